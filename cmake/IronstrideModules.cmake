@@ -1,0 +1,40 @@
+# ironstride_module(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A static library `ironstride_NAME` whose public include root is src/ (so headers are included as
+# "platform/scene/scene.h" or "core/tools.h").
+function(ironstride_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(ironstride_${name} STATIC ${M_SOURCES})
+  target_include_directories(ironstride_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(ironstride_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# ironstride_test(NAME SOURCES ... [DEPS ...]) — a GoogleTest program registered with ctest.
+function(ironstride_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(test_${name} ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                  IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+endfunction()
+
+# ironstride_bench(NAME SOURCES ... [DEPS ...]) — a Google Benchmark program, run by ./dev bench.
+function(ironstride_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench_${name} ${B_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(bench_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Adds every direct sub-folder (and every folder under platform/) that has a CMakeLists.txt.
+function(ironstride_add_subdirs)
+  file(GLOB dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*/ ${CMAKE_CURRENT_SOURCE_DIR}/platform/*/)
+  foreach(d ${dirs})
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()

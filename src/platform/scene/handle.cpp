@@ -1,0 +1,54 @@
+#include "platform/scene/handle.h"
+
+#include <vector>
+
+namespace platform::handles {
+namespace {
+struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+};
+// Slot 0 is the null handle. Objects and components live on the main thread only, so the table
+// needs no locking.
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(1);
+    return slots;
+}
+std::vector<uint32_t>& FreeList() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+} // namespace
+
+Handle Allocate(void* target) {
+    auto& slots = Slots();
+    auto& free = FreeList();
+    uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = uint32_t(slots.size());
+        slots.emplace_back();
+    }
+    slots[index].target = target;
+    return {index, slots[index].generation};
+}
+
+void* Resolve(Handle h) {
+    auto& slots = Slots();
+    if (h.index == 0 || h.index >= slots.size()) return nullptr;
+    const Slot& s = slots[h.index];
+    return s.generation == h.generation ? s.target : nullptr;
+}
+
+void Release(Handle h) {
+    auto& slots = Slots();
+    if (h.index == 0 || h.index >= slots.size() || slots[h.index].generation != h.generation) return;
+    Slot& s = slots[h.index];
+    s.target = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    FreeList().push_back(h.index);
+}
+
+} // namespace platform::handles

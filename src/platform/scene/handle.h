@@ -1,0 +1,62 @@
+#pragma once
+// Generational handles: an index into a process-wide slot table plus the slot's generation.
+// Index 0 is null. A handle reads absent once its slot has been released (the end of the frame in
+// which its target was destroyed) or reused for another target.
+#include <cstdint>
+#include <type_traits>
+
+namespace platform {
+
+class Object;
+class Component;
+
+struct Handle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    bool operator==(const Handle&) const = default;
+    uint64_t Packed() const { return (uint64_t(generation) << 32) | index; }
+};
+
+namespace handles {
+Handle Allocate(void* target);
+void* Resolve(Handle h); // nullptr when null, released or stale
+void Release(Handle h);  // bumps the slot's generation; the slot is reused later
+} // namespace handles
+
+// Non-owning reference to an object or component; tests false when never set or once its target is
+// gone. Raw pointers obtained from it are for use inside one call only.
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : _handle(target ? target->handle() : Handle{}) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : _handle(other.handle()) {}
+
+    T* Get() const {
+        void* p = handles::Resolve(_handle);
+        if (!p) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(static_cast<Component*>(p));
+        } else {
+            return static_cast<T*>(static_cast<Object*>(p));
+        }
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return _handle == o._handle; }
+    bool operator==(const T* p) const { return Get() == p; }
+    Handle handle() const { return _handle; }
+    static Ref FromHandle(Handle h) {
+        Ref r;
+        r._handle = h;
+        return r;
+    }
+
+private:
+    Handle _handle;
+};
+
+} // namespace platform

@@ -1,0 +1,409 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+Scene* g_current = nullptr;
+constexpr int kFrameList = 0, kLateList = 1, kPhysicsList = 2;
+constexpr uint8_t kListBit[3] = {hook::Frame, hook::LateFrame, hook::PhysicsStep};
+// A frame never runs more physics steps than this; a longer stall slows the simulation down rather
+// than spiralling.
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+// Routine waits compare float clocks; this absorbs accumulated rounding (0.1 ms).
+constexpr float kWaitTolerance = 1e-4f;
+
+void CollectSubtree(Object* o, std::vector<Object*>& out) {
+    out.push_back(o);
+    for (Object* c : o->children()) CollectSubtree(c, out);
+}
+} // namespace
+
+Scene::Scene() : _previousCurrent(g_current) { g_current = this; }
+
+Scene::~Scene() {
+    // Components may still call modules from OnDestroy, so objects go first.
+    while (!_roots.empty()) DestroyNow(_roots.back());
+    for (auto& r : _routines)
+        if (r.handle) r.handle.destroy();
+    _routines.clear();
+    if (g_current == this) g_current = _previousCurrent;
+}
+
+Scene* Scene::Current() { return g_current; }
+void Scene::MakeCurrent() { g_current = this; }
+
+// --- objects ------------------------------------------------------------------------------------
+
+Object* Scene::CreateObject(std::string name, Object* parent) {
+    auto obj = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    Object* o = obj.get();
+    o->_handle = handles::Allocate(o);
+    o->_storageIndex = _objects.size();
+    _objects.push_back(std::move(obj));
+    if (parent) {
+        o->_parent = parent;
+        parent->_children.push_back(o);
+        o->_activeInHierarchy = parent->activeInHierarchy();
+    } else {
+        _roots.push_back(o);
+        o->_activeInHierarchy = true;
+    }
+    return o;
+}
+
+void Scene::AddRoot(Object* o) { _roots.push_back(o); }
+void Scene::RemoveRoot(Object* o) {
+    auto it = std::find(_roots.begin(), _roots.end(), o);
+    if (it != _roots.end()) _roots.erase(it);
+}
+
+void Scene::Destroy(Object* o, float delay) {
+    if (!o) return;
+    if (delay > 0) {
+        _delayedDestroys.emplace_back(Ref<Object>(o), delay);
+        return;
+    }
+    if (o->_destroyMarked) return;
+    o->_destroyMarked = true;
+    _destroyQueue.emplace_back(o);
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->_destroyMarked) return;
+    c->_destroyMarked = true;
+    _componentDestroyQueue.emplace_back(c);
+}
+
+void Scene::DestroyImmediate(Object* o) {
+    if (o) DestroyNow(o);
+}
+
+void Scene::KeepAcrossLoads(Object* o) {
+    if (!o) return;
+    while (o->parent()) o = o->parent(); // only whole trees can be kept
+    o->_kept = true;
+}
+
+void Scene::Clear() {
+    std::vector<Ref<Object>> doomed;
+    for (Object* r : _roots)
+        if (!r->_kept) doomed.emplace_back(r);
+    for (auto& r : doomed)
+        if (Object* o = r.Get()) DestroyNow(o);
+}
+
+void Scene::DestroyNow(Object* root) {
+    Ref<Object> rootRef(root);
+    std::vector<Object*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<Component>> comps;
+    for (Object* o : subtree) {
+        o->_destroyMarked = true;
+        for (auto& c : o->_components) comps.emplace_back(c.get());
+    }
+    // Callbacks first, while everything is still reachable.
+    for (auto& ref : comps)
+        if (Component* c = ref.Get()) ComponentDeactivated(*c);
+    for (auto& ref : comps) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        if (c->_created) {
+            c->_created = false;
+            c->OnDestroy();
+        }
+        for (auto& m : _modules) m->ComponentDestroyed(*this, *c);
+    }
+    if (!rootRef) return; // a callback destroyed it already
+
+    if (root->_parent) {
+        auto& sib = root->_parent->_children;
+        sib.erase(std::find(sib.begin(), sib.end(), root));
+        root->_parent = nullptr;
+    } else {
+        RemoveRoot(root);
+    }
+    subtree.clear();
+    CollectSubtree(root, subtree); // callbacks may have added children
+    for (Object* o : subtree) {
+        for (auto& c : o->_components) {
+            LeaveHookLists(*c);
+            if (c->_pendingStart) std::replace(_pendingStarts.begin(), _pendingStarts.end(), c.get(), (Component*)nullptr);
+            StopRoutines(*c);
+            handles::Release(c->_handle);
+        }
+        handles::Release(o->_handle);
+    }
+    // Free children before parents; storage slots are swap-removed.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        Object* o = *it;
+        std::size_t i = o->_storageIndex;
+        std::swap(_objects[i], _objects.back());
+        _objects[i]->_storageIndex = i;
+        _objects.pop_back();
+    }
+}
+
+void Scene::ProcessDestructions() {
+    for (auto& [ref, remaining] : _delayedDestroys) {
+        remaining -= _time.deltaTime;
+        if (remaining <= 0)
+            if (Object* o = ref.Get()) Destroy(o);
+    }
+    std::erase_if(_delayedDestroys, [](auto& d) { return d.second <= 0 || !d.first; });
+
+    // OnDestroy handlers may destroy more; keep going until nothing is left.
+    while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
+        auto comps = std::move(_componentDestroyQueue);
+        _componentDestroyQueue.clear();
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            ComponentDeactivated(*c);
+            if (c->_created) {
+                c->_created = false;
+                c->OnDestroy();
+            }
+            for (auto& m : _modules) m->ComponentDestroyed(*this, *c);
+            LeaveHookLists(*c);
+            if (c->_pendingStart) std::replace(_pendingStarts.begin(), _pendingStarts.end(), c, (Component*)nullptr);
+            StopRoutines(*c);
+            handles::Release(c->_handle);
+            auto& list = c->_object->_components;
+            list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+        }
+        auto objs = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (auto& ref : objs)
+            if (Object* o = ref.Get()) DestroyNow(o);
+    }
+}
+
+// --- component lifecycle ----------------------------------------------------------------------
+
+void Scene::ComponentActivated(Component& c) {
+    Object& o = *c._object;
+    if (!o.activeInHierarchy()) return;
+    if (!c._created) {
+        c._created = true;
+        c.OnCreate();
+        if (!o.activeInHierarchy()) return;
+    }
+    if (!c._enabled || c._enabledCalled) return;
+    c._enabledCalled = true;
+    c.OnEnable();
+    if (!c._enabledCalled) return; // disabled itself in OnEnable
+    if (!c._started) {
+        if (!c._pendingStart) {
+            c._pendingStart = true;
+            _pendingStarts.push_back(&c);
+        }
+    } else {
+        JoinHookLists(c);
+    }
+}
+
+void Scene::ComponentDeactivated(Component& c) {
+    if (!c._enabledCalled) return;
+    c._enabledCalled = false;
+    LeaveHookLists(c);
+    StopRoutines(c);
+    c.OnDisable();
+}
+
+void Scene::JoinHookLists(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(c._hookMask & kListBit[i]) || c._hookSlot[i] >= 0) continue;
+        c._hookSlot[i] = int32_t(_hooks[i].items.size());
+        _hooks[i].items.push_back(&c);
+    }
+}
+
+void Scene::LeaveHookLists(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if (c._hookSlot[i] < 0) continue;
+        _hooks[i].items[c._hookSlot[i]] = nullptr;
+        _hooks[i].holes = true;
+        c._hookSlot[i] = -1;
+    }
+}
+
+void Scene::Compact(int list) {
+    HookList& h = _hooks[list];
+    if (!h.holes) return;
+    std::size_t w = 0;
+    for (Component* c : h.items) {
+        if (!c) continue;
+        c->_hookSlot[list] = int32_t(w);
+        h.items[w++] = c;
+    }
+    h.items.resize(w);
+    h.holes = false;
+}
+
+void Scene::BeginBatch() { ++_batchDepth; }
+
+void Scene::EndBatch(const std::vector<Object*>& roots) {
+    if (--_batchDepth > 0) return;
+    std::vector<Ref<Component>> comps;
+    for (Object* r : roots) {
+        std::vector<Object*> subtree;
+        CollectSubtree(r, subtree);
+        for (Object* o : subtree)
+            for (auto& c : o->_components) comps.emplace_back(c.get());
+    }
+    for (auto& ref : comps)
+        if (Component* c = ref.Get()) ComponentActivated(*c);
+}
+
+// --- routines ---------------------------------------------------------------------------------
+
+void Scene::AddRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    if (!owner.isActiveAndEnabled()) {
+        h.destroy();
+        return;
+    }
+    _routines.push_back({Ref<Component>(&owner), h, false});
+    std::size_t index = _routines.size() - 1;
+    ++_resumeDepth;
+    h.resume();
+    --_resumeDepth;
+    if (h.done()) _routines[index].stopped = true;
+    if (_resumeDepth == 0) SweepRoutines();
+}
+
+void Scene::StopRoutines(Component& owner) {
+    for (auto& r : _routines)
+        if (r.owner == &owner) r.stopped = true;
+    if (_resumeDepth == 0) SweepRoutines();
+}
+
+void Scene::SweepRoutines() {
+    std::erase_if(_routines, [](RoutineEntry& r) {
+        if (!r.stopped) return false;
+        if (r.handle) r.handle.destroy();
+        return true;
+    });
+}
+
+void Scene::RunRoutines() {
+    std::size_t n = _routines.size();
+    ++_resumeDepth;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_routines[i].stopped) continue;
+        Component* owner = _routines[i].owner.Get();
+        if (!owner || !owner->isActiveAndEnabled()) {
+            _routines[i].stopped = true;
+            continue;
+        }
+        Routine::Handle h = _routines[i].handle;
+        auto& p = h.promise();
+        if (_time.frameCount <= p.suspendedFrame || _time.time + kWaitTolerance < p.resumeAt) continue;
+        h.resume();
+        if (h.done()) _routines[i].stopped = true;
+    }
+    --_resumeDepth;
+    SweepRoutines();
+}
+
+// --- queries ----------------------------------------------------------------------------------
+
+void Scene::Walk(bool includeInactive, const std::function<bool(Object&)>& visit) const {
+    struct Walker {
+        bool includeInactive;
+        const std::function<bool(Object&)>& visit;
+        bool Go(Object& o) const {
+            if (!includeInactive && !o.activeInHierarchy()) return true;
+            if (!visit(o)) return false;
+            for (std::size_t i = 0; i < o.children().size(); ++i)
+                if (!Go(*o.children()[i])) return false;
+            return true;
+        }
+    } walker{includeInactive, visit};
+    for (std::size_t i = 0; i < _roots.size(); ++i)
+        if (!walker.Go(*_roots[i])) return;
+}
+
+Object* Scene::FindObject(std::string_view name, bool includeInactive) const {
+    Object* found = nullptr;
+    Walk(includeInactive, [&](Object& o) {
+        if (o.name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// --- the frame --------------------------------------------------------------------------------
+
+void Scene::RunHook(int list, void (Component::*fn)()) {
+    auto& items = _hooks[list].items;
+    std::size_t n = items.size(); // components joining during the pass wait for the next frame
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = items[i]) (c->*fn)();
+}
+
+void Scene::RunPendingStarts() {
+    // Components created inside OnStart start in the same pass.
+    while (!_pendingStarts.empty()) {
+        auto batch = std::move(_pendingStarts);
+        _pendingStarts.clear();
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->_pendingStart = false;
+            if (!c->_enabledCalled || c->_started) continue;
+            c->_started = true;
+            c->OnStart();
+            if (c->_enabledCalled) JoinHookLists(*c);
+        }
+    }
+}
+
+void Scene::Step(float realSeconds) {
+    float dt = _time.fixedFrameDuration > 0 ? _time.fixedFrameDuration : realSeconds;
+    _time.unscaledDeltaTime = dt;
+    _time.unscaledTime += dt;
+    for (auto& m : _modules) m->BeginFrame(*this);
+    if (_paused) {
+        _time.deltaTime = 0;
+        return;
+    }
+    _time.deltaTime = std::min(dt, _time.maxDeltaTime) * _time.timeScale;
+    _time.time += _time.deltaTime;
+
+    _physicsAccumulator += _time.deltaTime;
+    int steps = 0;
+    float frameDelta = _time.deltaTime;
+    while (_physicsAccumulator + 1e-6f >= _time.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
+        _time.inPhysicsStep = true;
+        _time.deltaTime = _time.fixedDeltaTime;
+        RunHook(kPhysicsList, &Component::OnPhysicsStep);
+        for (auto& m : _modules) m->PhysicsStep(*this, _time.fixedDeltaTime);
+        _time.fixedTime += _time.fixedDeltaTime;
+        _physicsAccumulator -= _time.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == kMaxPhysicsStepsPerFrame) _physicsAccumulator = 0;
+    _time.inPhysicsStep = false;
+    _time.deltaTime = frameDelta;
+
+    RunPendingStarts();
+    RunHook(kFrameList, &Component::OnFrame);
+    RunRoutines();
+    RunHook(kLateList, &Component::OnLateFrame);
+    for (auto& m : _modules) m->Render(*this);
+
+    ProcessDestructions();
+    for (int i = 0; i < 3; ++i) Compact(i);
+    for (auto& m : _modules) m->EndFrame(*this);
+    auto callbacks = std::move(_endOfFrame);
+    _endOfFrame.clear();
+    for (auto& cb : callbacks) cb(*this);
+    ++_time.frameCount;
+}
+
+void Scene::RunAtEndOfFrame(std::function<void(Scene&)> fn) { _endOfFrame.push_back(std::move(fn)); }
+
+} // namespace platform

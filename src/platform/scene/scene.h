@@ -1,0 +1,182 @@
+#pragma once
+// The scene runtime: objects, components and their hooks, destruction, routines, time and the frame
+// loop. Services (physics, audio, rendering, input) attach to a scene as SceneModules.
+//
+// One frame (Step): modules' BeginFrame (input) -> zero or more physics steps (each: OnPhysicsStep
+// hooks, then modules' PhysicsStep) -> pending OnStarts -> OnFrame -> routines resume -> OnLateFrame
+// -> modules' Render -> end of frame: pending destructions take effect, modules' EndFrame.
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/time.h"
+#include "platform/scene/transform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Scene;
+
+// A per-scene service. Created on first use through Scene::Module<T>() and owned by the scene.
+class SceneModule {
+public:
+    virtual ~SceneModule() = default;
+    virtual void BeginFrame(Scene&) {}
+    virtual void PhysicsStep(Scene&, float dt) {}
+    virtual void Render(Scene&) {}
+    virtual void EndFrame(Scene&) {}
+    // Called once for each component as it is destroyed (after OnDestroy), so mirrors can drop it.
+    virtual void ComponentDestroyed(Scene&, Component&) {}
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene(); // destroys every object (OnDisable/OnDestroy run) then the modules
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that class-wide accessors and free functions act on: the most recently constructed
+    // one still alive, unless another was made current.
+    static Scene* Current();
+    void MakeCurrent();
+
+    // --- objects ---------------------------------------------------------------------------------
+    // A new active object at the top of the scene (or under `parent`, local placement reset).
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    const std::vector<Object*>& roots() const { return _roots; }
+    std::size_t objectCount() const { return _objects.size(); }
+
+    // Destruction takes effect at the end of the frame (or after `delay` seconds of game time); until
+    // then the object stays usable and is found by queries. Then OnDisable/OnDestroy run and every
+    // Ref to it reads absent.
+    void Destroy(Object* object, float delay = 0);
+    void Destroy(Component* component);
+    void DestroyImmediate(Object* object);
+    // Kept objects (roots) survive Clear and scene replacement.
+    void KeepAcrossLoads(Object* root);
+    // Destroys every root that is not kept, at once.
+    void Clear();
+
+    // --- creation batches ------------------------------------------------------------------------
+    // Inside a batch, components added to active objects wait; EndBatch then runs OnCreate and
+    // OnEnable of every active component under the given roots in hierarchy order, so that all
+    // creation work happens before any OnStart and after every field is set (scene loading,
+    // template instantiation).
+    void BeginBatch();
+    void EndBatch(const std::vector<Object*>& roots);
+    bool inBatch() const { return _batchDepth > 0; }
+
+    // --- queries (hierarchy order: roots in creation order, depth first) -------------------------
+    template <class T> T* FindFirst(bool includeInactive = false) const {
+        T* found = nullptr;
+        Walk(includeInactive, [&](Object& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        Walk(includeInactive, [&](Object& o) {
+            o.GetComponents(out);
+            return true;
+        });
+        return out;
+    }
+    Object* FindObject(std::string_view name, bool includeInactive = false) const;
+    // Visits objects in hierarchy order until `visit` returns false. Inactive subtrees are skipped
+    // unless includeInactive.
+    void Walk(bool includeInactive, const std::function<bool(Object&)>& visit) const;
+
+    // --- time and the frame loop -----------------------------------------------------------------
+    Time& time() { return _time; }
+    const Time& time() const { return _time; }
+    // Runs one frame. `realSeconds` is ignored in fixed-duration mode.
+    void Step(float realSeconds);
+    // While paused (the app in the background) Step advances nothing but input.
+    void SetPaused(bool paused) { _paused = paused; }
+    bool paused() const { return _paused; }
+
+    // --- modules ---------------------------------------------------------------------------------
+    template <class T> T& Module() {
+        auto key = std::type_index(typeid(T));
+        auto it = _moduleIndex.find(key);
+        if (it != _moduleIndex.end()) return static_cast<T&>(*_modules[it->second]);
+        _modules.push_back(std::make_unique<T>());
+        _moduleIndex.emplace(key, _modules.size() - 1);
+        return static_cast<T&>(*_modules.back());
+    }
+    template <class T> T* FindModule() const {
+        auto it = _moduleIndex.find(std::type_index(typeid(T)));
+        return it == _moduleIndex.end() ? nullptr : static_cast<T*>(_modules[it->second].get());
+    }
+
+    // Runs `fn` once at the end of the current frame, after destructions (scene replacement).
+    void RunAtEndOfFrame(std::function<void(Scene&)> fn);
+
+    // --- internals used by Object and Component ----------------------------------------------------
+    void ComponentActivated(Component& c);   // OnCreate if needed, OnEnable, schedule OnStart
+    void ComponentDeactivated(Component& c); // OnDisable, leave hook lists, end routines
+    void AddRoutine(Component& owner, Routine routine);
+    void StopRoutines(Component& owner);
+    void RemoveRoot(Object* o);
+    void AddRoot(Object* o);
+
+private:
+    struct RoutineEntry {
+        Ref<Component> owner;
+        Routine::Handle handle;
+        bool stopped; // destroyed at the next sweep, never while any routine is running
+    };
+    struct HookList {
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+    void RunHook(int list, void (Component::*fn)());
+    void RunPendingStarts();
+    void RunRoutines();
+    void SweepRoutines();
+    void ProcessDestructions();
+    void DestroyNow(Object* o);
+    void Compact(int list);
+    void JoinHookLists(Component& c);
+    void LeaveHookLists(Component& c);
+
+    Scene* _previousCurrent;
+    Time _time;
+    int _resumeDepth = 0;
+    std::vector<std::function<void(Scene&)>> _endOfFrame;
+    float _physicsAccumulator = 0;
+    bool _paused = false;
+    int _batchDepth = 0;
+    std::vector<std::unique_ptr<Object>> _objects; // storage; order is not meaningful
+    std::vector<Object*> _roots;                   // creation order
+    std::vector<Component*> _pendingStarts;
+    HookList _hooks[3];
+    std::vector<RoutineEntry> _routines;
+    std::vector<Ref<Object>> _destroyQueue;         // objects marked this frame
+    std::vector<std::pair<Ref<Object>, float>> _delayedDestroys;
+    std::vector<Ref<Component>> _componentDestroyQueue;
+    std::vector<std::unique_ptr<SceneModule>> _modules;
+    std::unordered_map<std::type_index, std::size_t> _moduleIndex;
+};
+
+// --- template members needing the full Scene ------------------------------------------------------
+template <class T> T* Object::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T*>(Attach(std::make_unique<T>(), TypeOf<T>(), HookMaskOf<T>()));
+}
+template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInParent() const { return _object->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _object->GetComponentInChildren<T>(includeInactive);
+}
+
+} // namespace platform
