@@ -38,3 +38,11 @@ function(ironstride_add_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# Links game libraries whole-archive: their type registrations live in static initialisers that a
+# plain static link would drop.
+function(ironstride_link_game target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()

@@ -2,9 +2,20 @@
 
 #include "platform/scene/scene.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace platform {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size, const TypeInfo& type) {
+    // One pool per type, made on first use and kept for the process (types live forever too).
+    static std::unordered_map<const TypeInfo*, std::unique_ptr<ComponentPool>> pools;
+    auto& pool = pools[&type];
+    if (!pool) pool = std::make_unique<ComponentPool>(size);
+    return pool->Allocate();
+}
 
 Transform& Component::transform() const { return _object->transform(); }
 Scene& Component::scene() const { return _object->scene(); }

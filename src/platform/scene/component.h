@@ -3,6 +3,7 @@
 // overriding them; the scene keeps one list per hook, so a hook a type does not override costs
 // nothing in that pass.
 #include "platform/reflect/type.h"
+#include "platform/scene/component_pool.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/routine.h"
 
@@ -23,6 +24,13 @@ constexpr uint8_t PhysicsStep = 4;
 
 class Component {
 public:
+    // Components live in per-type pools (component_pool.h). `new (type) T()` places one in the
+    // pool of `type`; a plain `new T()` takes a heap block; `delete` returns either.
+    static void* operator new(std::size_t size) { return ComponentPool::AllocateUnpooled(size); }
+    static void* operator new(std::size_t size, const TypeInfo& type);
+    static void operator delete(void* p) { ComponentPool::FreeAny(p); }
+    static void operator delete(void* p, const TypeInfo&) { ComponentPool::FreeAny(p); }
+
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -63,12 +71,14 @@ private:
     Object* _object = nullptr;
     const TypeInfo* _type = nullptr;
     Handle _handle;
-    bool _enabled = true;
-    bool _created = false;
-    bool _started = false;
-    bool _enabledCalled = false; // between OnEnable and OnDisable
-    bool _pendingStart = false;
-    bool _destroyMarked = false;
+    // Bit-fields keep the base at 48 bytes: pools of small components then fit more per cache
+    // line, which is most of a frame pass's cost.
+    bool _enabled : 1 = true;
+    bool _created : 1 = false;
+    bool _started : 1 = false;
+    bool _enabledCalled : 1 = false; // between OnEnable and OnDisable
+    bool _pendingStart : 1 = false;
+    bool _destroyMarked : 1 = false;
     uint8_t _hookMask = 0;
     int32_t _hookSlot[3] = {-1, -1, -1}; // index in the scene's frame, late-frame and physics lists
 };
@@ -87,7 +97,7 @@ template <class T> struct ExtraTypeInit<T, std::enable_if_t<std::is_base_of_v<Co
         t.kind = TypeKind::Component;
         t.hookMask = HookMaskOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            t.createComponent = []() -> Component* { return new T(); };
+            t.createComponent = []() -> Component* { return new (TypeOf<T>()) T(); };
         t.componentSelf = [](Component* c) -> void* { return static_cast<T*>(c); };
     }
 };

@@ -3,13 +3,10 @@
 #include <vector>
 
 namespace platform::handles {
+
+Table g_table;
+
 namespace {
-struct Slot {
-    void* target = nullptr;
-    uint32_t generation = 1;
-};
-// Slot 0 is the null handle. Objects and components live on the main thread only, so the table
-// needs no locking.
 std::vector<Slot>& Slots() {
     static std::vector<Slot> slots(1);
     return slots;
@@ -17,6 +14,11 @@ std::vector<Slot>& Slots() {
 std::vector<uint32_t>& FreeList() {
     static std::vector<uint32_t> free;
     return free;
+}
+void Publish() {
+    auto& slots = Slots();
+    g_table.slots = slots.data();
+    g_table.size = uint32_t(slots.size());
 }
 } // namespace
 
@@ -30,16 +32,10 @@ Handle Allocate(void* target) {
     } else {
         index = uint32_t(slots.size());
         slots.emplace_back();
+        Publish();
     }
     slots[index].target = target;
     return {index, slots[index].generation};
-}
-
-void* Resolve(Handle h) {
-    auto& slots = Slots();
-    if (h.index == 0 || h.index >= slots.size()) return nullptr;
-    const Slot& s = slots[h.index];
-    return s.generation == h.generation ? s.target : nullptr;
 }
 
 void Release(Handle h) {

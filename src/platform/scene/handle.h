@@ -19,9 +19,26 @@ struct Handle {
 };
 
 namespace handles {
+struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+};
+// The process-wide slot table; slot 0 is the null handle. Objects and components live on the main
+// thread only, so it needs no locking. Inline so that Resolve, on every Ref read and every event
+// raise, is a bounds check and a compare.
+struct Table {
+    Slot* slots = nullptr;
+    uint32_t size = 0;
+};
+extern Table g_table;
+
 Handle Allocate(void* target);
-void* Resolve(Handle h); // nullptr when null, released or stale
-void Release(Handle h);  // bumps the slot's generation; the slot is reused later
+inline void* Resolve(Handle h) { // nullptr when null, released or stale
+    if (h.index == 0 || h.index >= g_table.size) return nullptr;
+    const Slot& s = g_table.slots[h.index];
+    return s.generation == h.generation ? s.target : nullptr;
+}
+void Release(Handle h); // bumps the slot's generation; the slot is reused later
 } // namespace handles
 
 // Non-owning reference to an object or component; tests false when never set or once its target is

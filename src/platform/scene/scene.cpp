@@ -55,8 +55,9 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
 
 void Scene::AddRoot(Object* o) { _roots.push_back(o); }
 void Scene::RemoveRoot(Object* o) {
-    auto it = std::find(_roots.begin(), _roots.end(), o);
-    if (it != _roots.end()) _roots.erase(it);
+    // From the back: teardown and Clear remove the newest roots first, which makes this O(1) there.
+    auto it = std::find(_roots.rbegin(), _roots.rend(), o);
+    if (it != _roots.rend()) _roots.erase(std::next(it).base());
 }
 
 void Scene::Destroy(Object* o, float delay) {
@@ -90,8 +91,8 @@ void Scene::Clear() {
     std::vector<Ref<Object>> doomed;
     for (Object* r : _roots)
         if (!r->_kept) doomed.emplace_back(r);
-    for (auto& r : doomed)
-        if (Object* o = r.Get()) DestroyNow(o);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        if (Object* o = it->Get()) DestroyNow(o);
 }
 
 void Scene::DestroyNow(Object* root) {
@@ -212,20 +213,32 @@ void Scene::ComponentDeactivated(Component& c) {
     c.OnDisable();
 }
 
+// Hook slot values: >= 0 index in the list, -1 not in it, -2 waiting in `joining`.
 void Scene::JoinHookLists(Component& c) {
     for (int i = 0; i < 3; ++i) {
-        if (!(c._hookMask & kListBit[i]) || c._hookSlot[i] >= 0) continue;
-        c._hookSlot[i] = int32_t(_hooks[i].items.size());
-        _hooks[i].items.push_back(&c);
+        if (!(c._hookMask & kListBit[i]) || c._hookSlot[i] != -1) continue;
+        HookList& h = _hooks[i];
+        if (h.iterating) {
+            c._hookSlot[i] = -2;
+            h.joining.push_back(&c);
+        } else {
+            c._hookSlot[i] = int32_t(h.items.size());
+            h.items.push_back(&c);
+        }
     }
 }
 
 void Scene::LeaveHookLists(Component& c) {
     for (int i = 0; i < 3; ++i) {
-        if (c._hookSlot[i] < 0) continue;
-        _hooks[i].items[c._hookSlot[i]] = nullptr;
-        _hooks[i].holes = true;
+        int32_t slot = c._hookSlot[i];
         c._hookSlot[i] = -1;
+        if (slot == -2) {
+            auto& j = _hooks[i].joining;
+            std::erase(j, &c);
+        } else if (slot >= 0) {
+            _hooks[i].items[slot] = nullptr;
+            _hooks[i].holes = true;
+        }
     }
 }
 
@@ -338,11 +351,22 @@ Object* Scene::FindObject(std::string_view name, bool includeInactive) const {
 
 // --- the frame --------------------------------------------------------------------------------
 
-void Scene::RunHook(int list, void (Component::*fn)()) {
-    auto& items = _hooks[list].items;
-    std::size_t n = items.size(); // components joining during the pass wait for the next frame
+template <class Call> void Scene::RunHook(int list, Call call) {
+    // Components that join during the pass wait in `joining` until it ends, so the list's storage
+    // is stable here and the loop runs over a plain array; leaving only nulls a slot.
+    HookList& h = _hooks[list];
+    h.iterating = true;
+    Component* const* items = h.items.data();
+    const std::size_t n = h.items.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = items[i]) (c->*fn)();
+        if (Component* c = items[i]) call(c);
+    h.iterating = false;
+    for (Component* c : h.joining) {
+        if (c->_hookSlot[list] != -2) continue; // left again before the pass ended
+        c->_hookSlot[list] = int32_t(h.items.size());
+        h.items.push_back(c);
+    }
+    h.joining.clear();
 }
 
 void Scene::RunPendingStarts() {
@@ -379,7 +403,7 @@ void Scene::Step(float realSeconds) {
     while (_physicsAccumulator + 1e-6f >= _time.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
         _time.inPhysicsStep = true;
         _time.deltaTime = _time.fixedDeltaTime;
-        RunHook(kPhysicsList, &Component::OnPhysicsStep);
+        RunHook(kPhysicsList, [](Component* c) { c->OnPhysicsStep(); });
         for (auto& m : _modules) m->PhysicsStep(*this, _time.fixedDeltaTime);
         _time.fixedTime += _time.fixedDeltaTime;
         _physicsAccumulator -= _time.fixedDeltaTime;
@@ -390,9 +414,9 @@ void Scene::Step(float realSeconds) {
     _time.deltaTime = frameDelta;
 
     RunPendingStarts();
-    RunHook(kFrameList, &Component::OnFrame);
+    RunHook(kFrameList, [](Component* c) { c->OnFrame(); });
     RunRoutines();
-    RunHook(kLateList, &Component::OnLateFrame);
+    RunHook(kLateList, [](Component* c) { c->OnLateFrame(); });
     for (auto& m : _modules) m->Render(*this);
 
     ProcessDestructions();

@@ -137,9 +137,11 @@ private:
     };
     struct HookList {
         std::vector<Component*> items;
+        std::vector<Component*> joining; // joined while the list was being run
         bool holes = false;
+        bool iterating = false;
     };
-    void RunHook(int list, void (Component::*fn)());
+    template <class Call> void RunHook(int list, Call call);
     void RunPendingStarts();
     void RunRoutines();
     void SweepRoutines();
@@ -171,7 +173,9 @@ private:
 // --- template members needing the full Scene ------------------------------------------------------
 template <class T> T* Object::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(Attach(std::make_unique<T>(), TypeOf<T>(), HookMaskOf<T>()));
+    static_assert(alignof(T) <= 8, "component pools align to 8 bytes");
+    const TypeInfo& type = TypeOf<T>();
+    return static_cast<T*>(Attach(std::unique_ptr<Component>(new (type) T()), type, HookMaskOf<T>()));
 }
 template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent() const { return _object->GetComponentInParent<T>(); }

@@ -1,0 +1,92 @@
+#include "core/events.h"
+#include "platform/app/trace.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using Strings = std::vector<std::string>;
+
+TEST(Event, FreshRecordsRaiseAsNoOps) {
+    MechEvents mech;
+    UnitsEvents units;
+    mech.SetMechStatus(MechStatus::Aim);
+    mech.WalkStart();
+    EXPECT_FALSE(units.FindNearUnits(platform::Vec3(0), 10).has_value()); // no subscriber, no answer
+}
+
+TEST(Event, SubscriptionOrderAndNestedRaisesCompleteFirst) {
+    GameEvents events;
+    Strings log;
+    events.GameLevelLoad.Subscribe([&] {
+        log.push_back("load.1");
+        events.GameReady();
+    });
+    events.GameLevelLoad.Subscribe([&] { log.push_back("load.2"); });
+    events.GameReady.Subscribe([&] { log.push_back("ready.1"); });
+    events.GameReady.Subscribe([&] { log.push_back("ready.2"); });
+    events.GameLevelLoad();
+    EXPECT_EQ(log, (Strings{"load.1", "ready.1", "ready.2", "load.2"}));
+}
+
+TEST(Event, SubscribingDuringRaiseJoinsFromNextRaise) {
+    Event<int> e;
+    std::vector<int> seen;
+    e.Subscribe([&](int v) {
+        seen.push_back(v);
+        for (int i = 0; i < 64; ++i) e.Subscribe([&](int w) { seen.push_back(-w); }); // grows storage
+    });
+    e(1);
+    EXPECT_EQ(seen, std::vector<int>{1});
+    seen.clear();
+    e(2);
+    EXPECT_EQ(seen.size(), 65u);
+}
+
+TEST(Query, LastSubscriberAnswers) {
+    Query<int(int)> q;
+    int calls = 0;
+    q.Subscribe([&](int v) { return ++calls, v + 1; });
+    q.Subscribe([&](int v) { return ++calls, v * 10; });
+    EXPECT_EQ(q(4).value(), 40);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Event, ComponentSubscriberIsSkippedOnceDestroyed) {
+    platform::Scene scene;
+    struct Listener : platform::Component {
+        int heard = 0;
+        void Heard() { ++heard; }
+    };
+    Event<> e;
+    auto* a = scene.CreateObject("a")->AddComponent<Listener>();
+    int afterDestroy = 0;
+    e.Subscribe(a, &Listener::Heard);
+    e.Subscribe([&] { ++afterDestroy; });
+    e();
+    EXPECT_EQ(a->heard, 1);
+    scene.DestroyImmediate(&a->object());
+    e(); // the destroyed listener is not called; the others still are
+    EXPECT_EQ(afterDestroy, 2);
+}
+
+TEST(Trace, OneLinePerRaiseWithFrameAndNamedArguments) {
+    platform::Scene scene;
+    Strings lines;
+    platform::trace::SetSink([](std::string_view l, void* u) { static_cast<Strings*>(u)->emplace_back(l); },
+                             &lines);
+    MechEvents mech;
+    StoreEvents store;
+    store.StoreDataLoaded(); // raised without subscribers: still traced
+    scene.time().fixedFrameDuration = 0.1f;
+    scene.Step(0);
+    scene.Step(0);
+    mech.SetMechStatus(MechStatus::MoveMode);
+    mech.MechDamage(2.5f);
+    auto* unitHolder = scene.CreateObject("Tank 1");
+    Event<platform::Object*> withObject{"Test.Object"};
+    withObject(unitHolder);
+    platform::trace::SetSink(nullptr, nullptr);
+    EXPECT_EQ(lines, (Strings{"1 StoreEvents.StoreDataLoaded", "3 MechEvents.SetMechStatus MoveMode",
+                              "3 MechEvents.MechDamage 2.5", "3 Test.Object Tank 1"}));
+    EXPECT_FALSE(platform::trace::Enabled());
+}
