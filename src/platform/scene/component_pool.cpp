@@ -14,6 +14,10 @@ ComponentPool*& OwnerOf(void* object) {
 
 ComponentPool::ComponentPool(std::size_t objectSize) : _slotSize((objectSize + kPrefix + 7) & ~std::size_t(7)) {}
 
+ComponentPool::~ComponentPool() {
+    for (void* chunk : _chunks) ::operator delete(chunk, std::align_val_t(8));
+}
+
 void* ComponentPool::Allocate() {
     if (!_freeList) {
         char* chunk = static_cast<char*>(::operator new(_slotSize * kSlotsPerChunk, std::align_val_t(8)));

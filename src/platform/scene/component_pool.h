@@ -12,6 +12,7 @@ namespace platform {
 class ComponentPool {
 public:
     explicit ComponentPool(std::size_t objectSize);
+    ~ComponentPool(); // releases the chunks: pools outlive every scene (they are process-wide)
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
 
