@@ -1,0 +1,158 @@
+#pragma once
+// The window and the renderer. A frame is described in plain data (camera, light, environment, draw
+// items, trails, particles, labels) and drawn in one call; nothing here holds on to the items, so the
+// raw pointers in them need to live only for that call.
+//
+// Cost: items whose mesh bounds fall outside the view are culled first (a bounding-sphere test
+// each); opaque items are then sorted by shader, material, mesh and sub-mesh and each run is one instanced
+// draw, so draw calls grow with the number of distinct (material, mesh) pairs, not with objects.
+// Transparent items are drawn back to front, one draw per consecutive run of the same pair.
+#include "platform/math/math.h"
+#include "platform/render/camera.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/trail.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// --- window ------------------------------------------------------------------------------------------
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool headless = false; // SDL's offscreen driver: an EGL surface, no display needed
+    std::string title = "Ironstride";
+    bool vsync = true; // ignored when headless
+    bool resizable = true;
+    bool gles = false; // ask for OpenGL ES 3.0 only, as on a phone (checks the shaders' ES path)
+};
+
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba; // rows from the top
+    // RGBA of the pixel at (x, y) with (0, 0) at the bottom-left, as GL and the camera count pixels.
+    Color PixelBottomUp(int x, int y) const;
+};
+
+// Owns SDL's video subsystem, the window and its OpenGL 3.3 core (or ES 3.0) context. One at a time.
+class Window {
+  public:
+    // nullptr with the reason when SDL, the window or the context cannot be made.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drawable size in pixels (differs from the window size on high-density screens).
+    int Width() const;
+    int Height() const;
+    bool Headless() const;
+    bool IsGLES() const;               // the context speaks GLSL ES 3.00
+    std::string GLDescription() const; // version and renderer strings, for the log
+
+    // Reads the current back buffer; call after drawing and before SwapBuffers.
+    PixelImage ReadPixels() const;
+    // ReadPixels written as PNG. False with the reason when the file cannot be written.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+    void SwapBuffers();
+
+    // The SDL_Window* for the input and UI backends, type-erased to keep SDL out of this header.
+    void* NativeHandle() const;
+
+    struct Impl;
+
+  private:
+    Window() = default;
+    std::unique_ptr<Impl> _impl;
+};
+
+// --- frame description ----------------------------------------------------------------------------
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    const Material* material = nullptr;
+    Mat4 world{1.0f};
+};
+
+struct TrailItem {
+    const Trail* trail = nullptr;
+    const Material* material = nullptr; // Transparent or Additive reads best; colour x trail colour
+};
+
+struct ParticleItem {
+    const ParticleSimulation* simulation = nullptr;
+    const Material* material = nullptr; // no texture: a soft round sprite
+};
+
+struct LabelItem {
+    std::string text;
+    Vec3 position{0};
+    Quat rotation = QuatIdentity; // the text reads along +x, up +y, facing -z (towards a default camera)
+    bool faceCamera = false;      // billboard: ignore rotation and turn to the camera
+    float size = 1.0f;            // world units of one line's height
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+    bool depthTest = true; // false: drawn over everything
+};
+
+struct RenderFrame {
+    RenderCamera camera;
+    DirectionalLight light;
+    Environment environment;
+    std::vector<DrawItem> items;
+    std::vector<TrailItem> trails;
+    std::vector<ParticleItem> particles;
+    std::vector<LabelItem> labels;
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int items = 0;                // draw items submitted
+    int skippedItems = 0;         // items with no mesh or material, an invalid mesh or a bad sub-mesh
+    int culledItems = 0;          // items whose bounds lie outside the camera's view
+    double cpuMilliseconds = 0;   // time inside Render()
+    double frameMilliseconds = 0; // since the previous Render() began (0 on the first frame)
+    int64_t frameIndex = 0;
+};
+
+struct RendererOptions {
+    int msaaSamples = 4;                               // 1 or less: no multisampling
+    std::string fontPath = FontAtlas::DefaultFontPath; // the label font (package fonts-dejavu-core)
+};
+
+// Draws frames into a window's back buffer. Needs the window's context current (it is after Create);
+// destroy the renderer before its window, since freeing GL objects needs the context.
+class Renderer {
+  public:
+    static std::unique_ptr<Renderer> Create(Window& window, const RendererOptions& options = {},
+                                            std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The camera's pixel size should match the window's; the frame is drawn over the whole window.
+    void Render(const RenderFrame& frame);
+    const FrameStats& Stats() const;
+    // The label font (RendererOptions::fontPath at 48 px), shared with the UI.
+    const FontPtr& Font() const;
+    // One message per distinct fault (bad mesh, shader error), so logs stay readable.
+    const std::vector<std::string>& Errors() const;
+
+    struct Impl;
+
+  private:
+    Renderer() = default;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace platform

@@ -1,0 +1,775 @@
+#include "platform/render/render.h"
+#include "platform/render/shaders.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr GLuint LocPosition = 0, LocNormal = 1, LocUV = 2, LocColor = 3, LocModel = 4, LocNormalMatrix = 8;
+constexpr int64_t EvictAfterFrames = 120; // GPU copies of meshes and textures unused this long are freed
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Color color;
+};
+static_assert(sizeof(Vertex) == 12 * sizeof(float));
+
+struct Instance {
+    float model[16];
+    float normal[9];
+};
+static_assert(sizeof(Instance) == 25 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+    bool valid = false;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges; // first index, index count per sub-mesh
+    int64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    int64_t lastUsed = 0;
+};
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+};
+
+enum class Pass { Opaque, Blended };
+
+Pass PassOf(ShaderKind k) {
+    return k == ShaderKind::Lit || k == ShaderKind::Unlit ? Pass::Opaque : Pass::Blended;
+}
+
+// The six planes of the view volume from a view-projection matrix (Gribb and Hartmann), each as
+// (normal, distance) with the inside positive; normals are normalised so sphere tests use world units.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes)
+            p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool SphereVisible(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (Dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+// Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
+// by the largest axis scale.
+bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
+    const Bounds& b = item.mesh->GetBounds();
+    const Mat4& m = item.world;
+    Vec3 c = Vec3(m * Vec4(b.center, 1.0f));
+    float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
+    return frustum.SphereVisible(c, Length(b.extents) * s);
+}
+
+void WriteInstance(Instance& inst, const Mat4& m) {
+    std::memcpy(inst.model, glm::value_ptr(m), sizeof(inst.model));
+    Mat3 n = glm::transpose(glm::inverse(Mat3(m)));
+    std::memcpy(inst.normal, glm::value_ptr(n), sizeof(inst.normal));
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    Window* window = nullptr;
+    bool gles = false;
+    int msaa = 1;
+    FrameStats stats;
+    std::vector<std::string> errors;
+    std::set<std::string> errorSet;
+    FontPtr font;
+    Clock::time_point lastFrameStart{};
+    bool hasLastFrame = false;
+
+    Program lit, unlit, line, sky;
+    GLuint emptyVao = 0;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0; // bytes
+    GLuint dynamicVao = 0, dynamicVbo = 0;
+    size_t dynamicCapacity = 0; // bytes
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int fboWidth = 0, fboHeight = 0;
+
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    GLuint whiteTexture = 0;
+    TexturePtr spriteTexture; // soft round particle
+
+    // Per-frame scratch, kept to avoid reallocations.
+    std::vector<uint32_t> order;
+    std::vector<Instance> instances;
+    std::vector<Vertex> dynamicVertices;
+    std::vector<float> depthScratch; // per item: distance to the eye, blended items only
+
+    void Error(const std::string& message) {
+        if (errorSet.insert(message).second) errors.push_back(message);
+    }
+
+    // --- resources ------------------------------------------------------------------------------
+    GLuint Compile(GLenum type, const char* body, const char* name) {
+        const char* sources[] = {gles ? shaders::EsHeader : shaders::DesktopHeader, body};
+        GLuint s = glCreateShader(type);
+        glShaderSource(s, 2, sources, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+            Error(std::string("shader '") + name + "' does not compile: " + log);
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    }
+
+    bool Link(Program& p, const char* vs, const char* fs, const char* name) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+        if (!v || !f) return false;
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
+            Error(std::string("shader '") + name + "' does not link: " + log);
+            return false;
+        }
+        glUseProgram(p.id);
+        GLint tex = p.U("uTexture");
+        if (tex >= 0) glUniform1i(tex, 0);
+        return true;
+    }
+
+    void SetupInstanceAttributes(size_t byteOffset) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(LocModel + c);
+            glVertexAttribPointer(LocModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(byteOffset + c * 4 * sizeof(float)));
+            glVertexAttribDivisor(LocModel + c, 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(LocNormalMatrix + c);
+            glVertexAttribPointer(LocNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(byteOffset + offsetof(Instance, normal) +
+                                                                c * 3 * sizeof(float)));
+            glVertexAttribDivisor(LocNormalMatrix + c, 1);
+        }
+    }
+
+    static void SetupVertexAttributes() {
+        glEnableVertexAttribArray(LocPosition);
+        glVertexAttribPointer(LocPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(LocNormal);
+        glVertexAttribPointer(LocNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(LocUV);
+        glVertexAttribPointer(LocUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(LocColor);
+        glVertexAttribPointer(LocColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    }
+
+    GpuMesh* Upload(const Mesh& mesh) {
+        GpuMesh& g = meshes[mesh.Id()];
+        g.lastUsed = stats.frameIndex;
+        if (g.vao && g.version == mesh.Version()) return g.valid ? &g : nullptr;
+        g.version = mesh.Version();
+        std::string why;
+        g.valid = mesh.Validate(&why);
+        if (!g.valid) {
+            Error(why);
+            return nullptr;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        const auto& pos = mesh.Vertices();
+        std::vector<Vertex> verts(pos.size());
+        for (size_t i = 0; i < pos.size(); ++i) {
+            verts[i].position = pos[i];
+            verts[i].normal = mesh.Normals().empty() ? axis::Up : mesh.Normals()[i];
+            verts[i].uv = mesh.UV().empty() ? Vec2(0) : mesh.UV()[i];
+            verts[i].color = mesh.Colors().empty() ? Color(1) : mesh.Colors()[i];
+        }
+        std::vector<uint32_t> indices;
+        g.ranges.clear();
+        for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+            const auto& t = mesh.Triangles(s);
+            g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(t.size()));
+            indices.insert(indices.end(), t.begin(), t.end());
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
+                     GL_STATIC_DRAW);
+        SetupVertexAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        return &g;
+    }
+
+    GLuint TextureId(const Texture* tex) {
+        if (!tex) return whiteTexture;
+        GpuTexture& g = textures[tex->Id()];
+        g.lastUsed = stats.frameIndex;
+        if (g.id && g.version == tex->Version()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.version = tex->Version();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        // Rows are stored from the top; UV (0, 0) is the image's bottom-left, so upload bottom-up.
+        const size_t row = static_cast<size_t>(tex->Width()) * 4;
+        std::vector<uint8_t> flipped(tex->Pixels().size());
+        for (int y = 0; y < tex->Height(); ++y)
+            std::memcpy(flipped.data() + static_cast<size_t>(y) * row,
+                        tex->Pixels().data() + static_cast<size_t>(tex->Height() - 1 - y) * row, row);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint mag = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
+        GLint min = tex->linearFilter ? (tex->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                                      : (tex->mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return g.id;
+    }
+
+    void Evict() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void EnsureTarget(int w, int h) {
+        if (msaa <= 1 || (w == fboWidth && h == fboHeight && msaaFbo)) return;
+        if (!msaaFbo) {
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColor);
+            glGenRenderbuffers(1, &msaaDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Error("multisampled target incomplete; drawing without multisampling");
+            msaa = 1;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fboWidth = w;
+        fboHeight = h;
+    }
+
+    // --- state per draw ---------------------------------------------------------------------------
+    void SetFrameUniforms(Program& p, const RenderFrame& f, const Mat4& viewProj) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(f.camera.position));
+        const Environment& e = f.environment;
+        glUniform3f(p.U("uFog"), e.fogStart, e.fogEnd, e.fog ? 1.0f : 0.0f);
+        glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(Vec3(e.fogColor)));
+        Vec3 lightDir = Normalize(f.light.Direction());
+        glUniform3fv(p.U("uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
+        glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(Vec3(e.ambientSky)));
+        glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
+    }
+
+    Program& ProgramFor(ShaderKind k) {
+        switch (k) {
+        case ShaderKind::Lit:
+            return lit;
+        case ShaderKind::Line:
+            return line;
+        default:
+            return unlit;
+        }
+    }
+
+    // Binds a material's program, blending and uniforms. Returns the program.
+    Program& ApplyMaterial(const Material& m) {
+        Program& p = ProgramFor(m.shader);
+        glUseProgram(p.id);
+        glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
+        glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
+        glUniform3fv(p.U("uEmissive"), 1, glm::value_ptr(Vec3(m.emissive)));
+        int mode = m.shader == ShaderKind::Additive ? 2 : m.shader == ShaderKind::Transparent ? 1 : 0;
+        if (m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Transparent ||
+            m.shader == ShaderKind::Additive)
+            glUniform1i(p.U("uMode"), mode);
+        if (m.shader == ShaderKind::Lit)
+            glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
+                        std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+        if (m.shader == ShaderKind::Line) {
+            glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
+            glUniform1f(p.U("uValue"), m.GetFloat("Value", 1.0f));
+            glUniform1f(p.U("uDash"), m.GetFloat("DashLength", 0.0f));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(m.texture.get()));
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        if (PassOf(m.shader) == Pass::Opaque) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        } else {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            if (m.shader == ShaderKind::Additive)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        return p;
+    }
+
+    // Dynamic geometry: identity model matrix through constant attributes.
+    void DrawDynamic(const std::vector<Vertex>& verts, GLenum mode) {
+        if (verts.empty()) return;
+        const size_t bytes = verts.size() * sizeof(Vertex);
+        glBindVertexArray(dynamicVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
+        if (bytes > dynamicCapacity) {
+            dynamicCapacity = std::max(bytes, dynamicCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4f(LocModel + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f,
+                             c == 3 ? 1.0f : 0.0f);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3f(LocNormalMatrix + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f,
+                             c == 2 ? 1.0f : 0.0f);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
+        stats.drawCalls++;
+        stats.triangles += static_cast<int64_t>(verts.size() / 3);
+    }
+
+    // Two triangles, clockwise as the camera sees them when `right` is the viewer's right.
+    static void PushQuad(std::vector<Vertex>& out, Vec3 bl, Vec3 tl, Vec3 tr, Vec3 br, Vec2 uvMin, Vec2 uvMax,
+                         Color cb, Color ct, Vec3 n) {
+        Vertex a{bl, n, uvMin, cb}, b{tl, n, {uvMin.x, uvMax.y}, ct}, c{tr, n, uvMax, ct},
+            d{br, n, {uvMax.x, uvMin.y}, cb};
+        out.insert(out.end(), {a, b, c, a, c, d});
+    }
+
+    void Render(const RenderFrame& f);
+    void DrawItems(const RenderFrame& f, const Mat4& viewProj);
+    void DrawTrails(const RenderFrame& f, const Mat4& viewProj);
+    void DrawParticles(const RenderFrame& f, const Mat4& viewProj);
+    void DrawLabels(const RenderFrame& f, const Mat4& viewProj);
+};
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions& options,
+                                           std::string* error) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->_impl = std::make_unique<Impl>();
+    Impl& im = *r->_impl;
+    im.window = &window;
+    im.gles = window.IsGLES();
+    im.msaa = options.msaaSamples;
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    im.msaa = std::min(im.msaa, static_cast<int>(maxSamples));
+
+    bool ok = im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
+              im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
+              im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
+              im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky");
+    if (!ok) {
+        if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
+        return nullptr;
+    }
+    std::string fontError;
+    im.font = FontAtlas::Load(options.fontPath, 48.0f, &fontError);
+    if (!im.font) {
+        if (error) *error = fontError + " (package fonts-dejavu-core)";
+        return nullptr;
+    }
+
+    glGenVertexArrays(1, &im.emptyVao);
+    glGenBuffers(1, &im.instanceBuffer);
+    glGenVertexArrays(1, &im.dynamicVao);
+    glGenBuffers(1, &im.dynamicVbo);
+    glBindVertexArray(im.dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.dynamicVbo);
+    Impl::SetupVertexAttributes();
+    glBindVertexArray(0);
+
+    glGenTextures(1, &im.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, im.whiteTexture);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Particle sprite: a soft disc, bright core fading to the rim.
+    constexpr int S = 64;
+    std::vector<uint8_t> px(S * S * 4);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / S * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / S * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = Clamp01(1.0f - d);
+            a = a * a * (3 - 2 * a);
+            size_t i = static_cast<size_t>(y * S + x) * 4;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    im.spriteTexture = std::make_shared<Texture>(S, S, std::move(px));
+    im.spriteTexture->repeat = false;
+
+    glFrontFace(GL_CW); // the engine's front faces run clockwise on screen
+    glCullFace(GL_BACK);
+    return r;
+}
+
+Renderer::~Renderer() {
+    if (!_impl) return;
+    Impl& im = *_impl;
+    for (auto& [id, g] : im.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [id, t] : im.textures)
+        glDeleteTextures(1, &t.id);
+    for (Program* p : {&im.lit, &im.unlit, &im.line, &im.sky})
+        if (p->id) glDeleteProgram(p->id);
+    glDeleteVertexArrays(1, &im.emptyVao);
+    glDeleteVertexArrays(1, &im.dynamicVao);
+    glDeleteBuffers(1, &im.dynamicVbo);
+    glDeleteBuffers(1, &im.instanceBuffer);
+    glDeleteTextures(1, &im.whiteTexture);
+    if (im.msaaFbo) {
+        glDeleteFramebuffers(1, &im.msaaFbo);
+        glDeleteRenderbuffers(1, &im.msaaColor);
+        glDeleteRenderbuffers(1, &im.msaaDepth);
+    }
+}
+
+void Renderer::Render(const RenderFrame& frame) {
+    _impl->Render(frame);
+}
+const FrameStats& Renderer::Stats() const {
+    return _impl->stats;
+}
+const FontPtr& Renderer::Font() const {
+    return _impl->font;
+}
+const std::vector<std::string>& Renderer::Errors() const {
+    return _impl->errors;
+}
+
+void Renderer::Impl::Render(const RenderFrame& f) {
+    const auto start = Clock::now();
+    const int64_t frameIndex = stats.frameIndex + 1;
+    stats = {};
+    stats.frameIndex = frameIndex;
+    stats.frameMilliseconds =
+        hasLastFrame ? std::chrono::duration<double, std::milli>(start - lastFrameStart).count() : 0.0;
+    lastFrameStart = start;
+    hasLastFrame = true;
+
+    const int w = window->Width(), h = window->Height();
+    if (w <= 0 || h <= 0) return; // minimised: nothing to draw into
+    EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa > 1 ? msaaFbo : 0);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Mat4 viewProj = f.camera.ViewProjection();
+
+    // Sky first, without depth, so everything draws over it.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky.id);
+    const Mat4 invViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(sky.U("uZenith"), 1, glm::value_ptr(Vec3(f.environment.skyZenith)));
+    glUniform3fv(sky.U("uHorizon"), 1, glm::value_ptr(Vec3(f.environment.skyHorizon)));
+    glUniform3fv(sky.U("uGround"), 1, glm::value_ptr(Vec3(f.environment.skyGround)));
+    glUniform3fv(sky.U("uLightDir"), 1, glm::value_ptr(Normalize(f.light.Direction())));
+    glUniform3fv(sky.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+    stats.triangles++;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (Program* p : {&lit, &unlit, &line})
+        SetFrameUniforms(*p, f, viewProj);
+
+    DrawItems(f, viewProj);
+    DrawTrails(f, viewProj);
+    DrawParticles(f, viewProj);
+    DrawLabels(f, viewProj);
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (msaa > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (stats.frameIndex % 60 == 0) Evict();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
+    const auto& items = f.items;
+    stats.items = static_cast<int>(items.size());
+    order.clear();
+    order.reserve(items.size());
+    const Frustum frustum(viewProj);
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        if (!it.mesh || !it.material || it.subMesh < 0 || it.subMesh >= it.mesh->SubMeshCount()) {
+            stats.skippedItems++;
+            continue;
+        }
+        if (!ItemVisible(frustum, it)) {
+            stats.culledItems++;
+            continue;
+        }
+        order.push_back(i);
+    }
+    // Opaque: grouped by shader, material, mesh, sub-mesh. Blended: far to near, then queue.
+    const Vec3 eye = f.camera.position;
+    std::vector<float>& depth = depthScratch;
+    depth.assign(items.size(), 0.0f);
+    for (uint32_t i : order)
+        if (PassOf(items[i].material->shader) == Pass::Blended)
+            depth[i] = Distance(Vec3(items[i].world[3]), eye);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const DrawItem &x = items[a], &y = items[b];
+        Pass px = PassOf(x.material->shader), py = PassOf(y.material->shader);
+        if (px != py) return px < py;
+        if (px == Pass::Opaque) {
+            if (x.material->shader != y.material->shader) return x.material->shader < y.material->shader;
+            if (x.material != y.material) return x.material < y.material;
+            if (x.mesh != y.mesh) return x.mesh < y.mesh;
+            return x.subMesh < y.subMesh;
+        }
+        if (x.material->renderQueue != y.material->renderQueue)
+            return x.material->renderQueue < y.material->renderQueue;
+        if (depth[a] != depth[b]) return depth[a] > depth[b];
+        return a < b;
+    });
+
+    instances.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        WriteInstance(instances[k], items[order[k]].world);
+    const size_t bytes = instances.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                     GL_STREAM_DRAW); // orphan
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+
+    const Material* boundMaterial = nullptr;
+    for (size_t k = 0; k < order.size();) {
+        const DrawItem& first = items[order[k]];
+        size_t end = k + 1;
+        while (end < order.size() && items[order[end]].material == first.material &&
+               items[order[end]].mesh == first.mesh && items[order[end]].subMesh == first.subMesh)
+            ++end;
+        GpuMesh* g = Upload(*first.mesh);
+        if (!g) {
+            stats.skippedItems += static_cast<int>(end - k);
+            k = end;
+            continue;
+        }
+        if (first.material != boundMaterial) {
+            ApplyMaterial(*first.material);
+            boundMaterial = first.material;
+        }
+        glBindVertexArray(g->vao);
+        SetupInstanceAttributes(k * sizeof(Instance));
+        const auto [firstIndex, count] = g->ranges[static_cast<size_t>(first.subMesh)];
+        const GLsizei n = static_cast<GLsizei>(end - k);
+        if (count > 0) {
+            glDrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)), n);
+            stats.drawCalls++;
+            stats.triangles += static_cast<int64_t>(count / 3) * n;
+        }
+        k = end;
+    }
+}
+
+void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
+    for (const TrailItem& t : f.trails) {
+        if (!t.trail || !t.material || t.trail->Points().size() < 2) continue;
+        const auto& pts = t.trail->Points();
+        dynamicVertices.clear();
+        // Each segment is a quad whose width faces the camera; the head end is newest.
+        auto side = [&](size_t i) {
+            Vec3 a = pts[i > 0 ? i - 1 : 0].position, b = pts[std::min(i + 1, pts.size() - 1)].position;
+            Vec3 along = Normalize(b - a);
+            Vec3 toEye = Normalize(f.camera.position - pts[i].position);
+            Vec3 s = Normalize(Cross(along, toEye));
+            return s;
+        };
+        auto width = [&](size_t i) {
+            float age = t.trail->Age01(pts[i]);
+            return t.trail->startWidth + (t.trail->endWidth - t.trail->startWidth) * age;
+        };
+        auto color = [&](size_t i) {
+            float age = t.trail->Age01(pts[i]);
+            return t.trail->startColor + (t.trail->endColor - t.trail->startColor) * age;
+        };
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec3 s0 = side(i) * (width(i) * 0.5f), s1 = side(i + 1) * (width(i + 1) * 0.5f);
+            Vec3 p0 = pts[i].position, p1 = pts[i + 1].position;
+            float v0 = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+            float v1 = static_cast<float>(i + 1) / static_cast<float>(pts.size() - 1);
+            Vertex a{p0 - s0, axis::Up, {0, v0}, color(i)}, b{p0 + s0, axis::Up, {1, v0}, color(i)},
+                c{p1 + s1, axis::Up, {1, v1}, color(i + 1)}, d{p1 - s1, axis::Up, {0, v1}, color(i + 1)};
+            dynamicVertices.insert(dynamicVertices.end(), {a, b, c, a, c, d});
+        }
+        ApplyMaterial(*t.material);
+        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
+        DrawDynamic(dynamicVertices, GL_TRIANGLES);
+    }
+}
+
+void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
+    const Vec3 right = Rotate(f.camera.rotation, axis::Right), up = Rotate(f.camera.rotation, axis::Up);
+    const Vec3 towardEye = -Rotate(f.camera.rotation, axis::Forward);
+    for (const ParticleItem& p : f.particles) {
+        if (!p.simulation || !p.material || !p.simulation->Alive()) continue;
+        dynamicVertices.clear();
+        for (const auto& particle : p.simulation->Particles()) {
+            float h = p.simulation->SizeOf(particle) * 0.5f;
+            Color c = p.simulation->ColorOf(particle);
+            Vec3 o = particle.position, r = right * h, u = up * h;
+            PushQuad(dynamicVertices, o - r - u, o - r + u, o + r + u, o + r - u, {0, 0}, {1, 1}, c, c,
+                     towardEye);
+        }
+        ApplyMaterial(*p.material);
+        if (!p.material->texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));
+        }
+        DrawDynamic(dynamicVertices, GL_TRIANGLES);
+    }
+}
+
+void Renderer::Impl::DrawLabels(const RenderFrame& f, const Mat4&) {
+    if (f.labels.empty()) return;
+    Material text(ShaderKind::Transparent);
+    text.texture = font->Atlas();
+    text.doubleSided = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool depthTested = pass == 0;
+        dynamicVertices.clear();
+        for (const LabelItem& label : f.labels) {
+            if (label.depthTest != depthTested || label.text.empty()) continue;
+            TextLayout layout = font->Layout(label.text, label.align, label.verticalAlign);
+            const float scale = label.size / font->LineHeight();
+            Quat rot = label.faceCamera ? f.camera.rotation : label.rotation;
+            Vec3 r = Rotate(rot, axis::Right) * scale, u = Rotate(rot, axis::Up) * scale;
+            Vec3 n = -Rotate(rot, axis::Forward);
+            for (const GlyphQuad& q : layout.quads) {
+                Vec3 bl = label.position + r * q.min.x + u * q.min.y;
+                Vec3 tl = label.position + r * q.min.x + u * q.max.y;
+                Vec3 tr = label.position + r * q.max.x + u * q.max.y;
+                Vec3 br = label.position + r * q.max.x + u * q.min.y;
+                PushQuad(dynamicVertices, bl, tl, tr, br, q.uvMin, q.uvMax, label.color, label.color, n);
+            }
+        }
+        if (dynamicVertices.empty()) continue;
+        ApplyMaterial(text);
+        if (depthTested)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        DrawDynamic(dynamicVertices, GL_TRIANGLES);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace platform

@@ -1,0 +1,147 @@
+#pragma once
+// Private: shader sources. Written in the subset shared by GLSL 3.30 core and GLSL ES 3.00; the
+// version line (and nothing else) is chosen at run time, so the same text compiles on phones.
+//
+// Vertex inputs: 0 position, 1 normal, 2 uv, 3 colour, 4-7 model matrix columns, 8-10 normal matrix
+// columns (per instance). Dynamic geometry (trails, particles, labels) leaves 4-10 as constants.
+
+namespace platform::shaders {
+
+constexpr const char* DesktopHeader = "#version 330 core\n";
+constexpr const char* EsHeader = "#version 300 es\n";
+
+constexpr const char* MeshVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormalM0;
+layout(location = 9) in vec3 aNormalM1;
+layout(location = 10) in vec3 aNormalM2;
+uniform mat4 uViewProj;
+uniform vec2 uTexScale;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal;
+    vUV = aUV * uTexScale;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Shared fragment preamble: inputs, fog.
+#define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
+    "precision highp float;\n"                                                                               \
+    "in vec3 vWorldPos;\n"                                                                                   \
+    "in vec3 vNormal;\n"                                                                                     \
+    "in vec2 vUV;\n"                                                                                         \
+    "in vec4 vColor;\n"                                                                                      \
+    "layout(location = 0) out vec4 fragColor;\n"                                                             \
+    "uniform sampler2D uTexture;\n"                                                                          \
+    "uniform vec4 uColor;\n"                                                                                 \
+    "uniform vec3 uCameraPos;\n"                                                                             \
+    "uniform vec3 uFog;\n" /* start, end, on (0/1) */                                                        \
+    "uniform vec3 uFogColor;\n"                                                                              \
+    "float FogAmount() {\n"                                                                                  \
+    "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
+    "    return uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n"                     \
+    "}\n"
+
+constexpr const char* LitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
+uniform vec3 uEmissive;
+uniform vec3 uLightDir;   // the way the light travels
+uniform vec3 uLightColor; // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec2 uSpecular;   // strength, shininess exponent
+void main() {
+    vec4 albedo = uColor * texture(uTexture, vUV) * vColor;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
+    vec3 toLight = -uLightDir;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uCameraPos - vWorldPos);
+    float spec = uSpecular.x * pow(max(dot(n, normalize(toLight + toEye)), 0.0), uSpecular.y) * step(0.0, diffuse - 0.0001);
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + uEmissive;
+    fragColor = vec4(mix(lit, uFogColor, FogAmount()), albedo.a);
+}
+)";
+
+constexpr const char* UnlitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
+uniform vec3 uEmissive;
+uniform int uMode; // 0 opaque, 1 alpha-blended, 2 additive (premultiplied, so fog fades it to nothing)
+void main() {
+    vec4 c = uColor * texture(uTexture, vUV) * vColor;
+    c.rgb += uEmissive;
+    float fog = FogAmount();
+    if (uMode == 2) {
+        fragColor = vec4(c.rgb * c.a * (1.0 - fog), 0.0);
+    } else {
+        fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+    }
+}
+)";
+
+// A path strip: u across (0 left, 1 right), v along (0 start, 1 end).
+constexpr const char* LineFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
+uniform float uLength; // world units
+uniform float uValue;  // share of the line that remains, from its end
+uniform float uDash;   // world units per dash period, 0 = solid
+void main() {
+    if (vUV.y < 1.0 - uValue) discard;
+    if (uDash > 0.0 && fract(vUV.y * uLength / uDash) > 0.55) discard;
+    vec4 c = uColor * texture(uTexture, vUV) * vColor;
+    float edge = smoothstep(0.0, 0.18, vUV.x) * smoothstep(1.0, 0.82, vUV.x); // soft sides
+    fragColor = vec4(mix(c.rgb, uFogColor, FogAmount()), c.a * edge);
+}
+)";
+
+constexpr const char* SkyVertex = R"(
+precision highp float;
+out vec2 vNdc;
+void main() {
+    // One triangle covering the screen, from the vertex number alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* SkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c;
+    if (d.y >= 0.0) c = mix(uHorizon, uZenith, pow(d.y, 0.55));
+    else c = mix(uHorizon, uGround, pow(min(-d.y * 3.0, 1.0), 0.6));
+    // A soft sun where the light comes from.
+    float sun = max(dot(d, -uLightDir), 0.0);
+    c += uLightColor * (pow(sun, 600.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+#undef IRONSTRIDE_FRAGMENT_COMMON
+
+} // namespace platform::shaders

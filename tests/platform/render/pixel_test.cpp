@@ -1,0 +1,321 @@
+#include "platform/render/render.h"
+
+#include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+class PixelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        window = Window::Create({W, H, true, "test"}, &error);
+        ASSERT_TRUE(window) << "headless GL context could not be made: " << error;
+        renderer = Renderer::Create(*window, {}, &error);
+        ASSERT_TRUE(renderer) << error;
+        frame.camera.pixelWidth = W;
+        frame.camera.pixelHeight = H;
+        // Flat sky so any corner reads one known colour.
+        frame.environment.skyZenith = frame.environment.skyHorizon = frame.environment.skyGround = sky;
+        frame.environment.fog = false;
+        frame.light.rotation = QuatIdentity; // travels along +z, straight into faces looking at -z
+        frame.light.color = Color(1, 1, 1, 1);
+    }
+
+    PixelImage Draw() {
+        renderer->Render(frame);
+        return window->ReadPixels();
+    }
+
+    static bool Near(Color a, Color b, float tol = 4.0f / 255.0f) {
+        return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+    }
+    int CountNotSky(const PixelImage& img) const {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                n += Near(img.PixelBottomUp(x, y), sky) ? 0 : 1;
+        return n;
+    }
+
+    const Color sky{0.2f, 0.3f, 0.5f, 1};
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    RenderFrame frame;
+};
+
+TEST_F(PixelTest, LitBoxReadsLitColourAtCentreAndSkyAtCorner) {
+    Mesh box = CreateBox();
+    Material red(ShaderKind::Lit);
+    red.color = Color(0.8f, 0.2f, 0.1f, 1);
+    frame.items.push_back({&box, 0, &red, TRS(Vec3(0, 0, 3), QuatIdentity, Vec3(1))});
+    PixelImage img = Draw();
+    ASSERT_EQ(img.width, W);
+    // The face towards the camera looks along -z: fully lit, ambient from the middle of the blend.
+    Vec3 ambient = (Vec3(frame.environment.ambientGround) + Vec3(frame.environment.ambientSky)) * 0.5f;
+    Color expected(Vec3(red.color) * (ambient + Vec3(1)), 1);
+    expected = glm::min(expected, Color(1));
+    EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), expected))
+        << glm::to_string(img.PixelBottomUp(W / 2, H / 2)) << " vs " << glm::to_string(expected);
+    EXPECT_TRUE(Near(img.PixelBottomUp(0, 0), sky));
+    EXPECT_TRUE(Near(img.PixelBottomUp(W - 1, H - 1), sky));
+}
+
+TEST_F(PixelTest, BackFacesAreCulledAndDoubleSidedDrawsThem) {
+    Mesh quad = CreateQuad(Vec2(4));
+    Material m(ShaderKind::Unlit);
+    m.color = Color(0, 1, 0, 1);
+    // Camera behind the quad (the quad faces -z, the camera looks along -z at its back); the sun
+    // straight overhead keeps its glow out of the view.
+    frame.light.rotation = Euler(90, 0, 0);
+    frame.camera.position = Vec3(0, 0, 3);
+    frame.camera.rotation = Euler(0, 180, 0);
+    frame.items.push_back({&quad, 0, &m, Mat4(1.0f)});
+    Color back = Draw().PixelBottomUp(W / 2, H / 2);
+    EXPECT_TRUE(Near(back, sky)) << glm::to_string(back);
+    m.doubleSided = true;
+    EXPECT_TRUE(Near(Draw().PixelBottomUp(W / 2, H / 2), Color(0, 1, 0, 1)));
+    // From the front it shows without help.
+    m.doubleSided = false;
+    frame.camera.position = Vec3(0, 0, -3);
+    frame.camera.rotation = QuatIdentity;
+    EXPECT_TRUE(Near(Draw().PixelBottomUp(W / 2, H / 2), Color(0, 1, 0, 1)));
+}
+
+TEST_F(PixelTest, CameraInsideABoxSeesOnlySky) {
+    Mesh box = CreateBox(Vec3(10));
+    Material m(ShaderKind::Unlit);
+    frame.items.push_back({&box, 0, &m, Mat4(1.0f)});
+    EXPECT_EQ(CountNotSky(Draw()), 0);
+}
+
+TEST_F(PixelTest, LabelDrawsTextPixels) {
+    frame.labels.push_back({"Ironstride", Vec3(0, 0, 4), QuatIdentity, false, 0.6f, Color(1, 1, 1, 1)});
+    PixelImage img = Draw();
+    int n = CountNotSky(img);
+    EXPECT_GT(n, 200);
+    EXPECT_LT(n, W * H / 2); // glyphs, not a filled block
+    ASSERT_TRUE(window->SaveScreenshot(IRONSTRIDE_BINARY_DIR "/render_label.png"));
+    // Seen from behind, unrotated text is mirrored but still drawn; a billboard always faces.
+    frame.labels[0].faceCamera = true;
+    frame.camera.rotation = Euler(0, 20, 0);
+    EXPECT_GT(CountNotSky(Draw()), 200);
+}
+
+TEST_F(PixelTest, DrawCallsGrowWithMaterialsNotObjects) {
+    Mesh cube = CreateBox(Vec3(0.2f));
+    Material a(ShaderKind::Lit), b(ShaderKind::Lit);
+    for (int i = 0; i < 200; ++i)
+        frame.items.push_back(
+            {&cube, 0, i % 2 ? &a : &b, TRS(Vec3((i % 20) - 10, (i / 20) - 5, 20), QuatIdentity, Vec3(1))});
+    Draw();
+    EXPECT_EQ(renderer->Stats().drawCalls, 1 + 2); // sky + one per material
+    EXPECT_EQ(renderer->Stats().triangles, 1 + 200 * 12);
+    EXPECT_EQ(renderer->Stats().items, 200);
+    EXPECT_EQ(renderer->Stats().culledItems, 0);
+}
+
+TEST_F(PixelTest, CullingDropsOnlyWhatCannotShow) {
+    Mesh cube = CreateBox();
+    Mesh wide = CreateQuad(Vec2(60, 2));
+    Material m(ShaderKind::Unlit);
+    m.color = Color(1, 1, 0, 1);
+    frame.items.push_back({&cube, 0, &m, TRS(Vec3(0, 0, -5), QuatIdentity, Vec3(1))}); // behind
+    frame.items.push_back({&cube, 0, &m, TRS(Vec3(50, 0, 5), QuatIdentity, Vec3(1))}); // far right
+    // Centred well off to the left, yet wide enough to cross the middle of the view.
+    frame.items.push_back({&wide, 0, &m, TRS(Vec3(-25, 0, 5), QuatIdentity, Vec3(1))});
+    PixelImage img = Draw();
+    EXPECT_EQ(renderer->Stats().culledItems, 2);
+    EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), m.color));
+}
+
+TEST_F(PixelTest, BadItemsAreSkippedAndReported) {
+    Mesh broken;
+    broken.name = "broken";
+    broken.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    broken.SetTriangles({0, 1, 7});
+    Mesh box = CreateBox();
+    Material m(ShaderKind::Unlit);
+    frame.items.push_back({&broken, 0, &m, Mat4(1.0f)});
+    frame.items.push_back({&box, 3, &m, Mat4(1.0f)}); // no sub-mesh 3
+    frame.items.push_back({nullptr, 0, &m, Mat4(1.0f)});
+    frame.items.push_back({&box, 0, nullptr, Mat4(1.0f)});
+    PixelImage img = Draw();
+    EXPECT_EQ(renderer->Stats().skippedItems, 4);
+    EXPECT_EQ(CountNotSky(img), 0);
+    ASSERT_FALSE(renderer->Errors().empty());
+    EXPECT_NE(renderer->Errors().back().find("broken"), std::string::npos);
+}
+
+TEST_F(PixelTest, ScreenshotIsUprightPng) {
+    // Red fills the top half: the file's first rows must be red, its last rows sky.
+    Mesh quad = CreateQuad(Vec2(20, 10));
+    Material m(ShaderKind::Unlit);
+    m.color = Color(1, 0, 0, 1);
+    frame.items.push_back({&quad, 0, &m, TRS(Vec3(0, 5, 5), QuatIdentity, Vec3(1))});
+    renderer->Render(frame);
+    const std::string path = IRONSTRIDE_BINARY_DIR "/render_screenshot_test.png";
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(path, &error)) << error;
+    auto png = Texture::Load(path, &error);
+    ASSERT_TRUE(png) << error;
+    ASSERT_EQ(png->Width(), W);
+    ASSERT_EQ(png->Height(), H);
+    const auto& px = png->Pixels();
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    size_t last = (static_cast<size_t>(H - 1) * W) * 4;
+    EXPECT_NEAR(px[last + 2], sky.z * 255, 2);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(window->SaveScreenshot("/nonexistent-folder/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+TEST_F(PixelTest, EffectsDrawAndLineValueHidesWalkedPart) {
+    Material add(ShaderKind::Additive);
+    add.color = Color(1, 0.5f, 0.2f, 1);
+    ParticleSimulation emitter(7);
+    emitter.settings.gravity = 0;
+    emitter.Burst(50, Vec3(0, 0, 6));
+    emitter.Step(0.05f);
+    frame.particles.push_back({&emitter, &add});
+    EXPECT_GT(CountNotSky(Draw()), 50);
+    frame.particles.clear();
+
+    Trail trail;
+    trail.time = 10;
+    trail.startWidth = trail.endWidth = 0.5f;
+    trail.minVertexDistance = 0.01f;
+    for (int i = 0; i <= 10; ++i)
+        trail.Update(Vec3(-2 + 0.4f * i, 0, 6), 0.1f * i);
+    frame.trails.push_back({&trail, &add});
+    EXPECT_GT(CountNotSky(Draw()), 200);
+    frame.trails.clear();
+
+    // A strip along +x with v running left to right; Value 0.5 keeps only the right half.
+    Mesh strip;
+    strip.SetVertices({{-3, -0.5f, 6}, {-3, 0.5f, 6}, {3, -0.5f, 6}, {3, 0.5f, 6}});
+    strip.SetUV({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    strip.SetTriangles({0, 1, 2, 2, 1, 3});
+    strip.RecalculateNormals();
+    Material line(ShaderKind::Line);
+    line.doubleSided = true;
+    line.SetFloat("Length", 6);
+    line.SetFloat("Value", 0.5f);
+    frame.items.push_back({&strip, 0, &line, Mat4(1.0f)});
+    PixelImage img = Draw();
+    EXPECT_TRUE(Near(img.PixelBottomUp(W / 4, H / 2), sky));
+    EXPECT_FALSE(Near(img.PixelBottomUp(3 * W / 4, H / 2), sky));
+}
+
+// A small scene of every primitive and effect with the default sky, light and fog, written to
+// render_showcase.png for a person to look at. Checks that the lit ground fills the lower half and the
+// sky the top, and that the light's side of a sphere is brighter than its shadow side.
+TEST(ShowcaseTest, DefaultLookIsCoherent) {
+    constexpr int SW = 640, SH = 360;
+    std::string error;
+    auto window = Window::Create({SW, SH, true, "showcase"}, &error);
+    ASSERT_TRUE(window) << error;
+    auto renderer = Renderer::Create(*window, {}, &error);
+    ASSERT_TRUE(renderer) << error;
+    RenderFrame f;
+    f.camera.pixelWidth = SW;
+    f.camera.pixelHeight = SH;
+    f.camera.position = Vec3(0, 4, -9);
+    f.camera.rotation = Euler(18, 0, 0);
+    f.light.rotation = Euler(45, 35, 0);
+
+    Mesh ground = CreatePlane(Vec2(200), 1), box = CreateBox(), sphere = CreateSphere(),
+         cyl = CreateCylinder(), cap = CreateCapsule(), cone = CreateCone(), quad = CreateQuad();
+    Material groundMat(ShaderKind::Lit), steel(ShaderKind::Lit), orange(ShaderKind::Lit),
+        glow(ShaderKind::Lit), ghost(ShaderKind::Transparent), fire(ShaderKind::Additive);
+    groundMat.color = Color(0.45f, 0.5f, 0.38f, 1);
+    steel.color = Color(0.55f, 0.6f, 0.66f, 1);
+    steel.SetFloat("Specular", 0.4f);
+    orange.color = Color(0.9f, 0.45f, 0.12f, 1);
+    glow.color = Color(0.1f, 0.1f, 0.1f, 1);
+    glow.emissive = Color(0.2f, 0.9f, 1.0f, 1);
+    ghost.color = Color(0.3f, 0.6f, 1.0f, 0.45f);
+    fire.color = Color(1, 0.6f, 0.2f, 1);
+    f.items.push_back({&ground, 0, &groundMat, Mat4(1.0f)});
+    f.items.push_back({&box, 0, &steel, TRS(Vec3(-4, 0.75f, 2), Euler(0, 30, 0), Vec3(1.5f))});
+    f.items.push_back({&sphere, 0, &orange, TRS(Vec3(-1.5f, 1, 1), QuatIdentity, Vec3(2))});
+    f.items.push_back({&cyl, 0, &steel, TRS(Vec3(1.2f, 1, 2), QuatIdentity, Vec3(1))});
+    f.items.push_back({&cap, 0, &orange, TRS(Vec3(3.2f, 1, 1.5f), QuatIdentity, Vec3(1))});
+    f.items.push_back({&cone, 0, &glow, TRS(Vec3(5.2f, 0.75f, 3), QuatIdentity, Vec3(1.5f))});
+    f.items.push_back({&quad, 0, &ghost, TRS(Vec3(0, 1.2f, -2), QuatIdentity, Vec3(2.5f, 1.6f, 1))});
+    for (int i = 0; i < 12; ++i)
+        f.items.push_back(
+            {&box, 0, i % 2 ? &steel : &orange,
+             TRS(Vec3(-30 + 6 * i, 2, 40 + 5 * (i % 3)), Euler(0, 15.0f * i, 0), Vec3(3, 4, 3))});
+    Trail trail;
+    trail.time = 5;
+    trail.startWidth = 0.25f;
+    trail.endWidth = 0.02f;
+    trail.startColor = Color(1, 0.9f, 0.5f, 1);
+    for (int i = 0; i <= 30; ++i)
+        trail.Update(Vec3(-6 + 0.4f * i, 2.5f + std::sin(0.3f * i) * 0.6f, 0), 0.1f * i);
+    f.trails.push_back({&trail, &fire});
+    ParticleSimulation sparks(3);
+    sparks.Burst(120, Vec3(5.2f, 2.2f, 3));
+    sparks.Step(0.15f);
+    f.particles.push_back({&sparks, &fire});
+    f.labels.push_back({"TARGET 3", Vec3(-1.5f, 2.6f, 1), QuatIdentity, true, 0.5f, Color(1, 1, 1, 1)});
+
+    renderer->Render(f);
+    PixelImage img = window->ReadPixels();
+    ASSERT_TRUE(window->SaveScreenshot(IRONSTRIDE_BINARY_DIR "/render_showcase.png", &error)) << error;
+    EXPECT_TRUE(renderer->Errors().empty()) << renderer->Errors().front();
+    Color groundPx = img.PixelBottomUp(20, 10), skyPx = img.PixelBottomUp(20, SH - 5);
+    EXPECT_GT(groundPx.y, groundPx.z); // green-grey ground, not blue sky
+    EXPECT_GT(skyPx.z, skyPx.x);
+    // The sphere (centre on screen from the camera's projection) is brighter towards the light.
+    Vec3 centre = f.camera.WorldToScreenPoint(Vec3(-1.5f, 1, 1));
+    Vec3 toLight = -f.light.Direction();
+    Vec3 litSide =
+        f.camera.WorldToScreenPoint(Vec3(-1.5f, 1, 1) + Normalize(Vec3(toLight.x, toLight.y, 0)) * 0.8f);
+    Vec3 darkSide =
+        f.camera.WorldToScreenPoint(Vec3(-1.5f, 1, 1) - Normalize(Vec3(toLight.x, toLight.y, 0)) * 0.8f);
+    ASSERT_GT(centre.z, 0);
+    Color lit = img.PixelBottomUp(int(litSide.x), int(litSide.y)),
+          dark = img.PixelBottomUp(int(darkSide.x), int(darkSide.y));
+    EXPECT_GT(lit.x, dark.x + 0.1f);
+}
+
+// The phone path: an OpenGL ES 3.0 context compiles every shader and draws the same lit box.
+TEST(WindowTest, GlesContextDrawsTheSamePixels) {
+    std::string error;
+    auto window = Window::Create({W, H, true, "es", true, true, true}, &error);
+    ASSERT_TRUE(window) << "no ES 3.0 context: " << error;
+    EXPECT_TRUE(window->IsGLES()) << window->GLDescription();
+    auto renderer = Renderer::Create(*window, {}, &error);
+    ASSERT_TRUE(renderer) << error;
+    RenderFrame f;
+    f.camera.pixelWidth = W;
+    f.camera.pixelHeight = H;
+    Mesh box = CreateBox();
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.9f, 0.1f, 0.1f, 1);
+    f.items.push_back({&box, 0, &m, TRS(Vec3(0, 0, 3), QuatIdentity, Vec3(1))});
+    f.labels.push_back({"ES", Vec3(0, 1, 3), QuatIdentity, false, 0.5f, Color(1)});
+    renderer->Render(f);
+    Color c = window->ReadPixels().PixelBottomUp(W / 2, H / 2);
+    EXPECT_GT(c.x, 0.4f);
+    EXPECT_LT(c.y, 0.2f);
+    EXPECT_TRUE(renderer->Errors().empty()) << renderer->Errors().front();
+}
+
+TEST(WindowTest, RejectsBadSize) {
+    std::string error;
+    EXPECT_FALSE(Window::Create({0, 100, true, "bad"}, &error));
+    EXPECT_NE(error.find("not positive"), std::string::npos);
+}
+
+} // namespace
