@@ -1,0 +1,201 @@
+// Scene and template loading costs: parsing a generated 5 MB scene file (beside simdjson's raw parse
+// of the same bytes), building its objects, and copying a 50-object template with references.
+#include "platform/assets/assets.h"
+#include "platform/scene/scene.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+using namespace platform;
+
+struct BenchUnit : Component {
+    float Speed = 1;
+    int32_t Health = 100;
+    std::string Label;
+    Vec3 Offset{0};
+    Ref<Object> Target;
+    Ref<BenchUnit> Buddy;
+    std::vector<Vec3> Route;
+    static void Describe(TypeBuilder<BenchUnit>& t) {
+        t.Field("Speed", &BenchUnit::Speed);
+        t.Field("Health", &BenchUnit::Health);
+        t.Field("Label", &BenchUnit::Label);
+        t.Field("Offset", &BenchUnit::Offset);
+        t.Field("Target", &BenchUnit::Target);
+        t.Field("Buddy", &BenchUnit::Buddy);
+        t.Field("Route", &BenchUnit::Route);
+    }
+};
+struct BenchTag : Component {
+    int32_t Value = 0;
+    static void Describe(TypeBuilder<BenchTag>& t) { t.Field("Value", &BenchTag::Value); }
+};
+
+// One object with a child; ids: object 3k+1, its unit 3k+2, the child 3k+3.
+void WriteUnit(std::ostream& o, int k, int count) {
+    int id = 3 * k + 1;
+    int target = 3 * ((k + 1) % count) + 1;
+    int buddy = 3 * ((k + 7) % count) + 2;
+    o << R"({"name":"Unit )" << k << R"(","id":)" << id << R"(,"position":[)" << k % 97 << ".25,0," << k % 13
+      << R"(.5],"rotation":[0,)" << k % 360 << R"(,0],"components":[{"$type":"BenchUnit","id":)" << id + 1
+      << R"(,"Speed":1.5,"Health":)" << 50 + k % 50 << R"(,"Label":"unit-)" << k << R"(","Offset":[0.5,1.25,-2],)"
+      << R"("Target":)" << target << R"(,"Buddy":)" << buddy
+      << R"(,"Route":[[1,0,2],[3.5,0,4],[5,0,6.75],[7,0,8]]}],"children":[{"name":"Turret","id":)" << id + 2
+      << R"(,"scale":[1,1,1],"components":[{"$type":"BenchTag","Value":)" << k % 7 << "}]}]}";
+}
+
+struct Fixture {
+    fs::path dir;
+    std::string sceneText;
+    Fixture() {
+        TypeOf<BenchUnit>();
+        TypeOf<BenchTag>();
+        std::string pattern = (fs::temp_directory_path() / "ironstride-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "templates");
+
+        std::ostringstream scene;
+        scene << R"({"$type":"Scene","objects":[)";
+        int count = 0;
+        // About 5 MB of objects.
+        const int total = 14000;
+        for (; count < total; ++count) {
+            if (count) scene << ",\n";
+            WriteUnit(scene, count, total);
+        }
+        scene << "]}";
+        sceneText = scene.str();
+        std::ofstream(dir / "scenes" / "big.json") << sceneText;
+
+        // 25 units with a child each: 50 objects, every unit referring to two others in the tree.
+        std::ostringstream tmpl;
+        tmpl << R"({"$type":"Template","root":{"name":"Squad","id":100000,"children":[)";
+        for (int k = 0; k < 25; ++k) {
+            if (k) tmpl << ",";
+            WriteUnit(tmpl, k, 25);
+        }
+        tmpl << "]}}";
+        std::ofstream(dir / "templates" / "squad.json") << tmpl.str();
+    }
+    ~Fixture() { fs::remove_all(dir); }
+};
+Fixture& Data() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SimdjsonRawParse(benchmark::State& state) {
+    simdjson::padded_string text(Data().sceneText);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond);
+
+// The same with the file read, as the loader does it.
+void BM_SimdjsonLoadAndParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    std::string path = (Data().dir / "scenes" / "big.json").string();
+    for (auto _ : state) {
+        simdjson::padded_string text;
+        if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+BENCHMARK(BM_SimdjsonLoadAndParse)->Unit(benchmark::kMillisecond);
+
+// Read, parse and check the scene file into its description (prototype components, local ids).
+void BM_SceneFileParse(benchmark::State& state) {
+    AssetDatabase db;
+    db.AddRoot(Data().dir);
+    for (auto _ : state) {
+        std::string error;
+        auto file = db.Load<SceneFile>("scenes/big.json", &error);
+        if (!file) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(file);
+        state.PauseTiming();
+        file.reset();
+        db.UnloadUnused();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond);
+
+// Building every object of the parsed scene (28000 objects, 28000 components) in one batch.
+void BM_SceneBuildObjects(benchmark::State& state) {
+    AssetDatabase db;
+    db.AddRoot(Data().dir);
+    auto file = db.Load<SceneFile>("scenes/big.json");
+    Scene scene;
+    for (auto _ : state) {
+        auto roots = InstantiateScene(scene, *file);
+        benchmark::DoNotOptimize(roots.data());
+        state.PauseTiming();
+        scene.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(scene.objectCount());
+}
+BENCHMARK(BM_SceneBuildObjects)->Unit(benchmark::kMillisecond);
+
+void BM_InstantiateTemplate50(benchmark::State& state) {
+    AssetDatabase db;
+    db.AddRoot(Data().dir);
+    std::string error;
+    auto squad = db.Load<Template>("templates/squad.json", &error);
+    if (!squad) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Scene scene;
+    int live = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Instantiate(scene, *squad));
+        if (++live == 200) {
+            state.PauseTiming();
+            scene.Clear();
+            live = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kMicrosecond);
+
+// The same tree copied from a live object (the other instantiation path).
+void BM_InstantiateLive50(benchmark::State& state) {
+    AssetDatabase db;
+    db.AddRoot(Data().dir);
+    auto squad = db.Load<Template>("templates/squad.json");
+    Scene scene;
+    Object* source = Instantiate(scene, *squad);
+    scene.KeepAcrossLoads(source);
+    int live = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Instantiate(scene, *source));
+        if (++live == 200) {
+            state.PauseTiming();
+            scene.Clear();
+            live = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_InstantiateLive50)->Unit(benchmark::kMicrosecond);
+
+} // namespace

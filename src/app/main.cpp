@@ -1,0 +1,28 @@
+// The game executable: parses the command line, opens the services and runs the start scene.
+#include "platform/app/app.h"
+#include "platform/app/log.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(platform::OptionsHelp().c_str(), stdout);
+            return 0;
+        }
+    std::string error;
+    auto options = platform::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "ironstride: %s\n", error.c_str());
+        return 2;
+    }
+    platform::App app(*options);
+    if (!app.Init(error)) {
+        platform::log::Error(error);
+        return 1;
+    }
+    // Broken content stops the game here, before any frame runs.
+    if (!app.LoadStartScene("Loading")) return 1;
+    return app.Run();
+}

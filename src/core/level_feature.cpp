@@ -1,0 +1,72 @@
+#include "core/level_feature.h"
+
+namespace game {
+
+void LevelPreset::Describe(platform::TypeBuilder<LevelPreset>& t) {
+    t.Field("rewardCrystals", &LevelPreset::rewardCrystals);
+}
+
+void LevelRef::Describe(platform::TypeBuilder<LevelRef>& t) {
+    t.Field("navigationSurface", &LevelRef::navigationSurface);
+    t.Field("rootColliders", &LevelRef::rootColliders);
+    t.Field("rootFloor", &LevelRef::rootFloor);
+    t.Field("rootObjects", &LevelRef::rootObjects);
+    t.Field("rootUnits", &LevelRef::rootUnits);
+}
+
+void LevelPointMoveRef::Describe(platform::TypeBuilder<LevelPointMoveRef>& t) {
+    t.Field("InComplete", &LevelPointMoveRef::InComplete);
+    t.Field("NextPoint", &LevelPointMoveRef::NextPoint);
+}
+
+float LevelPointBattleRef::Radius() const { return transform().localScale().x * 0.5f; }
+
+void LevelPointBattleRef::Describe(platform::TypeBuilder<LevelPointBattleRef>& t) {
+    t.Field("InComplete", &LevelPointBattleRef::InComplete);
+}
+
+void LevelObject::Describe(platform::TypeBuilder<LevelObject>& t) {
+    t.Field("Preset", &LevelObject::Preset);
+    t.Field("Ref", &LevelObject::Ref);
+    t.Field("CombiObjects", &LevelObject::CombiObjects);
+    t.Field("StartPoint", &LevelObject::StartPoint);
+}
+
+void LevelSettings::Describe(platform::TypeBuilder<LevelSettings>& t) {
+    t.Field("storeName", &LevelSettings::storeName);
+    t.Field("clearSavedData", &LevelSettings::clearSavedData);
+    t.Field("levelNumber", &LevelSettings::levelNumber);
+    t.Field("levelCount", &LevelSettings::levelCount);
+    t.Field("LevelRefs", &LevelSettings::LevelRefs);
+}
+
+std::string LevelSettings::Problem() const {
+    if (LevelRefs.size() < 2)
+        return "/LevelRefs: expected at least two level templates, found " + std::to_string(LevelRefs.size());
+    for (std::size_t i = 0; i < LevelRefs.size(); ++i)
+        if (!LevelRefs[i]) return "/LevelRefs/" + std::to_string(i) + ": expected a level template, found null";
+    if (levelNumber < 1) return "/levelNumber: expected a level number of at least 1, found " + std::to_string(levelNumber);
+    return {};
+}
+
+void LevelData::Describe(platform::TypeBuilder<LevelData>& t) {
+    t.Field("levelLoop", &LevelData::levelLoop);
+    t.Field("levelNumber", &LevelData::levelNumber);
+    t.Field("levelCount", &LevelData::levelCount);
+    t.Field("curentLevel", &LevelData::curentLevel);
+    t.Field("CurrentLevel", &LevelData::CurrentLevel);
+    t.Field("levelKilledEnemies", &LevelData::levelKilledEnemies);
+    t.Field("levelAllEnemies", &LevelData::levelAllEnemies);
+    t.Field("time", &LevelData::time);
+    t.Field("progress", &LevelData::progress);
+}
+
+IRONSTRIDE_REGISTER(LevelPreset);
+IRONSTRIDE_REGISTER(LevelRef);
+IRONSTRIDE_REGISTER(LevelPointMoveRef);
+IRONSTRIDE_REGISTER(LevelPointBattleRef);
+IRONSTRIDE_REGISTER(LevelObject);
+IRONSTRIDE_REGISTER(LevelSettings);
+IRONSTRIDE_REGISTER(LevelSystem);
+
+} // namespace game

@@ -1,0 +1,84 @@
+#pragma once
+// Level data shared by the campaign, persistence and the screens: the level number, the list of
+// level templates and the components that mark a level's route.
+#include "core/events.h"
+#include "core/system.h"
+#include "platform/assets/template.h"
+#include "platform/reflect/asset.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct LevelPreset : platform::Asset {
+    int32_t rewardCrystals = 25;
+    static void Describe(platform::TypeBuilder<LevelPreset>& t);
+};
+
+// On the root of a level template: parents for generated pieces.
+struct LevelRef : platform::Component {
+    platform::Ref<platform::Component> navigationSurface; // the level's navigation surface
+    platform::Ref<platform::Object> rootColliders;
+    platform::Ref<platform::Object> rootFloor;
+    platform::Ref<platform::Object> rootObjects;
+    platform::Ref<platform::Object> rootUnits;
+    static void Describe(platform::TypeBuilder<LevelRef>& t);
+};
+
+// A waypoint. A route is StartPoint -> NextPoint -> ... -> a point without NextPoint.
+struct LevelPointMoveRef : platform::Component {
+    bool InComplete = false; // set when the mech reaches it
+    platform::Ref<LevelPointMoveRef> NextPoint;
+    static void Describe(platform::TypeBuilder<LevelPointMoveRef>& t);
+};
+
+// A battle point; its detection radius is half of its own local x-scale.
+struct LevelPointBattleRef : platform::Component {
+    bool InComplete = false; // set when detected, so each point is fought once
+    float Radius() const;
+    static void Describe(platform::TypeBuilder<LevelPointBattleRef>& t);
+};
+
+// On the root of a level template.
+struct LevelObject : platform::Component {
+    platform::AssetRef<LevelPreset> Preset;
+    platform::Ref<LevelRef> Ref;
+    std::vector<platform::Ref<platform::Object>> CombiObjects; // static meshes merged at preparation
+    platform::Ref<LevelPointMoveRef> StartPoint;             // the mech stands here at the load
+    static void Describe(platform::TypeBuilder<LevelObject>& t);
+};
+
+struct LevelSettings : platform::Asset {
+    std::string storeName; // key of the stored level record
+    bool clearSavedData = false;
+    // Used when nothing is stored.
+    int32_t levelNumber = 1;
+    int32_t levelCount = 0;
+    std::vector<platform::AssetRef<platform::Template>> LevelRefs; // roots carry a LevelObject; play order
+    static void Describe(platform::TypeBuilder<LevelSettings>& t);
+
+    // Empty when the asset can be played; otherwise what is wrong, as "/field: expected …". The level
+    // sequence divides by LevelRefs.size() - 1, so fewer than two levels cannot be played.
+    std::string Problem() const;
+};
+
+struct LevelData {
+    int32_t levelLoop = 0;   // pass through LevelRefs that levelNumber falls in; recomputed per load
+    int32_t levelNumber = 0; // from 1, over everything played in sequence
+    int32_t levelCount = 0;
+    platform::Ref<LevelObject> curentLevel;  // the top-down mode's tile-map level
+    platform::Ref<LevelObject> CurrentLevel; // the campaign level now in the scene
+    int32_t levelKilledEnemies = 0;
+    int32_t levelAllEnemies = 0;
+    float time = 0;
+    float progress = 0;
+    static void Describe(platform::TypeBuilder<LevelData>& t);
+};
+
+class LevelSystem : public System<LevelSystem, LevelSettings, LevelData, LevelEvents> {
+public:
+    static void Describe(platform::TypeBuilder<LevelSystem>& t) { DescribeSystem(t); }
+};
+
+} // namespace game

@@ -1,0 +1,49 @@
+#include "core/level_save_load_logic.h"
+
+#include "platform/app/log.h"
+
+namespace game {
+
+void LevelSaveLoadLogic::OnCreate() {
+    StoreSystem::Events().LoadStoreData.Subscribe(this, &LevelSaveLoadLogic::LoadStoreData);
+    StoreSystem::Events().SaveStoreData.Subscribe(this, &LevelSaveLoadLogic::SaveStoreData);
+}
+
+void LevelSaveLoadLogic::LoadStoreData() {
+    auto& op = StoreSystem::Events().LoadDataByType;
+    if (!op.HasSubscribers()) return;
+    platform::Ref<LevelSaveLoadLogic> self(this);
+    op.Raise(AnyRecord::Of(LevelStore{}), LevelSystem::Settings().storeName, [self](const AnyRecord* record) {
+        if (self) self->Loaded(record);
+    });
+}
+
+void LevelSaveLoadLogic::Loaded(const AnyRecord* record) {
+    LevelData& data = LevelSystem::Data();
+    const LevelStore* stored = record ? record->As<LevelStore>() : nullptr;
+    // Levels are numbered from 1: a lower number would index before the first level.
+    if (stored && stored->levelNumber < 1) {
+        platform::log::Error("Stored LevelStore has levelNumber " + std::to_string(stored->levelNumber) +
+                             " (below 1); using defaults");
+        stored = nullptr;
+    }
+    if (stored) {
+        data.levelNumber = stored->levelNumber;
+        data.levelCount = stored->levelCount;
+    } else {
+        const LevelSettings& settings = LevelSystem::Settings();
+        data.levelNumber = settings.levelNumber;
+        data.levelCount = settings.levelCount;
+    }
+}
+
+void LevelSaveLoadLogic::SaveStoreData() {
+    auto& op = StoreSystem::Events().SaveDataByType;
+    if (!op.HasSubscribers()) return;
+    const LevelData& data = LevelSystem::Data();
+    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount}), LevelSystem::Settings().storeName, [] {});
+}
+
+IRONSTRIDE_REGISTER(LevelSaveLoadLogic);
+
+} // namespace game

@@ -1,0 +1,407 @@
+#include "platform/reflect/json_reader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace platform::json {
+
+namespace {
+thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> tParsers;
+thread_local std::size_t tParserDepth = 0;
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexColor(std::string_view s, Vec4& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    float c[4] = {0, 0, 0, 1};
+    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        c[k] = float(hi * 16 + lo) / 255.0f;
+    }
+    out = Vec4(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+std::string EnumChoices(const TypeInfo& type) {
+    std::string s;
+    std::size_t shown = 0;
+    for (auto& [name, value] : type.enumerators) {
+        if (shown == 8) {
+            s += ", …";
+            break;
+        }
+        s += shown++ ? ", \"" : "\"";
+        s += name;
+        s += '"';
+    }
+    return s;
+}
+} // namespace
+
+ParserLease::ParserLease() {
+    if (tParsers.size() <= tParserDepth) tParsers.push_back(std::make_unique<simdjson::dom::parser>());
+    _parser = tParsers[tParserDepth++].get();
+}
+ParserLease::~ParserLease() { --tParserDepth; }
+
+bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, element& root, std::string& error) {
+    auto result = parser.parse(text.data(), text.size(), !padded);
+    if (!result.error()) {
+        root = result.value_unsafe();
+        return true;
+    }
+    // simdjson says what but not where: on this (rare) path ask a second parser for the position.
+    error = "malformed JSON: ";
+    try {
+        auto checked = nlohmann::json::parse(text.begin(), text.end());
+        (void)checked;
+        error += simdjson::error_message(result.error());
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        auto cut = what.find("] ");
+        error += cut == std::string::npos ? what : what.substr(cut + 2);
+    }
+    return false;
+}
+
+std::string Describe(element v) {
+    switch (v.type()) {
+    case element_type::ARRAY: return "an array";
+    case element_type::OBJECT: return "an object";
+    case element_type::NULL_VALUE: return "null";
+    case element_type::BOOL: return v.get_bool().value_unsafe() ? "true" : "false";
+    case element_type::INT64: return std::to_string(v.get_int64().value_unsafe());
+    case element_type::UINT64: return std::to_string(v.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.get_double().value_unsafe());
+        return std::string(buf, r.ptr);
+    }
+    case element_type::STRING: {
+        std::string_view s = v.get_string().value_unsafe();
+        bool cut = s.size() > 40;
+        if (cut) s = s.substr(0, 40);
+        std::string out = "\"";
+        for (char c : s) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (static_cast<unsigned char>(c) < 0x20) out += ' ';
+            else out += c;
+        }
+        out += cut ? "…\"" : "\"";
+        return out;
+    }
+    }
+    return "a value";
+}
+
+void Reader::Push(std::string_view key) {
+    _marks.push_back(_pointer.size());
+    _pointer += '/';
+    _pointer += JsonPointerToken(key);
+}
+void Reader::Push(std::size_t index) {
+    _marks.push_back(_pointer.size());
+    _pointer += '/';
+    _pointer += std::to_string(index);
+}
+void Reader::Pop() {
+    _pointer.resize(_marks.back());
+    _marks.pop_back();
+}
+
+bool Reader::FailAt(std::string_view pointer, std::string_view message) {
+    if (!_error.empty()) return false;
+    if (!_file.empty()) {
+        _error += _file;
+        _error += ": ";
+    }
+    if (!pointer.empty()) {
+        _error += pointer;
+        _error += ": ";
+    }
+    _error += message;
+    return false;
+}
+bool Reader::Fail(std::string_view message) { return FailAt(_pointer, message); }
+bool Reader::FailLine(std::string line) {
+    if (_error.empty()) _error = std::move(line);
+    return false;
+}
+bool Reader::Expected(std::string_view what, element found) {
+    std::string m = "expected ";
+    m += what;
+    m += ", found ";
+    m += Describe(found);
+    return Fail(m);
+}
+
+bool Reader::GetInteger(element v, int64_t& out) {
+    switch (v.type()) {
+    case element_type::INT64: out = v.get_int64().value_unsafe(); return true;
+    case element_type::DOUBLE: {
+        double d = v.get_double().value_unsafe();
+        if (d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return false;
+        out = int64_t(d);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool Reader::GetNumber(element v, double& out) {
+    switch (v.type()) {
+    case element_type::INT64: out = double(v.get_int64().value_unsafe()); return true;
+    case element_type::UINT64: out = double(v.get_uint64().value_unsafe()); return true;
+    case element_type::DOUBLE: out = v.get_double().value_unsafe(); return true;
+    default: return false;
+    }
+}
+
+bool Reader::ReadNumbers(element v, int count, float* out, std::string_view what) {
+    simdjson::dom::array a;
+    if (v.get_array().get(a) || int(a.size()) != count) return Expected(what, v);
+    int i = 0;
+    for (element x : a) {
+        double d;
+        if (!GetNumber(x, d)) {
+            Push(std::size_t(i));
+            Expected("a number", x);
+            Pop();
+            return false;
+        }
+        out[i++] = float(d);
+    }
+    return true;
+}
+
+bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
+    switch (c.kind) {
+    case ValueKind::Bool: {
+        bool b;
+        if (v.get_bool().get(b)) return Expected("true or false", v);
+        *static_cast<bool*>(dst) = b;
+        return true;
+    }
+    case ValueKind::Int32:
+    case ValueKind::UInt32:
+    case ValueKind::Int64: {
+        int64_t i;
+        bool ok = GetInteger(v, i);
+        if (c.kind == ValueKind::Int32) {
+            if (!ok || i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+                return Expected("a 32-bit integer", v);
+            *static_cast<int32_t*>(dst) = int32_t(i);
+        } else if (c.kind == ValueKind::UInt32) {
+            if (!ok || i < 0 || i > int64_t(std::numeric_limits<uint32_t>::max()))
+                return Expected("an unsigned 32-bit integer", v);
+            *static_cast<uint32_t*>(dst) = uint32_t(i);
+        } else {
+            if (!ok) return Expected("an integer", v);
+            *static_cast<int64_t*>(dst) = i;
+        }
+        return true;
+    }
+    case ValueKind::Float:
+    case ValueKind::Double: {
+        double d;
+        if (!GetNumber(v, d)) return Expected("a number", v);
+        if (c.kind == ValueKind::Float) *static_cast<float*>(dst) = float(d);
+        else *static_cast<double*>(dst) = d;
+        return true;
+    }
+    case ValueKind::String: {
+        std::string_view s;
+        if (v.get_string().get(s)) return Expected("a string", v);
+        static_cast<std::string*>(dst)->assign(s);
+        return true;
+    }
+    case ValueKind::Vec2: return ReadNumbers(v, 2, &static_cast<Vec2*>(dst)->x, "an array of 2 numbers");
+    case ValueKind::Vec3: return ReadNumbers(v, 3, &static_cast<Vec3*>(dst)->x, "an array of 3 numbers");
+    case ValueKind::Vec4: {
+        auto* out = static_cast<Vec4*>(dst);
+        std::string_view s;
+        if (!v.get_string().get(s)) {
+            if (!ParseHexColor(s, *out)) return Expected("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", v);
+            return true;
+        }
+        simdjson::dom::array a;
+        if (!v.get_array().get(a) && a.size() == 3) {
+            out->w = 1;
+            return ReadNumbers(v, 3, &out->x, "an array of 3 or 4 numbers");
+        }
+        return ReadNumbers(v, 4, &out->x, "an array of 3 or 4 numbers");
+    }
+    case ValueKind::Quat: {
+        Vec3 degrees;
+        if (!ReadNumbers(v, 3, &degrees.x, "Euler angles [pitch, yaw, roll] in degrees")) return false;
+        *static_cast<Quat*>(dst) = Euler(degrees);
+        return true;
+    }
+    case ValueKind::Enum: {
+        const TypeInfo& type = c.type();
+        int64_t value;
+        std::string_view s;
+        if (!v.get_string().get(s)) {
+            if (type.EnumValue(s, value)) {
+                c.setEnum(dst, value);
+                return true;
+            }
+        } else if (GetInteger(v, value) && (type.enumerators.empty() || type.EnumName(value))) {
+            c.setEnum(dst, value);
+            return true;
+        }
+        if (type.enumerators.empty()) return Expected("an integer", v);
+        return Expected("one of " + EnumChoices(type) + " (" + type.name + ")", v);
+    }
+    case ValueKind::Record: {
+        simdjson::dom::object o;
+        if (v.get_object().get(o)) return Expected("an object (" + c.type().name + ")", v);
+        return ReadFields(c.type(), o, dst);
+    }
+    case ValueKind::Vector: {
+        simdjson::dom::array a;
+        if (v.get_array().get(a)) return Expected("an array", v);
+        c.resize(dst, a.size());
+        std::size_t i = 0;
+        for (element x : a) {
+            Push(i);
+            bool ok = ReadValue(*c.element, x, c.at(dst, i));
+            Pop();
+            if (!ok) return false;
+            ++i;
+        }
+        return true;
+    }
+    case ValueKind::Map: {
+        simdjson::dom::object o;
+        if (v.get_object().get(o)) return Expected("an object", v);
+        c.clear(dst);
+        for (auto member : o) {
+            Push(member.key);
+            bool ok = ReadValue(*c.element, member.value, c.insert(dst, std::string(member.key)));
+            Pop();
+            if (!ok) return false;
+        }
+        return true;
+    }
+    case ValueKind::AssetRef: {
+        if (v.is_null()) {
+            c.setAsset(dst, nullptr);
+            return true;
+        }
+        std::string_view path;
+        if (v.get_string().get(path)) return Expected("an asset path or null", v);
+        if (!_context) return Fail("asset references need an asset database");
+        auto r = _context->LoadAsset(path, c.type());
+        if (!r.asset) return r.errorIsComplete ? FailLine(std::move(r.error)) : Fail(r.error);
+        if (!c.setAsset(dst, r.asset)) {
+            std::string found = r.asset->type ? "a " + r.asset->type->name : std::string("another type");
+            return Fail("expected a " + c.type().name + " asset, found " + found + " (\"" + std::string(path) + "\")");
+        }
+        return true;
+    }
+    case ValueKind::ObjectRef:
+    case ValueKind::ComponentRef: {
+        if (v.is_null()) {
+            c.setHandle(dst, {});
+            return true;
+        }
+        int64_t id;
+        const TypeInfo* target = c.kind == ValueKind::ComponentRef ? &c.type() : nullptr;
+        if (!GetInteger(v, id))
+            return Expected(target ? "the local id of a " + target->name + " component, or null"
+                                   : std::string("the local id of an object, or null"),
+                            v);
+        if (!_context) return Fail("object references need a scene or template file");
+        Handle h;
+        std::string error;
+        if (!_context->LocalRef(id, target, _pointer, h, error)) return Fail(error);
+        c.setHandle(dst, h);
+        return true;
+    }
+    }
+    return Fail("unsupported field type");
+}
+
+bool Reader::ReadFields(const TypeInfo& type, simdjson::dom::object o, void* self,
+                        std::initializer_list<std::string_view> skip) {
+    auto* base = static_cast<char*>(self);
+    for (auto member : o) {
+        bool skipped = false;
+        for (std::string_view k : skip) skipped |= k == member.key;
+        if (skipped) continue;
+        Push(member.key);
+        const FieldInfo* f = type.FindField(member.key);
+        bool ok;
+        if (!f || !f->serialized)
+            ok = Fail(type.name + " has no field \"" + std::string(member.key) + "\"");
+        else
+            ok = ReadValue(*f->codec, member.value, base + f->offset);
+        Pop();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+} // namespace platform::json
+
+namespace platform {
+
+std::string JsonPointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::string* error, JsonReadContext* context,
+              std::string_view file) {
+    json::ParserLease lease;
+    simdjson::dom::element root;
+    std::string parseError;
+    auto fail = [&](std::string line) {
+        if (error) *error = std::move(line);
+        return false;
+    };
+    if (!json::Parse(lease.get(), text, false, root, parseError))
+        return fail(file.empty() ? parseError : std::string(file) + ": " + parseError);
+    json::Reader reader(file, context);
+    simdjson::dom::object o;
+    if (root.get_object().get(o)) {
+        reader.Expected("an object (" + type.name + ")", root);
+        return fail(reader.error());
+    }
+    // Read into a scratch copy so that a failure leaves the target as it was.
+    if (type.assign && type.create) {
+        std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
+        type.assign(scratch.get(), self);
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"})) return fail(reader.error());
+        type.assign(self, scratch.get());
+        return true;
+    }
+    // Not copyable (components): check on a fresh instance first, then read for real.
+    if (type.create) {
+        std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"})) return fail(reader.error());
+    }
+    if (!reader.ReadFields(type, o, self, {"$type"})) return fail(reader.error());
+    return true;
+}
+
+} // namespace platform

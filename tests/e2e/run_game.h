@@ -1,0 +1,54 @@
+#pragma once
+// Runs the built game as a separate process and collects what it wrote.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace e2e {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline GameRun RunGame(const std::vector<std::string>& args) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + Quote(IRONSTRIDE_GAME_EXE);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>&1";
+    GameRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) run.output.append(buf, n);
+    int status = pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline std::string FixtureAssets() { return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/assets"; }
+
+// A fresh folder under the build tree for one test's files.
+inline std::string TempDir(const std::string& name) {
+    std::string dir = std::string(IRONSTRIDE_BINARY_DIR) + "/e2e-tmp/" + name;
+    std::string cmd = "rm -rf " + Quote(dir) + " && mkdir -p " + Quote(dir);
+    if (std::system(cmd.c_str()) != 0) return {};
+    return dir;
+}
+
+} // namespace e2e

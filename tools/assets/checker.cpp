@@ -1,0 +1,75 @@
+#include "checker.h"
+
+#include "platform/assets/assets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace ironstride_assets {
+namespace fs = std::filesystem;
+
+CheckSummary CheckAssets(const fs::path& dir, const std::vector<fs::path>& extraRoots, std::ostream& out) {
+    CheckSummary summary;
+    platform::AssetDatabase db;
+    if (!db.AddRoot(dir, dir.lexically_normal().generic_string())) {
+        out << dir.generic_string() << ": not a folder\n";
+        summary.errors = 1;
+        out << "checked 0 assets, 1 errors\n";
+        return summary;
+    }
+    for (const fs::path& extra : extraRoots)
+        if (!db.AddRoot(extra, extra.lexically_normal().generic_string())) {
+            out << extra.generic_string() << ": not a folder\n";
+            ++summary.errors;
+        }
+
+    // Sorted, so that the report reads the same on every machine.
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) continue;
+        std::string ext = it->path().extension().string();
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!platform::AssetDatabase::HasLoader(ext)) continue;
+        files.push_back(it->path().lexically_relative(dir).generic_string());
+    }
+    if (ec) {
+        out << dir.generic_string() << ": " << ec.message() << "\n";
+        ++summary.errors;
+    }
+    std::sort(files.begin(), files.end());
+
+    std::set<std::string> reported; // a broken asset is reported once, however many refer to it
+    for (const std::string& file : files) {
+        ++summary.assets;
+        std::string error;
+        if (!db.Load<platform::Asset>(file, &error) && reported.insert(error).second) {
+            out << error << "\n";
+            ++summary.errors;
+        }
+    }
+    out << "checked " << summary.assets << " assets, " << summary.errors << " errors\n";
+    return summary;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto usage = [&] {
+        err << "usage: ironstride-assets check DIR [--also DIR]...\n"
+               "  Checks every asset under DIR; --also adds a folder searched for references.\n";
+        return 2;
+    };
+    if (args.size() < 2 || args[0] != "check") return usage();
+    fs::path dir = args[1];
+    std::vector<fs::path> extra;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--also" && i + 1 < args.size()) extra.emplace_back(args[++i]);
+        else return usage();
+    }
+    CheckSummary s = CheckAssets(dir, extra, out);
+    return s.errors ? 1 : 0;
+}
+
+} // namespace ironstride_assets
