@@ -46,3 +46,18 @@ function(ironstride_link_game target)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
 endfunction()
+
+# Every library that registers types (components, assets, records): the game and the asset checker
+# link all that exist, whole-archive, so every type is known by name.
+set(IRONSTRIDE_TYPE_LIBRARIES
+  ironstride_render ironstride_physics ironstride_audio ironstride_ui ironstride_nav_components
+  ironstride_anim ironstride_overlay ironstride_core ironstride_game_audio ironstride_mech
+  ironstride_combat ironstride_cockpit ironstride_screens ironstride_view ironstride_tilemap
+  ironstride_topdown)
+function(ironstride_link_all_types target)
+  foreach(lib ${IRONSTRIDE_TYPE_LIBRARIES})
+    if(TARGET ${lib})
+      ironstride_link_game(${target} ${lib})
+    endif()
+  endforeach()
+endfunction()

@@ -2,14 +2,11 @@
 // The blank scaffold of a feature: copy its shape when adding one. It carries no behaviour.
 #include "core/events.h"
 #include "core/system.h"
+#include "platform/assets/template.h"
 #include "platform/reflect/asset.h"
 
 #include <string>
 #include <vector>
-
-namespace platform {
-struct Image;
-}
 
 namespace game {
 
@@ -19,7 +16,7 @@ struct EmptyRef : platform::Component {
 
 struct EmptyPreset : platform::Asset {
     std::string Name;
-    platform::AssetRef<platform::Asset> Icon;     // image
+    platform::AssetRef<platform::Asset> Icon;        // image
     platform::AssetRef<platform::Template> Template; // root carries an EmptyRef
     static void Describe(platform::TypeBuilder<EmptyPreset>& t);
 };

@@ -1,4 +1,4 @@
-#include "core/system.h"
+#include "core/empty_feature.h"
 #include "core/events.h"
 
 #include <gtest/gtest.h>
@@ -64,3 +64,10 @@ TEST(System, InstanceIsSearchedAgainAfterDestruction) {
     EXPECT_EQ(TestSystem::Instance.Get(), second);
 }
 
+TEST(System, ScaffoldRegistersItsRoles) {
+    platform::Scene scene;
+    scene.CreateObject("Empty")->AddComponent<EmptySystem>();
+    EXPECT_TRUE(EmptySystem::Data().listObjects.empty());
+    EXPECT_NE(platform::TypeRegistry::Get().Find("EmptySystem"), nullptr);
+    EXPECT_NE(platform::TypeOf<EmptyObject>().FindField("Preset"), nullptr);
+}
