@@ -40,10 +40,13 @@ function(ironstride_add_subdirs)
 endfunction()
 
 # Links game libraries whole-archive: their type registrations live in static initialisers that a
-# plain static link would drop.
+# plain static link would drop. The archive is named twice: whole inside the linker option (every
+# member kept), and as a normal dependency (build order, include paths, its own dependencies) where
+# it then adds nothing. CMake's WHOLE_ARCHIVE link feature refuses that second mention.
 function(ironstride_link_game target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE ${lib})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
   endforeach()
 endfunction()
 

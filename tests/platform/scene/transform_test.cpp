@@ -1,16 +1,11 @@
 #include "recorder.h"
 
+#include "support/expect_near.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
 
-namespace {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-} // namespace
 
 TEST(Transform, WorldValuesFollowParentMoves) {
     Scene scene;
