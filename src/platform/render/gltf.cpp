@@ -5,6 +5,9 @@
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace platform {
 
 namespace {
@@ -115,6 +118,31 @@ struct Reader {
     }
 };
 
+// File access for tinygltf that keeps to one folder. user_data is the canonical folder.
+bool InsideFolder(const std::string& file, void* folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path& root = *static_cast<const std::filesystem::path*>(folder);
+    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return r == root.end();
+}
+bool ConfinedFileExists(const std::string& file, void* folder) {
+    return InsideFolder(file, folder) && tinygltf::FileExists(file, nullptr);
+}
+bool ConfinedReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& file,
+                           void* folder) {
+    if (!InsideFolder(file, folder)) {
+        if (err) *err += "'" + file + "' leaves the asset folder\n";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+}
+bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "writing is not allowed\n";
+    return false;
+}
+
 Vec3 MirrorX(Vec3 v) {
     return {-v.x, v.y, v.z};
 }
@@ -125,12 +153,20 @@ Quat MirrorX(Quat q) {
 
 } // namespace
 
-bool LoadGltf(const std::string& path, ModelData& out, std::string* error) {
+bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const std::string& confineTo) {
     auto fail = [&](const std::string& why) {
         if (error) *error = "model '" + path + "': " + why;
         return false;
     };
     tinygltf::TinyGLTF loader;
+    std::filesystem::path folder;
+    if (!confineTo.empty()) {
+        std::error_code ec;
+        folder = std::filesystem::canonical(confineTo, ec);
+        if (ec) return fail("the asset folder '" + confineTo + "' does not exist");
+        loader.SetFsCallbacks(
+            {&ConfinedFileExists, &tinygltf::ExpandFilePath, &ConfinedReadWholeFile, &RefuseWrite, &folder});
+    }
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;

@@ -36,6 +36,9 @@ struct ModelData {
 
 // False with the reason on a file that cannot be read or holds what this importer does not take:
 // non-triangle primitives, sparse accessors, accessors that run past their buffers, bad indices.
-bool LoadGltf(const std::string& path, ModelData& out, std::string* error = nullptr);
+// With `confineTo` set (a folder), buffers and images the file names are read only from inside it:
+// a URI that climbs out ("../../x.bin", an absolute path, a link leading elsewhere) is refused.
+bool LoadGltf(const std::string& path, ModelData& out, std::string* error = nullptr,
+              const std::string& confineTo = {});
 
 } // namespace platform

@@ -12,6 +12,9 @@
 
 namespace platform {
 
+template <class T> class TypeBuilder;
+template <class E> class EnumBuilder;
+
 class Texture : public Asset {
   public:
     // RGBA, 8 bits per channel, rows from the top. A pixel array of the wrong size is replaced by a
@@ -53,6 +56,7 @@ enum class ShaderKind {
     Additive,    // like Transparent but adds light: flashes, muzzle fire, sparks
     Line,        // a path strip: v along the line; fades out the part already walked (see below)
 };
+void Describe(EnumBuilder<ShaderKind>& e);
 
 // Line material: the named floats "Length" (world units of the whole line) and "Value" (0..1, how much
 // of the line remains, measured from its end) drive it. Fragments with v < 1 - Value are discarded,
@@ -70,7 +74,7 @@ class Material : public Asset {
     std::string name;
     ShaderKind shader = ShaderKind::Lit;
     Color color{1, 1, 1, 1};
-    TexturePtr texture;         // none: white
+    AssetRef<Texture> texture;  // none: white
     Vec2 textureScale{1, 1};    // UV multiplier, for tiling floors
     Color emissive{0, 0, 0, 0}; // rgb added after lighting; alpha unused
     bool doubleSided = false;   // no back-face culling
@@ -80,6 +84,10 @@ class Material : public Asset {
     float GetFloat(const std::string& property, float fallback = 0.0f) const;
     bool HasFloat(const std::string& property) const { return _floats.count(property) != 0; }
     const std::map<std::string, float>& Floats() const { return _floats; }
+
+    // As a JSON asset: {"$type": "Material", "shader": "Lit", "color": [r, g, b, a],
+    // "texture": "textures/steel.png", "floats": {"Specular": 0.4}, ...} (fields as declared above).
+    static void Describe(TypeBuilder<Material>& t);
 
   private:
     std::map<std::string, float> _floats;

@@ -104,6 +104,23 @@ struct LabelItem {
     bool depthTest = true; // false: drawn over everything
 };
 
+// --- 2D (screen space) ----------------------------------------------------------------------------
+
+// One quad or text run in screen pixels, (0, 0) at the bottom-left. Items draw in list order with
+// alpha blending and no depth, over the last 3D frame.
+struct Draw2DItem {
+    enum class Kind { Quad, Text };
+    Kind kind = Kind::Quad;
+    Vec2 min{0}, max{0};              // pixels; a quad fills it, text is placed inside it by the alignments
+    Color color{1, 1, 1, 1};          // tints the texture, or the glyph coverage
+    const Texture* texture = nullptr; // quads; none: plain colour. Image bottom row at min.y
+    Vec2 uvMin{0}, uvMax{1};          // quads: the part of the texture shown
+    std::string text;                 // UTF-8, '\n' breaks lines
+    float fontSize = 14;              // pixels from ascent to descent of one line
+    TextAlign align = TextAlign::Left;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
+};
+
 struct RenderFrame {
     RenderCamera camera;
     DirectionalLight light;
@@ -119,15 +136,20 @@ struct FrameStats {
     int64_t triangles = 0;
     int items = 0;                // draw items submitted
     int skippedItems = 0;         // items with no mesh or material, an invalid mesh or a bad sub-mesh
+    int items2D = 0;              // Render2D items since the last Render
     int culledItems = 0;          // items whose bounds lie outside the camera's view
     double cpuMilliseconds = 0;   // time inside Render()
     double frameMilliseconds = 0; // since the previous Render() began (0 on the first frame)
     int64_t frameIndex = 0;
 };
 
+// <build>/assets/fonts/DejaVuSans-Bold.ttf, copied there from the package at build time.
+std::string DefaultFontFile();
+
 struct RendererOptions {
-    int msaaSamples = 4;                               // 1 or less: no multisampling
-    std::string fontPath = FontAtlas::DefaultFontPath; // the label font (package fonts-dejavu-core)
+    int msaaSamples = 4; // 1 or less: no multisampling
+    // The label and UI font: the build's copy of fonts-dejavu-core's bold sans (see DefaultFontFile).
+    std::string fontPath = DefaultFontFile();
 };
 
 // Draws frames into a window's back buffer. Needs the window's context current (it is after Create);
@@ -142,8 +164,15 @@ class Renderer {
 
     // The camera's pixel size should match the window's; the frame is drawn over the whole window.
     void Render(const RenderFrame& frame);
+    // Screen-space quads and text over what is in the back buffer (call after Render). Text is laid
+    // out from an atlas baked at the requested size (rounded to whole pixels), so it stays crisp;
+    // a new size costs one bake of a few milliseconds, then it is cached. Draw calls grow with the
+    // number of texture changes along the list, not with items.
+    void Render2D(const std::vector<Draw2DItem>& items);
+    // The atlas Render2D uses for `pixelSize` (also for measuring text before drawing it).
+    const FontPtr& FontForSize(float pixelSize);
     const FrameStats& Stats() const;
-    // The label font (RendererOptions::fontPath at 48 px), shared with the UI.
+    // The 3D label font (RendererOptions::fontPath at 48 px, mipmapped for distance).
     const FontPtr& Font() const;
     // One message per distinct fault (bad mesh, shader error), so logs stay readable.
     const std::vector<std::string>& Errors() const;

@@ -4,6 +4,15 @@
 
 namespace platform {
 
+namespace detail {
+void RegisterMeshNavSource(); // render_nav.cpp
+}
+namespace {
+// Here rather than in render_nav.cpp: whatever uses MeshFilter links this file, so the source is
+// there wherever meshes are.
+[[maybe_unused]] const bool navSourceRegistered = (detail::RegisterMeshNavSource(), true);
+} // namespace
+
 // --- MeshFilter -------------------------------------------------------------------------------------
 
 Mesh& MeshFilter::EditableMesh() {

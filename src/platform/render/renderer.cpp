@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -112,10 +114,12 @@ struct Renderer::Impl {
     std::vector<std::string> errors;
     std::set<std::string> errorSet;
     FontPtr font;
+    std::string fontPath;
+    std::map<int, FontPtr> sizedFonts; // Render2D's atlases by pixel size
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    Program lit, unlit, line, sky;
+    Program lit, unlit, line, sky, screen;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -127,7 +131,8 @@ struct Renderer::Impl {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
-    TexturePtr spriteTexture; // soft round particle
+    GLuint screenSamplers[2] = {0, 0}; // Render2D: clamped, nearest / linear, no mip levels
+    TexturePtr spriteTexture;          // soft round particle
 
     // Per-frame scratch, kept to avoid reallocations.
     std::vector<uint32_t> order;
@@ -428,7 +433,13 @@ struct Renderer::Impl {
     void DrawTrails(const RenderFrame& f, const Mat4& viewProj);
     void DrawParticles(const RenderFrame& f, const Mat4& viewProj);
     void DrawLabels(const RenderFrame& f, const Mat4& viewProj);
+    void Render2D(const std::vector<Draw2DItem>& items);
+    const FontPtr& FontForSize(float pixelSize);
 };
+
+std::string DefaultFontFile() {
+    return IRONSTRIDE_DEFAULT_FONT_FILE;
+}
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions& options,
                                            std::string* error) {
@@ -445,7 +456,8 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     bool ok = im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
               im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
               im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
-              im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky");
+              im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
+              im.Link(im.screen, shaders::ScreenVertex, shaders::ScreenFragment, "screen");
     if (!ok) {
         if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
         return nullptr;
@@ -456,6 +468,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
         if (error) *error = fontError + " (package fonts-dejavu-core)";
         return nullptr;
     }
+    im.fontPath = options.fontPath;
 
     glGenVertexArrays(1, &im.emptyVao);
     glGenBuffers(1, &im.instanceBuffer);
@@ -465,6 +478,17 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     glBindBuffer(GL_ARRAY_BUFFER, im.dynamicVbo);
     Impl::SetupVertexAttributes();
     glBindVertexArray(0);
+
+    // Screen-space images are drawn near their own size and never tile: clamping keeps a sprite's
+    // edge from blending with its opposite edge, whatever the texture says for 3D use.
+    glGenSamplers(2, im.screenSamplers);
+    for (int i = 0; i < 2; ++i) {
+        const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(im.screenSamplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(im.screenSamplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(im.screenSamplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(im.screenSamplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
     glGenTextures(1, &im.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, im.whiteTexture);
@@ -505,13 +529,14 @@ Renderer::~Renderer() {
     }
     for (auto& [id, t] : im.textures)
         glDeleteTextures(1, &t.id);
-    for (Program* p : {&im.lit, &im.unlit, &im.line, &im.sky})
+    for (Program* p : {&im.lit, &im.unlit, &im.line, &im.sky, &im.screen})
         if (p->id) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &im.emptyVao);
     glDeleteVertexArrays(1, &im.dynamicVao);
     glDeleteBuffers(1, &im.dynamicVbo);
     glDeleteBuffers(1, &im.instanceBuffer);
     glDeleteTextures(1, &im.whiteTexture);
+    glDeleteSamplers(2, im.screenSamplers);
     if (im.msaaFbo) {
         glDeleteFramebuffers(1, &im.msaaFbo);
         glDeleteRenderbuffers(1, &im.msaaColor);
@@ -521,6 +546,12 @@ Renderer::~Renderer() {
 
 void Renderer::Render(const RenderFrame& frame) {
     _impl->Render(frame);
+}
+void Renderer::Render2D(const std::vector<Draw2DItem>& items) {
+    _impl->Render2D(items);
+}
+const FontPtr& Renderer::FontForSize(float pixelSize) {
+    return _impl->FontForSize(pixelSize);
 }
 const FrameStats& Renderer::Stats() const {
     return _impl->stats;
@@ -769,6 +800,97 @@ void Renderer::Impl::DrawLabels(const RenderFrame& f, const Mat4&) {
             glDisable(GL_DEPTH_TEST);
         DrawDynamic(dynamicVertices, GL_TRIANGLES);
     }
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Whole pixel sizes keep glyph edges on the pixel grid; past the largest baked size the atlas is
+// scaled up, where a few texels of softness do not show.
+constexpr int MaxBakedFontSize = 160;
+
+const FontPtr& Renderer::Impl::FontForSize(float pixelSize) {
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, MaxBakedFontSize);
+    auto it = sizedFonts.find(size);
+    if (it != sizedFonts.end()) return it->second;
+    std::string why;
+    FontPtr baked = FontAtlas::Load(fontPath, static_cast<float>(size), &why);
+    if (baked) {
+        // Sampled at about one texel per pixel (two across: the atlas is oversampled horizontally
+        // for bilinear filtering); mip levels would only blur it.
+        baked->Atlas()->mipmaps = false;
+    } else {
+        Error(why); // the file was readable at start: fall back to scaling the label font
+        baked = font;
+    }
+    return sizedFonts.emplace(size, std::move(baked)).first->second;
+}
+
+void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
+    const int w = window->Width(), h = window->Height();
+    if (w <= 0 || h <= 0 || items.empty()) return;
+    // Render() resolved its multisampled target already: the UI goes straight to the back buffer.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(screen.id);
+    glUniform2f(screen.U("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glActiveTexture(GL_TEXTURE0);
+
+    // Consecutive items sharing a texture go out as one draw.
+    const Texture* batchTexture = nullptr;
+    bool batchOpen = false;
+    dynamicVertices.clear();
+    auto flush = [&] {
+        if (dynamicVertices.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, TextureId(batchTexture));
+        glBindSampler(0, screenSamplers[!batchTexture || batchTexture->linearFilter ? 1 : 0]);
+        DrawDynamic(dynamicVertices, GL_TRIANGLES);
+        dynamicVertices.clear();
+    };
+    auto use = [&](const Texture* t) {
+        if (batchOpen && t == batchTexture) return;
+        flush();
+        batchTexture = t;
+        batchOpen = true;
+    };
+    const Vec3 n = -axis::Forward;
+    for (const Draw2DItem& item : items) {
+        stats.items2D++;
+        if (item.kind == Draw2DItem::Kind::Quad) {
+            if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
+            use(item.texture);
+            PushQuad(dynamicVertices, Vec3(item.min, 0), Vec3(item.min.x, item.max.y, 0), Vec3(item.max, 0),
+                     Vec3(item.max.x, item.min.y, 0), item.uvMin, item.uvMax, item.color, item.color, n);
+            continue;
+        }
+        if (item.text.empty() || item.fontSize <= 0) continue;
+        const FontPtr& f = FontForSize(item.fontSize);
+        const TextLayout layout = f->Layout(item.text, item.align, item.verticalAlign);
+        // Layout units are the atlas' pixels; a size past the largest bake scales them.
+        const float scale = item.fontSize / f->PixelHeight();
+        const float ox = item.align == TextAlign::Left     ? item.min.x
+                         : item.align == TextAlign::Center ? (item.min.x + item.max.x) * 0.5f
+                                                           : item.max.x;
+        const float oy = item.verticalAlign == TextVerticalAlign::Top      ? item.max.y
+                         : item.verticalAlign == TextVerticalAlign::Middle ? (item.min.y + item.max.y) * 0.5f
+                                                                           : item.min.y;
+        // Whole-pixel origin at 1:1 so glyph texels land on pixels rather than between them.
+        const Vec2 origin = scale == 1.0f ? Vec2(std::round(ox), std::round(oy)) : Vec2(ox, oy);
+        use(f->Atlas().get());
+        for (const GlyphQuad& q : layout.quads) {
+            const Vec2 a = origin + q.min * scale, b = origin + q.max * scale;
+            PushQuad(dynamicVertices, Vec3(a, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), Vec3(b.x, a.y, 0), q.uvMin,
+                     q.uvMax, item.color, item.color, n);
+        }
+    }
+    flush();
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 }
 

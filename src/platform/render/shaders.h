@@ -142,6 +142,33 @@ void main() {
 }
 )";
 
+// Screen-space quads and text: positions in pixels from the bottom-left, colour x texture.
+constexpr const char* ScreenVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen; // pixels
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* ScreenFragment = R"(
+precision highp float;
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    fragColor = vColor * texture(uTexture, vUV);
+}
+)";
+
 #undef IRONSTRIDE_FRAGMENT_COMMON
 
 } // namespace platform::shaders

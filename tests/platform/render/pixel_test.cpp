@@ -218,6 +218,52 @@ TEST_F(PixelTest, EffectsDrawAndLineValueHidesWalkedPart) {
 // A small scene of every primitive and effect with the default sky, light and fog, written to
 // render_showcase.png for a person to look at. Checks that the lit ground fills the lower half and the
 // sky the top, and that the light's side of a sphere is brighter than its shadow side.
+TEST_F(PixelTest, ScreenItemsBatchByTextureAndTextTakesItsPixelSize) {
+    renderer->Render(frame);
+    const int before = renderer->Stats().drawCalls;
+    auto quad = [](Vec2 min, Vec2 max, Color c) {
+        Draw2DItem d;
+        d.min = min;
+        d.max = max;
+        d.color = c;
+        return d;
+    };
+    auto text = [](Vec2 min, Vec2 max, float size) {
+        Draw2DItem d;
+        d.kind = Draw2DItem::Kind::Text;
+        d.min = min;
+        d.max = max;
+        d.text = "H";
+        d.fontSize = size;
+        d.align = TextAlign::Center;
+        d.verticalAlign = TextVerticalAlign::Middle;
+        return d;
+    };
+    std::vector<Draw2DItem> items = {quad({0, 0}, {10, 10}, Color(1, 0, 0, 1)),
+                                     quad({10, 0}, {20, 10}, Color(0, 1, 0, 1)),
+                                     text({20, 20}, {60, 100}, 16), text({80, 20}, {150, 100}, 48),
+                                     quad({150, 0}, {160, 10}, Color(0, 0, 1, 1))};
+    renderer->Render2D(items);
+    EXPECT_EQ(renderer->Stats().drawCalls - before, 4); // plain, 16 px atlas, 48 px atlas, plain
+    EXPECT_EQ(renderer->Stats().items2D, 5);
+    PixelImage img = window->ReadPixels();
+    EXPECT_TRUE(Near(img.PixelBottomUp(15, 5), Color(0, 1, 0, 1)));
+    // Ink rows of each "H": a cap height scales with the size asked for.
+    auto inkRows = [&](int x0, int x1) {
+        int rows = 0;
+        for (int y = 0; y < H; ++y) {
+            bool ink = false;
+            for (int x = x0; x < x1; ++x)
+                ink |= !Near(img.PixelBottomUp(x, y), sky);
+            rows += ink;
+        }
+        return rows;
+    };
+    const int small = inkRows(20, 60), large = inkRows(80, 150);
+    EXPECT_NEAR(small, 16 * 0.73, 2.0); // the font's cap height is about 0.73 of its line
+    EXPECT_NEAR(float(large) / float(small), 3.0f, 0.35f);
+}
+
 TEST(ShowcaseTest, DefaultLookIsCoherent) {
     constexpr int SW = 640, SH = 360;
     std::string error;
