@@ -5,9 +5,7 @@
 // feature is absent) callers get a record without subscribers, so raising is a no-op.
 namespace game {
 
-template <class E> struct EventsLocator {
-    static inline E& (*get)() = nullptr;
-};
+template <class E> struct EventsLocator { static inline E& (*get)() = nullptr; };
 
 template <class E> E& EventsOf() {
     if (EventsLocator<E>::get) return EventsLocator<E>::get();

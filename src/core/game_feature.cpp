@@ -22,7 +22,9 @@ void GameLogic::OnCreate() {
     EventsOf<MechEvents>().MechStatusChanged.Subscribe(this, &GameLogic::MechStatusChanged);
 }
 
-void GameLogic::OnStart() { StoreSystem::Events().LoadStoreData.Raise(); }
+void GameLogic::OnStart() {
+    StoreSystem::Events().LoadStoreData.Raise();
+}
 
 void GameLogic::StoreDataLoaded() {
     GameSystem::Data().GameSpeed = 1;
@@ -35,7 +37,9 @@ void GameLogic::GameLevelLoad() {
     GameSystem::Events().GameReady.Raise();
 }
 
-void GameLogic::GameReady() { GameSystem::Events().GameStartPage.Raise(); }
+void GameLogic::GameReady() {
+    GameSystem::Events().GameStartPage.Raise();
+}
 
 void GameLogic::MechStatusChanged(MechStatus) {}
 

@@ -15,18 +15,18 @@ struct GameSettings : platform::Asset {
 };
 
 struct GameData {
-    float GameSpeed = 0; // 0 until the stored records have loaded, then 1
+    float GameSpeed = 0;                      // 0 until the stored records have loaded, then 1
     platform::Ref<platform::Object> RootGame; // parent of the placed level; absent: the top of the scene
     static void Describe(platform::TypeBuilder<GameData>& t);
 };
 
 class GameSystem : public System<GameSystem, GameSettings, GameData, GameEvents> {
-public:
+  public:
     static void Describe(platform::TypeBuilder<GameSystem>& t) { DescribeSystem(t); }
 };
 
 class GameLogic : public platform::Component {
-public:
+  public:
     void OnCreate() override;
     void OnStart() override; // raises LoadStoreData before the first frame
 

@@ -19,7 +19,9 @@ void LevelPointMoveRef::Describe(platform::TypeBuilder<LevelPointMoveRef>& t) {
     t.Field("NextPoint", &LevelPointMoveRef::NextPoint);
 }
 
-float LevelPointBattleRef::Radius() const { return transform().localScale().x * 0.5f; }
+float LevelPointBattleRef::Radius() const {
+    return transform().localScale().x * 0.5f;
+}
 
 void LevelPointBattleRef::Describe(platform::TypeBuilder<LevelPointBattleRef>& t) {
     t.Field("InComplete", &LevelPointBattleRef::InComplete);
@@ -44,8 +46,10 @@ std::string LevelSettings::Problem() const {
     if (LevelRefs.size() < 2)
         return "/LevelRefs: expected at least two level templates, found " + std::to_string(LevelRefs.size());
     for (std::size_t i = 0; i < LevelRefs.size(); ++i)
-        if (!LevelRefs[i]) return "/LevelRefs/" + std::to_string(i) + ": expected a level template, found null";
-    if (levelNumber < 1) return "/levelNumber: expected a level number of at least 1, found " + std::to_string(levelNumber);
+        if (!LevelRefs[i])
+            return "/LevelRefs/" + std::to_string(i) + ": expected a level template, found null";
+    if (levelNumber < 1)
+        return "/levelNumber: expected a level number of at least 1, found " + std::to_string(levelNumber);
     return {};
 }
 

@@ -45,7 +45,7 @@ struct LevelObject : platform::Component {
     platform::AssetRef<LevelPreset> Preset;
     platform::Ref<LevelRef> Ref;
     std::vector<platform::Ref<platform::Object>> CombiObjects; // static meshes merged at preparation
-    platform::Ref<LevelPointMoveRef> StartPoint;             // the mech stands here at the load
+    platform::Ref<LevelPointMoveRef> StartPoint;               // the mech stands here at the load
     static void Describe(platform::TypeBuilder<LevelObject>& t);
 };
 
@@ -77,7 +77,7 @@ struct LevelData {
 };
 
 class LevelSystem : public System<LevelSystem, LevelSettings, LevelData, LevelEvents> {
-public:
+  public:
     static void Describe(platform::TypeBuilder<LevelSystem>& t) { DescribeSystem(t); }
 };
 

@@ -41,7 +41,8 @@ void LevelSaveLoadLogic::SaveStoreData() {
     auto& op = StoreSystem::Events().SaveDataByType;
     if (!op.HasSubscribers()) return;
     const LevelData& data = LevelSystem::Data();
-    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount}), LevelSystem::Settings().storeName, [] {});
+    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount}),
+             LevelSystem::Settings().storeName, [] {});
 }
 
 IRONSTRIDE_REGISTER(LevelSaveLoadLogic);

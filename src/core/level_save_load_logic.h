@@ -6,13 +6,13 @@
 namespace game {
 
 class LevelSaveLoadLogic : public platform::Component {
-public:
+  public:
     void OnCreate() override;
     void LoadStoreData();
     void SaveStoreData();
     static void Describe(platform::TypeBuilder<LevelSaveLoadLogic>&) {}
 
-private:
+  private:
     void Loaded(const AnyRecord* record);
 };
 

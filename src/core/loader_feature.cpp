@@ -11,11 +11,14 @@ void LoaderSettings::Describe(platform::TypeBuilder<LoaderSettings>& t) {
 
 std::string LoaderSettings::Problem() const {
     if (!(speedLoading > 0))
-        return "/speedLoading: expected a loading time above 0 seconds, found " + std::to_string(speedLoading);
+        return "/speedLoading: expected a loading time above 0 seconds, found " +
+               std::to_string(speedLoading);
     return {};
 }
 
-void LoaderData::Describe(platform::TypeBuilder<LoaderData>& t) { t.Field("volume", &LoaderData::volume); }
+void LoaderData::Describe(platform::TypeBuilder<LoaderData>& t) {
+    t.Field("volume", &LoaderData::volume);
+}
 
 void LoaderView::Describe(platform::TypeBuilder<LoaderView>& t) {
     t.Field("icon", &LoaderView::icon);
@@ -42,13 +45,16 @@ void LoaderLogic::OnCreate() {
     if (LoaderFeature && LoaderFeature->View) LoaderFeature->View->object().SetActive(false);
 }
 
-void LoaderLogic::OnStart() { StartRoutine(Loading()); }
+void LoaderLogic::OnStart() {
+    StartRoutine(Loading());
+}
 
 platform::Routine LoaderLogic::Loading() {
     game::LoaderFeature* feature = LoaderFeature.Get();
     platform::Ref<LoaderView> view = feature ? feature->View : nullptr;
     if (view) view->object().SetActive(true);
-    float speed = feature && feature->Settings ? feature->Settings->speedLoading : LoaderSettings{}.speedLoading;
+    float speed =
+        feature && feature->Settings ? feature->Settings->speedLoading : LoaderSettings{}.speedLoading;
     _timeLoaderStart = scene().time().time;
     _timeLoaderEnd = _timeLoaderStart + speed;
     _operation = platform::SceneManager(scene()).LoadSceneAsync(GameScene);
@@ -70,7 +76,9 @@ void LoadingScreenView::Describe(platform::TypeBuilder<LoadingScreenView>& t) {
     t.Field("Settings", &LoadingScreenView::Settings);
 }
 
-void LoadingScreenLogic::OnCreate() { LoadingScreenView = GetComponent<game::LoadingScreenView>(); }
+void LoadingScreenLogic::OnCreate() {
+    LoadingScreenView = GetComponent<game::LoadingScreenView>();
+}
 
 IRONSTRIDE_REGISTER(LoaderSettings);
 IRONSTRIDE_REGISTER(LoaderView);

@@ -13,7 +13,7 @@ namespace game {
 
 struct LoaderSettings : platform::Asset {
     platform::AssetRef<platform::Asset> iconLoader; // image
-    float speedLoading = 5; // seconds for the bar to fill; must be above 0
+    float speedLoading = 5;                         // seconds for the bar to fill; must be above 0
     static void Describe(platform::TypeBuilder<LoaderSettings>& t);
     // Empty when usable; otherwise "/field: expected …".
     std::string Problem() const;
@@ -38,7 +38,7 @@ struct LoaderFeature : platform::Component {
 };
 
 class LoaderLogic : public platform::Component {
-public:
+  public:
     static constexpr const char* GameScene = "Game";
 
     void OnCreate() override; // hides the view
@@ -51,7 +51,7 @@ public:
     // full). An empty window reads full.
     static float Progress(float start, float end, float now);
 
-private:
+  private:
     platform::Routine Loading();
     float _timeLoaderStart = 0; // game clock, seconds
     float _timeLoaderEnd = 0;
@@ -69,7 +69,7 @@ struct LoadingScreenView : platform::Component {
 };
 
 class LoadingScreenLogic : public platform::Component {
-public:
+  public:
     void OnCreate() override;
     static void Describe(platform::TypeBuilder<LoadingScreenLogic>&) {}
     platform::Ref<game::LoadingScreenView> LoadingScreenView;

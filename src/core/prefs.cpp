@@ -15,9 +15,13 @@ platform::KeyValueStore& MemoryStore() {
 }
 } // namespace
 
-void SetPrefsStore(platform::KeyValueStore* store) { g_store = store; }
+void SetPrefsStore(platform::KeyValueStore* store) {
+    g_store = store;
+}
 
-platform::KeyValueStore& PrefsStore() { return g_store ? *g_store : MemoryStore(); }
+platform::KeyValueStore& PrefsStore() {
+    return g_store ? *g_store : MemoryStore();
+}
 
 std::string ObjectToJson(const AnyRecord& data) {
     if (!data) return {};
@@ -42,8 +46,9 @@ AnyRecord GetDataFromPrefs(std::string_view key, const AnyRecord& prototype) {
     std::string error;
     AnyRecord value = JsonToObject(text, prototype, &error);
     if (!value)
-        platform::log::Error("Stored " + (prototype ? prototype.type()->name : std::string("record")) + " under \"" +
-                             std::string(key) + "\" is unreadable (" + error + "); using defaults");
+        platform::log::Error("Stored " + (prototype ? prototype.type()->name : std::string("record")) +
+                             " under \"" + std::string(key) + "\" is unreadable (" + error +
+                             "); using defaults");
     return value;
 }
 

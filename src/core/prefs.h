@@ -22,7 +22,9 @@ platform::KeyValueStore& PrefsStore();
 
 // The record's public fields in declared order, field names as member names.
 std::string ObjectToJson(const AnyRecord& data);
-template <class T> std::string ObjectToJson(const T& data) { return platform::ToJson(data); }
+template <class T> std::string ObjectToJson(const T& data) {
+    return platform::ToJson(data);
+}
 
 // A new record of the prototype's type, or nothing for an empty or unreadable text (or one of the
 // wrong shape). Silent: callers decide whether an unreadable text is worth a log line.

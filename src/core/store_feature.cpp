@@ -17,7 +17,9 @@ void SoundStore::Describe(platform::TypeBuilder<SoundStore>& t) {
     t.Field("MusicVolume", &SoundStore::MusicVolume);
 }
 
-void VibrationStore::Describe(platform::TypeBuilder<VibrationStore>& t) { t.Field("Volume", &VibrationStore::Volume); }
+void VibrationStore::Describe(platform::TypeBuilder<VibrationStore>& t) {
+    t.Field("Volume", &VibrationStore::Volume);
+}
 
 void StoreSettings::Describe(platform::TypeBuilder<StoreSettings>& t) {
     t.Field("LocalStoreName", &StoreSettings::LocalStoreName);
@@ -45,7 +47,8 @@ void StoreLogic::OnCreate() {
 
 void StoreLogic::OnDestroy() {
     // The Input outlives the scene (the app keeps it across scene loads).
-    if (_lifecycleListener >= 0) scene().Module<platform::InputModule>().input().RemoveLifecycleListener(_lifecycleListener);
+    if (_lifecycleListener >= 0)
+        scene().Module<platform::InputModule>().input().RemoveLifecycleListener(_lifecycleListener);
     _lifecycleListener = -1;
 }
 
@@ -92,8 +95,8 @@ void StoreLogic::OnLateFrame() {
     for (auto it = data.status.begin(); it != data.status.end(); ++it) {
         if (it->second == StoreStatus::Error) {
             const char* statusName = platform::TypeOf<StoreStatus>().EnumName(int64_t(data.Status));
-            platform::log::Error(std::string("StoreFeature ") + (statusName ? statusName : "?") + ": " + it->first +
-                                 " Error");
+            platform::log::Error(std::string("StoreFeature ") + (statusName ? statusName : "?") + ": " +
+                                 it->first + " Error");
             data.status.erase(it);
             break;
         }

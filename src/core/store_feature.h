@@ -44,12 +44,12 @@ struct StoreData {
 };
 
 class StoreSystem : public System<StoreSystem, StoreSettings, StoreData, StoreEvents> {
-public:
+  public:
     static void Describe(platform::TypeBuilder<StoreSystem>& t) { DescribeSystem(t); }
 };
 
 class StoreLogic : public platform::Component {
-public:
+  public:
     void OnCreate() override;
     void OnLateFrame() override; // accounts for one finished record operation per frame
     void OnDestroy() override;
@@ -61,7 +61,7 @@ public:
 
     static void Describe(platform::TypeBuilder<StoreLogic>&) {}
 
-private:
+  private:
     // A phone may kill a backgrounded app without warning: every record is saved when it goes there.
     void EnterBackground();
     int _lifecycleListener = -1;

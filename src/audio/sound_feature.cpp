@@ -1,0 +1,186 @@
+#include "audio/sound_feature.h"
+
+#include "core/store_feature.h"
+
+#include <filesystem>
+#include <random>
+
+namespace game {
+
+void SoundSettings::Describe(platform::TypeBuilder<SoundSettings>& t) {
+    t.Field("StoreName", &SoundSettings::StoreName);
+    t.Field("SoundVolume", &SoundSettings::SoundVolume);
+    t.Field("MusicVolume", &SoundSettings::MusicVolume);
+}
+
+void SoundPreset::Describe(platform::TypeBuilder<SoundPreset>& t) {
+    t.Field("Clip", &SoundPreset::Clip);
+    t.Field("Volume", &SoundPreset::Volume);
+    t.Field("Pitch", &SoundPreset::Pitch);
+    t.Field("RandomPitchMin", &SoundPreset::RandomPitchMin);
+    t.Field("RandomPitchMax", &SoundPreset::RandomPitchMax);
+    t.Field("Loop", &SoundPreset::Loop);
+}
+
+std::string SoundPreset::Name() const {
+    return std::filesystem::path(path).stem().string();
+}
+
+void SoundObject::Describe(platform::TypeBuilder<SoundObject>& t) {
+    t.Field("Preset", &SoundObject::Preset);
+    t.Field("audioSource", &SoundObject::audioSource);
+}
+
+void SoundData::Describe(platform::TypeBuilder<SoundData>& t) {
+    t.Field("CurrentSoundVolume", &SoundData::CurrentSoundVolume);
+    t.Field("CurrentMusicVolume", &SoundData::CurrentMusicVolume);
+    t.RuntimeField("sounds", &SoundData::sounds);
+}
+
+platform::Object* SoundSystem::SystemObject() {
+    SoundSystem* self = CheckInstance();
+    return self ? &self->object() : nullptr;
+}
+
+float EffectiveVolume(const SoundPreset& preset) {
+    return preset.Volume * SoundSystem::Data().CurrentSoundVolume;
+}
+
+float DrawPitch(const SoundPreset& preset) {
+    float lo = preset.Pitch + preset.RandomPitchMin, hi = preset.Pitch + preset.RandomPitchMax;
+    if (!(hi > lo)) return lo;
+    // Pitch variety needs no particular sequence; a fixed seed keeps runs repeatable.
+    static std::mt19937 generator(1);
+    float u = float(generator() - generator.min()) / float(generator.max() - generator.min()); // [0, 1]
+    return lo + (hi - lo) * u;
+}
+
+SoundObject* CreateSoundObject(const platform::AssetRef<SoundPreset>& preset) {
+    platform::Scene* scene = platform::Scene::Current();
+    if (!scene || !preset) return nullptr;
+    platform::Object* o = scene->CreateObject(preset->Name(), SoundSystem::SystemObject());
+    auto* sound = o->AddComponent<SoundObject>();
+    sound->Preset = preset;
+    auto* source = o->AddComponent<platform::AudioSource>();
+    sound->audioSource = source;
+    source->clip = preset->Clip;
+    source->volume = EffectiveVolume(*preset);
+    source->loop = preset->Loop;
+    return sound;
+}
+
+void SoundLogic::OnCreate() {
+    SoundEvents& e = SoundSystem::Events();
+    e.SoundValue.Subscribe(this, &SoundLogic::SoundValue);
+    e.PlaySound.Subscribe(this, &SoundLogic::PlaySound);
+    e.PlaySoundPreset.Subscribe(this, &SoundLogic::PlaySoundPreset);
+    e.PlaySoundLoop.Subscribe(this, &SoundLogic::PlaySoundLoop);
+    e.StopSound.Subscribe(this, &SoundLogic::StopSound);
+    e.StopSoundPreset.Subscribe(this, &SoundLogic::StopSoundPreset);
+}
+
+void SoundLogic::SoundValue(float value) {
+    SoundSystem::Data().CurrentSoundVolume = platform::Clamp01(value);
+}
+
+SoundObject* SoundLogic::FindPresetSound(const SoundPreset* preset) {
+    for (auto& s : SoundSystem::Data().sounds)
+        if (s && s->Preset.get() == preset) return s.Get();
+    return nullptr;
+}
+
+void SoundLogic::PlaySoundPreset(const SoundPreset* preset) {
+    if (!preset) return;
+    SoundObject* sound = FindPresetSound(preset);
+    if (!sound) {
+        // The event carries a plain pointer; the preset is owned by the asset that named it (a
+        // settings or preset asset loaded for the whole scene), so the source refers to it without
+        // owning it.
+        sound = CreateSoundObject(platform::AssetRef<SoundPreset>(platform::AssetRef<SoundPreset>{}, preset));
+        if (!sound) return;
+        SoundSystem::Data().sounds.push_back(sound);
+    }
+    platform::AudioSource* source = sound->audioSource.Get();
+    if (!source) return;
+    source->volume = EffectiveVolume(*preset);
+    source->pitch = DrawPitch(*preset);
+    source->Play();
+}
+
+void SoundLogic::StopSoundPreset(const SoundPreset* preset) {
+    if (!preset) return;
+    if (SoundObject* sound = FindPresetSound(preset))
+        if (auto* source = sound->audioSource.Get()) source->Stop();
+}
+
+void SoundLogic::PlaySound(SoundObject* sound, const SoundPreset* preset) {
+    if (!sound || !preset) return;
+    platform::AudioSource* source = sound->audioSource.Get();
+    if (!source) return;
+    source->clip = preset->Clip;
+    source->volume = EffectiveVolume(*preset);
+    source->loop = preset->Loop;
+    source->pitch = DrawPitch(*preset);
+    source->Play();
+}
+
+void SoundLogic::PlaySoundLoop(SoundObject* sound) {
+    if (!sound) return;
+    platform::AudioSource* source = sound->audioSource.Get();
+    if (!source) return;
+    source->loop = true;
+    source->Play();
+}
+
+void SoundLogic::StopSound(SoundObject* sound) {
+    if (!sound) return;
+    if (auto* source = sound->audioSource.Get()) source->Stop();
+}
+
+void SoundStoreLogic::OnCreate() {
+    InitDefaultSettings();
+    StoreSystem::Events().LoadStoreData.Subscribe(this, &SoundStoreLogic::LoadStoreData);
+    StoreSystem::Events().SaveStoreData.Subscribe(this, &SoundStoreLogic::SaveStoreData);
+}
+
+void SoundStoreLogic::InitDefaultSettings() {
+    SoundData& data = SoundSystem::Data();
+    const SoundSettings& settings = SoundSystem::Settings();
+    data.sounds.clear();
+    data.CurrentSoundVolume = settings.SoundVolume;
+    data.CurrentMusicVolume = settings.MusicVolume;
+}
+
+void SoundStoreLogic::LoadStoreData() {
+    auto& op = StoreSystem::Events().LoadDataByType;
+    if (!op.HasSubscribers()) return;
+    platform::Ref<SoundStoreLogic> self(this);
+    op.Raise(AnyRecord::Of(SoundStore{}), SoundSystem::Settings().StoreName, [self](const AnyRecord* record) {
+        const SoundStore* stored = record ? record->As<SoundStore>() : nullptr;
+        if (!stored) {
+            if (self) self->InitDefaultSettings();
+            return;
+        }
+        SoundData& data = SoundSystem::Data();
+        data.sounds.clear();
+        data.CurrentSoundVolume = stored->SoundVolume;
+        data.CurrentMusicVolume = stored->MusicVolume;
+    });
+}
+
+void SoundStoreLogic::SaveStoreData() {
+    auto& op = StoreSystem::Events().SaveDataByType;
+    if (!op.HasSubscribers()) return;
+    const SoundData& data = SoundSystem::Data();
+    op.Raise(AnyRecord::Of(SoundStore{data.CurrentSoundVolume, data.CurrentMusicVolume}),
+             SoundSystem::Settings().StoreName, [] {});
+}
+
+IRONSTRIDE_REGISTER(SoundSettings);
+IRONSTRIDE_REGISTER(SoundPreset);
+IRONSTRIDE_REGISTER(SoundObject);
+IRONSTRIDE_REGISTER(SoundSystem);
+IRONSTRIDE_REGISTER(SoundLogic);
+IRONSTRIDE_REGISTER(SoundStoreLogic);
+
+} // namespace game

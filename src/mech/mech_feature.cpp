@@ -1,0 +1,56 @@
+#include "mech/mech_feature.h"
+
+#include "core/events_locator.h"
+
+namespace game {
+
+void MechPreset::Describe(platform::TypeBuilder<MechPreset>& t) {
+    t.Field("Name", &MechPreset::Name);
+    t.Field("Icon", &MechPreset::Icon);
+    t.Field("TemplateModel", &MechPreset::TemplateModel);
+    t.Field("FootStep", &MechPreset::FootStep);
+    t.Field("CockpitRotate", &MechPreset::CockpitRotate);
+    t.Field("Health", &MechPreset::Health);
+    t.Field("SpeedMove", &MechPreset::SpeedMove);
+}
+
+void MechRef::Describe(platform::TypeBuilder<MechRef>& t) {
+    t.Field("AnimController", &MechRef::AnimController);
+    t.Field("Legs", &MechRef::Legs);
+    t.Field("CockpitRoot", &MechRef::CockpitRoot);
+}
+
+void MechObject::Describe(platform::TypeBuilder<MechObject>& t) {
+    t.Field("Preset", &MechObject::Preset);
+    t.Field("Ref", &MechObject::Ref);
+    t.Field("MechStatus", &MechObject::MechStatus);
+    t.Field("Health", &MechObject::Health);
+    t.Field("CurrentSpeed", &MechObject::CurrentSpeed);
+    t.Field("CurrentTargetPoint", &MechObject::CurrentTargetPoint);
+    t.Field("CurrentBattlePoint", &MechObject::CurrentBattlePoint);
+}
+
+void MechSettings::Describe(platform::TypeBuilder<MechSettings>& t) {
+    t.Field("WarEnvironment", &MechSettings::WarEnvironment);
+}
+
+void MechData::Describe(platform::TypeBuilder<MechData>& t) {
+    t.Field("MechObject", &MechData::MechObject);
+    t.Field("TemplateLevel", &MechData::TemplateLevel);
+    t.Field("CurrentLevel", &MechData::CurrentLevel);
+    t.Field("StartPointMove", &MechData::StartPointMove);
+}
+
+namespace {
+// The game core raises StartMechLogic without linking this library.
+[[maybe_unused]] const bool mechEventsInstalled =
+    (EventsLocator<MechEvents>::get = &MechSystem::Events, true);
+} // namespace
+
+IRONSTRIDE_REGISTER(MechPreset);
+IRONSTRIDE_REGISTER(MechRef);
+IRONSTRIDE_REGISTER(MechObject);
+IRONSTRIDE_REGISTER(MechSettings);
+IRONSTRIDE_REGISTER(MechSystem);
+
+} // namespace game

@@ -1,0 +1,139 @@
+// The store's frame-by-frame accounting of record operations.
+#include "core/prefs.h"
+#include "core/store_feature.h"
+#include "platform/app/log.h"
+#include "platform/app/trace.h"
+#include "platform/store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace {
+
+struct TestRecord {
+    int32_t value = 0;
+    static void Describe(platform::TypeBuilder<TestRecord>& t) { t.Field("value", &TestRecord::value); }
+};
+
+// A record owner of its own record type, as the level, sound and vibration owners are.
+template <class R> struct Owner : platform::Component {
+    std::string key;
+    int loads = 0, saves = 0;
+    bool gotRecord = false;
+    void OnCreate() override {
+        StoreSystem::Events().LoadStoreData.Subscribe(this, &Owner::Load);
+        StoreSystem::Events().SaveStoreData.Subscribe(this, &Owner::Save);
+    }
+    void Load() {
+        StoreSystem::Events().LoadDataByType.Raise(AnyRecord::Of(R{}), key, [this](const AnyRecord* r) {
+            ++loads;
+            gotRecord = r != nullptr;
+        });
+    }
+    void Save() {
+        StoreSystem::Events().SaveDataByType.Raise(AnyRecord::Of(R{}), key, [this] { ++saves; });
+    }
+};
+struct RecordA : TestRecord {};
+struct RecordB : TestRecord {};
+struct RecordC : TestRecord {};
+
+struct Store : ::testing::Test {
+    platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
+    platform::Scene scene;
+    std::vector<std::pair<int, std::string>> notifications; // frame, event
+    void SetUp() override {
+        Tools::SetPrefsStore(&kv);
+        scene.time().fixedFrameDuration = 1.0f / 30;
+        auto* o = scene.CreateObject("Store");
+        o->AddComponent<StoreSystem>();
+        o->AddComponent<StoreLogic>();
+        StoreSystem::Events().StoreDataLoaded.Subscribe([this] { Note("loaded"); });
+        StoreSystem::Events().StoreDataSaved.Subscribe([this] { Note("saved"); });
+    }
+    void TearDown() override { Tools::SetPrefsStore(nullptr); }
+    void Note(const char* what) { notifications.emplace_back(scene.time().frameCount, what); }
+    template <class R> Owner<R>* AddOwner(const char* key) {
+        auto* owner = scene.CreateObject(key)->AddComponent<Owner<R>>();
+        owner->key = key;
+        return owner;
+    }
+    // Raises `request` in frame `frame` (before its hooks run) and steps to the end of frame `until`.
+    void RunFrames(int until) {
+        while (scene.time().frameCount <= until)
+            scene.Step(0);
+    }
+};
+
+TEST_F(Store, CompletionIsRaisedLateInTheFrameInWhichTheLastRecordIsAccountedFor) {
+    struct Case {
+        int owners;
+        int frame; // frame of the completion, counting the request's frame as 1
+    };
+    for (Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
+        notifications.clear();
+        int first = scene.time().frameCount;
+        std::vector<platform::Object*> made;
+        if (c.owners > 0) made.push_back(&AddOwner<RecordA>("a")->object());
+        if (c.owners > 1) made.push_back(&AddOwner<RecordB>("b")->object());
+        if (c.owners > 2) made.push_back(&AddOwner<RecordC>("c")->object());
+        StoreSystem::Events().LoadStoreData.Raise();
+        EXPECT_EQ(StoreSystem::Data().status.size(), std::size_t(c.owners)); // read at once, accounted later
+        RunFrames(first + 4);
+        ASSERT_EQ(notifications.size(), 1u) << c.owners;
+        EXPECT_EQ(notifications[0], std::make_pair(first + c.frame - 1, std::string("loaded"))) << c.owners;
+        EXPECT_EQ(StoreSystem::Data().Status, StoreStatus::Complete);
+        for (auto* o : made)
+            scene.DestroyImmediate(o);
+    }
+}
+
+TEST_F(Store, ASecondOperationOnATypeStillInTheTableRunsAndIsAccountedForOnce) {
+    auto* a = AddOwner<RecordA>("a");
+    auto* b = AddOwner<RecordB>("b");
+    StoreSystem::Events().SaveStoreData.Raise(); // frame 1: two entries
+    scene.Step(0);                               // late in frame 1: one removed
+    a->Save();                                   // frame 2: a again, while b's entry is still listed
+    EXPECT_EQ(a->saves, 2);
+    EXPECT_EQ(b->saves, 1);
+    EXPECT_EQ(StoreSystem::Data().status.size(), 2u);
+    RunFrames(5);
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0], std::make_pair(3, std::string("saved")));
+    EXPECT_TRUE(kv.HasKey("a") && kv.HasKey("b"));
+}
+
+TEST_F(Store, AnEntryInErrorIsLoggedAndDropped) {
+    std::vector<std::string> errors;
+    platform::log::SetSink(
+        [](std::string_view line, bool isError, void* user) {
+            if (isError) static_cast<std::vector<std::string>*>(user)->emplace_back(line);
+        },
+        &errors);
+    StoreSystem::Events().LoadStoreData.Raise();
+    StoreSystem::Data().status["LevelStore"] = StoreStatus::Error;
+    scene.Step(0);
+    platform::log::SetSink(nullptr, nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{"StoreFeature Loading: LevelStore Error"});
+    ASSERT_EQ(notifications.size(), 1u);
+}
+
+TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
+    platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
+    Tools::SetPrefsStore(&kv);
+    EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2})));
+    EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2})");
+    AnyRecord back = Tools::GetDataFromPrefs("k", AnyRecord::Of(LevelStore{}));
+    ASSERT_TRUE(back.As<LevelStore>());
+    EXPECT_EQ(back.As<LevelStore>()->levelNumber, 4);
+    for (const char* text : {"", "not json", "{\"levelNumber\": true}", "null", "{\"levelNumber\": 4"})
+        EXPECT_FALSE(Tools::JsonToObject(text, AnyRecord::Of(LevelStore{}))) << text;
+    EXPECT_FALSE(Tools::GetDataFromPrefs("absent", AnyRecord::Of(LevelStore{})));
+    Tools::SetPrefsStore(nullptr);
+}
+
+} // namespace

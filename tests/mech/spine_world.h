@@ -1,0 +1,245 @@
+#pragma once
+// A small game world built in code: the systems and logic components of the game flow, the store,
+// the level sequence, the mech, sound and vibration, with level templates written as files into a
+// throw-away asset folder. Frames last 1/30 s.
+#include "audio/sound_feature.h"
+#include "audio/vibration_feature.h"
+#include "core/game_feature.h"
+#include "core/level_save_load_logic.h"
+#include "core/prefs.h"
+#include "core/store_feature.h"
+#include "mech/animation_events.h"
+#include "mech/mech_logic.h"
+#include "mech/mech_move_logic.h"
+#include "platform/app/log.h"
+#include "platform/app/trace.h"
+#include "platform/assets/assets.h"
+#include "platform/audio/audio_components.h"
+#include "platform/store/store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace spine_test {
+
+using namespace game;
+using platform::Vec3;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-spine-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) _path = made;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    const std::filesystem::path& path() const { return _path; }
+    void Write(const std::string& relative, const std::string& text) const {
+        auto file = _path / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+  private:
+    std::filesystem::path _path;
+};
+
+struct BattlePoint {
+    Vec3 position;
+    float radius;
+};
+
+// A level template: a root with a LevelObject whose route runs through `waypoints` in order (the
+// first is the start point), plus battle points and `props` plain objects (ground, rocks…).
+inline std::string LevelJson(const std::string& name, const std::vector<Vec3>& waypoints,
+                             const std::vector<BattlePoint>& battles = {}, int props = 0) {
+    std::ostringstream s;
+    auto vec = [&](Vec3 v) { s << '[' << v.x << ',' << v.y << ',' << v.z << ']'; };
+    const int firstPointId = 100;
+    s << R"({"$type":"Template","root":{"name":")" << name
+      << R"(","components":[{"$type":"LevelObject","StartPoint":)" << (firstPointId + 1)
+      << R"(}],"children":[)";
+    bool first = true;
+    auto comma = [&] {
+        s << (first ? "" : ",");
+        first = false;
+    };
+    for (std::size_t i = 0; i < waypoints.size(); ++i) {
+        comma();
+        s << R"({"name":"Point )" << i << R"(","position":)";
+        vec(waypoints[i]);
+        s << R"(,"components":[{"$type":"LevelPointMoveRef","id":)" << (firstPointId + 1 + int(i));
+        if (i + 1 < waypoints.size()) s << R"(,"NextPoint":)" << (firstPointId + 2 + int(i));
+        s << "}]}";
+    }
+    for (std::size_t i = 0; i < battles.size(); ++i) {
+        comma();
+        s << R"({"name":"Battle )" << i << R"(","position":)";
+        vec(battles[i].position);
+        s << R"(,"scale":)";
+        vec({battles[i].radius * 2, 1, 1});
+        s << R"(,"components":[{"$type":"LevelPointBattleRef"}]})";
+    }
+    for (int i = 0; i < props; ++i) {
+        comma();
+        s << R"({"name":"Prop )" << i << R"(","position":[)" << (i * 7 % 50) << ",0," << (i * 13 % 80)
+          << R"(],"scale":[3,2,3],"children":[{"name":"Detail"}]})";
+    }
+    s << "]}}";
+    return s.str();
+}
+
+// Captures log lines and trace lines while alive.
+struct Capture {
+    std::vector<std::string> log, errors, trace;
+    Capture() {
+        platform::log::SetSink(
+            [](std::string_view line, bool isError, void* user) {
+                auto* c = static_cast<Capture*>(user);
+                (isError ? c->errors : c->log).emplace_back(line);
+            },
+            this);
+        platform::trace::SetSink(
+            [](std::string_view line, void* user) { static_cast<Capture*>(user)->trace.emplace_back(line); },
+            this);
+    }
+    ~Capture() {
+        platform::log::SetSink(nullptr, nullptr);
+        platform::trace::SetSink(nullptr, nullptr);
+    }
+    // Trace lines naming `event` ("MechEvents.SetMechStatus"), in order.
+    std::vector<std::string> Events(std::string_view event) const {
+        std::vector<std::string> out;
+        for (auto& l : trace)
+            if (l.find(std::string(" ") + std::string(event)) != std::string::npos) out.push_back(l);
+        return out;
+    }
+    // Index of the first trace line containing `text`, or -1.
+    int Find(std::string_view text) const {
+        for (std::size_t i = 0; i < trace.size(); ++i)
+            if (trace[i].find(text) != std::string::npos) return int(i);
+        return -1;
+    }
+};
+
+struct WorldOptions {
+    bool gameLogic = true; // GameLogic raises LoadStoreData before the first frame
+    int levelCount = 3;    // level templates in LevelRefs
+    std::string levelStoreName = "level";
+    std::vector<Vec3> route = {{0, 0, 0}, {0, 0, 10}, {10, 0, 20}};
+    std::vector<BattlePoint> battles;
+    int props = 0;                            // plain objects per level (ground, rocks, buildings)
+    platform::KeyValueStore* store = nullptr; // null: a fresh store in memory
+};
+
+// Options for a world without the start-up chain (levels are placed by raising StartMechLogic).
+inline WorldOptions WithoutGameLogic(int levelCount = 3, std::vector<Vec3> route = {{0, 0, 0}, {0, 0, 10}}) {
+    WorldOptions o;
+    o.gameLogic = false;
+    o.levelCount = levelCount;
+    o.route = std::move(route);
+    return o;
+}
+
+class World {
+  public:
+    explicit World(WorldOptions options = {})
+        : ownStore(platform::KeyValueStore::OpenInMemory()),
+          audio(platform::AudioOptions{.output = platform::AudioOutput::Silent}) {
+        Tools::SetPrefsStore(options.store ? options.store : &ownStore);
+        scene.time().fixedFrameDuration = 1.0f / 30;
+        scene.Module<platform::AudioModule>().Attach(audio);
+        db.AddRoot(folder.path());
+        levelSettings = std::make_shared<LevelSettings>();
+        levelSettings->storeName = options.levelStoreName;
+        for (int i = 0; i < options.levelCount; ++i) {
+            std::string path = "levels/level" + std::to_string(i + 1) + ".json";
+            folder.Write(path, LevelJson("Level " + std::to_string(i + 1), options.route, options.battles,
+                                         options.props));
+            std::string error;
+            levelSettings->LevelRefs.push_back(db.Load<platform::Template>(path, &error));
+        }
+        footStep = Preset("footstep");
+        war = Preset("war");
+        mechPreset = std::make_shared<MechPreset>();
+        mechPreset->FootStep = footStep;
+        auto mechSettings = std::make_shared<MechSettings>();
+        mechSettings->WarEnvironment = war;
+
+        scene.BeginBatch();
+        std::vector<platform::Object*> roots;
+        auto root = [&](const char* name) {
+            roots.push_back(scene.CreateObject(name));
+            return roots.back();
+        };
+        platform::Object* store = root("Store");
+        store->AddComponent<StoreSystem>();
+        store->AddComponent<StoreLogic>();
+        platform::Object* level = root("Level");
+        level->AddComponent<LevelSystem>()->settings = levelSettings;
+        level->AddComponent<LevelSaveLoadLogic>();
+        platform::Object* sound = root("Sound");
+        sound->AddComponent<SoundSystem>();
+        sound->AddComponent<SoundLogic>();
+        sound->AddComponent<SoundStoreLogic>();
+        platform::Object* vibration = root("Vibration");
+        vibration->AddComponent<VibrationSystem>();
+        vibration->AddComponent<VibrationLogic>();
+        vibration->AddComponent<VibrationStoreLogic>();
+        platform::Object* mechRoot = root("Mech");
+        auto* mechSystem = mechRoot->AddComponent<MechSystem>();
+        mechSystem->settings = mechSettings;
+        platform::Object* model = scene.CreateObject("Mech Model", mechRoot);
+        mech = model->AddComponent<MechObject>();
+        mech->Preset = mechPreset;
+        animationEvents = model->AddComponent<AnimationEvents>();
+        mechSystem->data.MechObject = mech;
+        mechRoot->AddComponent<MechLogic>();
+        mechRoot->AddComponent<MechMoveLogic>();
+        platform::Object* game = root("Game");
+        rootGame = scene.CreateObject("RootGame", game);
+        auto* gameSystem = game->AddComponent<GameSystem>();
+        gameSystem->data.RootGame = rootGame;
+        if (options.gameLogic) game->AddComponent<GameLogic>();
+        scene.EndBatch(roots);
+    }
+
+    platform::AssetRef<SoundPreset> Preset(const std::string& name) {
+        auto p = std::make_shared<SoundPreset>();
+        p->path = "presets/" + name + ".json";
+        p->Clip = std::make_shared<platform::AudioClip>(std::vector<int16_t>(4410, 1000), 1, 44100);
+        return p;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            scene.Step(0);
+    }
+    int frame() const { return scene.time().frameCount; }
+    LevelObject* currentLevel() const { return LevelSystem::Data().CurrentLevel.Get(); }
+
+    ~World() { Tools::SetPrefsStore(nullptr); }
+
+    platform::KeyValueStore ownStore;
+    TempFolder folder;
+    platform::AssetDatabase db;
+    platform::AudioService audio;
+    platform::Scene scene;
+    std::shared_ptr<LevelSettings> levelSettings;
+    platform::AssetRef<SoundPreset> footStep, war;
+    std::shared_ptr<MechPreset> mechPreset;
+    MechObject* mech = nullptr;
+    AnimationEvents* animationEvents = nullptr;
+    platform::Object* rootGame = nullptr;
+};
+
+} // namespace spine_test
