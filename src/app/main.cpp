@@ -1,5 +1,6 @@
 // The game executable: parses the command line, opens the services and runs the start scene.
 #include "platform/app/app.h"
+#include "core/prefs.h"
 #include "platform/app/log.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         platform::log::Error(error);
         return 1;
     }
+    game::Tools::SetPrefsStore(&app.store());
     // Broken content stops the game here, before any frame runs.
     if (!app.LoadStartScene("Loading")) return 1;
     return app.Run();

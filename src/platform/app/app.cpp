@@ -11,6 +11,8 @@
 #include "platform/render/render.h"
 #include "platform/render/render_components.h"
 #include "platform/store/store.h"
+#include "platform/overlay/overlay.h"
+#include "platform/ui/ui_draw.h"
 
 #include <chrono>
 #include <cstdio>
@@ -102,6 +104,8 @@ bool App::Init(std::string& error) {
     auto& render = _scene->Module<RenderModule>();
     render.Attach(_renderer.get(), _window.get());
     render.SetScreenSize(_width, _height);
+    _scene->Module<UIRenderModule>(); // takes the renderer and screen size from the render module
+    _scene->Module<OverlayModule>().Attach(_window.get(), _input.get());
     _sceneManager = std::make_unique<SceneManager>(*_scene, db);
 
     _input->AddLifecycleListener([this](AppLifecycle event) {
