@@ -45,7 +45,8 @@ void WriteUnit(std::ostream& o, int k, int count) {
     int buddy = 3 * ((k + 7) % count) + 2;
     o << R"({"name":"Unit )" << k << R"(","id":)" << id << R"(,"position":[)" << k % 97 << ".25,0," << k % 13
       << R"(.5],"rotation":[0,)" << k % 360 << R"(,0],"components":[{"$type":"BenchUnit","id":)" << id + 1
-      << R"(,"Speed":1.5,"Health":)" << 50 + k % 50 << R"(,"Label":"unit-)" << k << R"(","Offset":[0.5,1.25,-2],)"
+      << R"(,"Speed":1.5,"Health":)" << 50 + k % 50 << R"(,"Label":"unit-)" << k
+      << R"(","Offset":[0.5,1.25,-2],)"
       << R"("Target":)" << target << R"(,"Buddy":)" << buddy
       << R"(,"Route":[[1,0,2],[3.5,0,4],[5,0,6.75],[7,0,8]]}],"children":[{"name":"Turret","id":)" << id + 2
       << R"(,"scale":[1,1,1],"components":[{"$type":"BenchTag","Value":)" << k % 7 << "}]}]}";
@@ -147,12 +148,13 @@ void BM_SceneBuildObjects(benchmark::State& state) {
         auto roots = InstantiateScene(scene, *file);
         benchmark::DoNotOptimize(roots.data());
         state.PauseTiming();
+        state.counters["objects"] = double(scene.objectCount());
+        scene.Step(0); // runs the pending starts: clearing is slow while they are queued
         scene.Clear();
         state.ResumeTiming();
     }
-    state.counters["objects"] = double(scene.objectCount());
 }
-BENCHMARK(BM_SceneBuildObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuildObjects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_InstantiateTemplate50(benchmark::State& state) {
     AssetDatabase db;
@@ -169,6 +171,7 @@ void BM_InstantiateTemplate50(benchmark::State& state) {
         benchmark::DoNotOptimize(Instantiate(scene, *squad));
         if (++live == 200) {
             state.PauseTiming();
+            scene.Step(0);
             scene.Clear();
             live = 0;
             state.ResumeTiming();
@@ -190,6 +193,7 @@ void BM_InstantiateLive50(benchmark::State& state) {
         benchmark::DoNotOptimize(Instantiate(scene, *source));
         if (++live == 200) {
             state.PauseTiming();
+            scene.Step(0);
             scene.Clear();
             live = 0;
             state.ResumeTiming();

@@ -32,7 +32,8 @@ CheckSummary CheckAssets(const fs::path& dir, const std::vector<fs::path>& extra
         std::error_code typeError;
         if (it->is_directory(typeError)) continue;
         std::string ext = it->path().extension().string();
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
         if (!platform::AssetDatabase::HasLoader(ext)) continue;
         files.push_back(it->path().lexically_relative(dir).generic_string());
     }
@@ -65,8 +66,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     fs::path dir = args[1];
     std::vector<fs::path> extra;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--also" && i + 1 < args.size()) extra.emplace_back(args[++i]);
-        else return usage();
+        if (args[i] == "--also" && i + 1 < args.size())
+            extra.emplace_back(args[++i]);
+        else
+            return usage();
     }
     CheckSummary s = CheckAssets(dir, extra, out);
     return s.errors ? 1 : 0;

@@ -15,8 +15,8 @@ struct CheckSummary {
 
 // Prints one line per error, then "checked N assets, M errors". `extraRoots` are searched after DIR
 // for references (the build's generated assets) but not checked themselves.
-CheckSummary CheckAssets(const std::filesystem::path& dir, const std::vector<std::filesystem::path>& extraRoots,
-                         std::ostream& out);
+CheckSummary CheckAssets(const std::filesystem::path& dir,
+                         const std::vector<std::filesystem::path>& extraRoots, std::ostream& out);
 
 // The command line: "check DIR [--also DIR]...". Returns the exit status (0 clean, 1 errors, 2 usage).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

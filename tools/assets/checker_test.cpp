@@ -26,7 +26,7 @@ IRONSTRIDE_REGISTER(Turret);
 
 namespace {
 class CheckerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "ironstride-check-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
@@ -50,7 +50,9 @@ protected:
 
 TEST_F(CheckerTest, CleanFolderPassesAndCountsEveryAsset) {
     Write("guns/a.json", R"({"$type": "Gun", "Damage": 3})");
-    Write("scenes/s.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/a.json"}]}]})");
+    Write(
+        "scenes/s.json",
+        R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/a.json"}]}]})");
     Write("notes.txt", "not an asset: no loader for it");
     std::string output;
     EXPECT_EQ(Check(output), 0);
@@ -61,15 +63,25 @@ TEST_F(CheckerTest, EveryBrokenAssetIsOneLineAndTheStatusFails) {
     Write("guns/bad.json", R"({"$type": "Gun", "Damage": "lots"})");
     Write("guns/unknown.json", R"({"$type": "Cannon"})");
     // Refers to the broken gun: the same line, printed once.
-    Write("scenes/s.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/bad.json"}]}]})");
-    Write("scenes/t.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/none.json"}]}]})");
+    Write(
+        "scenes/s.json",
+        R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/bad.json"}]}]})");
+    Write(
+        "scenes/t.json",
+        R"({"$type": "Scene", "objects": [{"components": [{"$type": "Turret", "Weapon": "guns/none.json"}]}]})");
     std::string output;
     EXPECT_EQ(Check(output), 1);
     std::string d = dir.lexically_normal().generic_string();
-    EXPECT_EQ(output, d + R"(/guns/bad.json: /Damage: expected a number, found "lots")" "\n" +
-                          d + R"(/guns/unknown.json: /$type: unknown type "Cannon")" "\n" +
-                          d + R"(/scenes/t.json: /objects/0/components/0/Weapon: "guns/none.json": no such asset)" "\n"
-                              "checked 4 assets, 3 errors\n");
+    EXPECT_EQ(output, d +
+                          R"(/guns/bad.json: /Damage: expected a number, found "lots")"
+                          "\n" +
+                          d +
+                          R"(/guns/unknown.json: /$type: unknown type "Cannon")"
+                          "\n" +
+                          d +
+                          R"(/scenes/t.json: /objects/0/components/0/Weapon: "guns/none.json": no such asset)"
+                          "\n"
+                          "checked 4 assets, 3 errors\n");
 }
 
 TEST_F(CheckerTest, UsageErrors) {

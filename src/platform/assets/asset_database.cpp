@@ -2,6 +2,7 @@
 
 #include "platform/assets/object_reader.h"
 #include "platform/assets/template.h"
+#include "platform/reflect/codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +24,8 @@ std::unordered_map<std::string, LoaderEntry>& Loaders() {
     return loaders;
 }
 std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
@@ -70,6 +72,48 @@ bool IsInside(const fs::path& dir, const fs::path& file) {
 }
 } // namespace
 
+namespace {
+void ClearAssetRefs(const FieldCodec& c, void* p) {
+    switch (c.kind) {
+    case ValueKind::AssetRef:
+        c.setAsset(p, nullptr);
+        return;
+    case ValueKind::Vector:
+        for (std::size_t i = 0, n = c.count(p); i < n; ++i)
+            ClearAssetRefs(*c.element, c.at(p, i));
+        return;
+    case ValueKind::Map:
+        c.forEach(p, const_cast<FieldCodec*>(c.element), [](void* e, const std::string&, const void* v) {
+            ClearAssetRefs(*static_cast<const FieldCodec*>(e), const_cast<void*>(v));
+        });
+        return;
+    case ValueKind::Record:
+        for (const FieldInfo& f : c.type().AllFields())
+            ClearAssetRefs(*f.codec, static_cast<char*>(p) + f.offset);
+        return;
+    default:
+        return;
+    }
+}
+} // namespace
+
+void AssetDatabase::ReleaseReferences(Entry& entry) {
+    Asset* a = entry.asset.get();
+    if (!a || !a->type || !entry.self) return;
+    if (a->type == &TypeOf<Template>())
+        static_cast<Template*>(a)->root = ObjectDesc();
+    else if (a->type == &TypeOf<SceneFile>())
+        static_cast<SceneFile*>(a)->objects.clear();
+    else
+        for (const FieldInfo& f : a->type->AllFields())
+            ClearAssetRefs(*f.codec, static_cast<char*>(entry.self) + f.offset);
+}
+
+AssetDatabase::~AssetDatabase() {
+    for (auto& [path, entry] : _assets)
+        ReleaseReferences(entry);
+}
+
 AssetDatabase& AssetDatabase::Default() {
     static AssetDatabase db;
     return db;
@@ -99,10 +143,12 @@ std::string AssetDatabase::DisplayName(std::string_view normalisedPath) const {
     std::error_code ec;
     for (const Root& r : _roots)
         if (fs::exists(r.dir / normalisedPath, ec)) return r.displayName + "/" + std::string(normalisedPath);
-    return (_roots.empty() ? std::string("assets") : _roots.front().displayName) + "/" + std::string(normalisedPath);
+    return (_roots.empty() ? std::string("assets") : _roots.front().displayName) + "/" +
+           std::string(normalisedPath);
 }
 
-bool AssetDatabase::Resolve(std::string_view path, std::string& normalised, fs::path& file, std::string& error) const {
+bool AssetDatabase::Resolve(std::string_view path, std::string& normalised, fs::path& file,
+                            std::string& error) const {
     if (!Normalise(path, normalised, error)) return false;
     std::lock_guard lock(_mutex);
     for (const Root& r : _roots) {
@@ -144,7 +190,8 @@ bool AssetDatabase::IsLoading(std::string_view normalisedPath) const {
     return it != _assets.end() && it->second.loading;
 }
 
-std::shared_ptr<const Asset> AssetDatabase::Load(std::string_view path, const TypeInfo& expected, std::string* error) {
+std::shared_ptr<const Asset> AssetDatabase::Load(std::string_view path, const TypeInfo& expected,
+                                                 std::string* error) {
     std::lock_guard lock(_mutex);
     Result r = LoadLocked(path, expected);
     if (!r.asset && error) {
@@ -152,7 +199,8 @@ std::shared_ptr<const Asset> AssetDatabase::Load(std::string_view path, const Ty
             *error = r.error;
         } else {
             std::string normalised, ignored;
-            *error = (Normalise(path, normalised, ignored) ? DisplayName(normalised) : Quoted(path)) + ": " + r.error;
+            *error = (Normalise(path, normalised, ignored) ? DisplayName(normalised) : Quoted(path)) + ": " +
+                     r.error;
         }
     }
     return r.asset;
@@ -182,9 +230,7 @@ AssetDatabase::Result AssetDatabase::LoadLocked(std::string_view path, const Typ
         asset = r.asset;
     }
     if (asset->type && !asset->type->IsA(expected))
-        return {nullptr,
-                "expected a " + expected.name + " asset, found a " + asset->type->name,
-                false};
+        return {nullptr, "expected a " + expected.name + " asset, found a " + asset->type->name, false};
     return {asset, {}, false};
 }
 
@@ -266,7 +312,7 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     // Listed before its fields are read, so that assets referring back to it (a preset whose
     // template refers to the preset) get this same object.
     std::size_t mark = _loadOrder.size();
-    _assets[request.path] = {asset, true};
+    _assets[request.path] = {asset, true, self};
     _loadOrder.push_back(request.path);
 
     bool ok;
@@ -283,7 +329,12 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     }
     if (!ok) {
         // Whatever was loaded since may point at the broken asset: forget it all.
-        for (std::size_t i = mark; i < _loadOrder.size(); ++i) _assets.erase(_loadOrder[i]);
+        for (std::size_t i = mark; i < _loadOrder.size(); ++i) {
+            auto it = _assets.find(_loadOrder[i]);
+            if (it == _assets.end()) continue;
+            ReleaseReferences(it->second);
+            _assets.erase(it);
+        }
         _loadOrder.resize(mark);
         return failLine(error);
     }

@@ -35,13 +35,16 @@ struct LoadRequest {
 using AssetLoader = std::function<std::shared_ptr<Asset>(const LoadRequest&, std::string& error)>;
 
 class AssetDatabase {
-public:
+  public:
     struct Root {
-        std::filesystem::path dir;       // canonical
-        std::string displayName;         // prefix of error lines
+        std::filesystem::path dir; // canonical
+        std::string displayName;   // prefix of error lines
     };
 
     AssetDatabase() = default;
+    // Assets that refer to each other (a preset and its template) would keep each other alive:
+    // their references are cleared here so that they are freed.
+    ~AssetDatabase();
     AssetDatabase(const AssetDatabase&) = delete;
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
@@ -57,7 +60,8 @@ public:
     template <class T> AssetRef<T> Load(std::string_view path, std::string* error = nullptr) {
         return std::static_pointer_cast<const T>(Load(path, TypeOf<T>(), error));
     }
-    std::shared_ptr<const Asset> Load(std::string_view path, const TypeInfo& expected, std::string* error = nullptr);
+    std::shared_ptr<const Asset> Load(std::string_view path, const TypeInfo& expected,
+                                      std::string* error = nullptr);
 
     // Loaders are process-wide, so every database (and the asset checker) sees those of every module
     // linked in. `extension` includes the dot and is matched without regard to case.
@@ -65,15 +69,16 @@ public:
     template <class T>
     static void RegisterLoader(std::string extension,
                                std::function<std::shared_ptr<T>(const LoadRequest&, std::string&)> loader) {
-        RegisterLoader(std::move(extension), TypeOf<T>(),
-                       [loader = std::move(loader)](const LoadRequest& r, std::string& e) -> std::shared_ptr<Asset> {
-                           return loader(r, e);
-                       });
+        RegisterLoader(
+            std::move(extension), TypeOf<T>(),
+            [loader = std::move(loader)](const LoadRequest& r, std::string& e) -> std::shared_ptr<Asset> {
+                return loader(r, e);
+            });
     }
     static bool HasLoader(std::string_view extension);
 
     // Drops assets that nothing outside the database holds any more (and remembered failures).
-    // Returns how many were dropped.
+    // Returns how many were dropped. Assets in a reference cycle stay until the database goes.
     std::size_t UnloadUnused();
     // True while `path` is being read (used to refuse a template that contains itself).
     bool IsLoading(std::string_view normalisedPath) const;
@@ -92,11 +97,13 @@ public:
     };
     Result LoadForReference(std::string_view path, const TypeInfo& expected);
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<Asset> asset;
         bool loading = false;
+        void* self = nullptr; // JSON assets: the T* that field offsets are relative to
     };
+    static void ReleaseReferences(Entry& entry);
     Result LoadLocked(std::string_view path, const TypeInfo& expected);
     Result LoadFile(const std::string& normalised, const std::filesystem::path& file);
     Result ReadJsonAsset(const LoadRequest& request);

@@ -9,7 +9,7 @@ namespace {
 // Builds copies of descriptions in two passes: first every object and component (so that every
 // local id has its new handle), then every component's fields with the ids remapped.
 class DescBuilder {
-public:
+  public:
     explicit DescBuilder(Scene& scene) : _scene(scene) {}
 
     Object* Build(const ObjectDesc& d, Object* parent) {
@@ -21,8 +21,8 @@ public:
             inner.Finish();
             if (d.hasName) o->SetName(d.name);
             Transform& t = o->transform();
-            t.SetLocal(d.hasPosition ? d.position : t.localPosition(), d.hasRotation ? d.rotation : t.localRotation(),
-                       d.hasScale ? d.scale : t.localScale());
+            t.SetLocal(d.hasPosition ? d.position : t.localPosition(),
+                       d.hasRotation ? d.rotation : t.localRotation(), d.hasScale ? d.scale : t.localScale());
             if (d.hasActive) o->SetActive(d.active);
         } else {
             o = _scene.CreateObject(d.name, parent);
@@ -34,7 +34,8 @@ public:
                 if (cd.id) _remap.Add(assets_detail::LocalHandle(cd.id), c->handle());
                 _copies.push_back({&cd, c});
             }
-            for (const ObjectDesc& child : d.children) Build(child, o);
+            for (const ObjectDesc& child : d.children)
+                Build(child, o);
             if (!d.active) o->SetActive(false);
         }
         if (d.id) _remap.Add(assets_detail::LocalHandle(d.id), o->handle());
@@ -47,7 +48,7 @@ public:
         _copies.clear();
     }
 
-private:
+  private:
     Scene& _scene;
     RemapTable _remap;
     std::vector<std::pair<const ComponentDesc*, Component*>> _copies;
@@ -74,7 +75,8 @@ Object* CopyTree(Scene& scene, Object& source, Object* parent, RemapTable& remap
     const Transform& t = source.transform();
     o->transform().SetLocal(t.localPosition(), t.localRotation(), t.localScale());
     CollectPairs(source, *o, remap, pairs);
-    for (Object* child : children) CopyTree(scene, *child, o, remap, pairs);
+    for (Object* child : children)
+        CopyTree(scene, *child, o, remap, pairs);
     if (!source.activeSelf()) o->SetActive(false);
     return o;
 }
@@ -108,7 +110,8 @@ std::vector<Object*> InstantiateScene(Scene& scene, const SceneFile& file) {
     DescBuilder builder(scene);
     std::vector<Object*> roots;
     roots.reserve(file.objects.size());
-    for (const ObjectDesc& d : file.objects) roots.push_back(builder.Build(d, nullptr));
+    for (const ObjectDesc& d : file.objects)
+        roots.push_back(builder.Build(d, nullptr));
     builder.Finish();
     scene.EndBatch(roots);
     return roots;

@@ -1,5 +1,6 @@
 #include "platform/assets/object_reader.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -19,74 +20,134 @@ std::string Quoted(std::string_view s) {
 
 const char* KindName(TypeKind k) {
     switch (k) {
-    case TypeKind::Record: return "a record type";
-    case TypeKind::Component: return "a component type";
-    case TypeKind::Asset: return "an asset type";
-    case TypeKind::Enum: return "an enum type";
+    case TypeKind::Record:
+        return "a record type";
+    case TypeKind::Component:
+        return "a component type";
+    case TypeKind::Asset:
+        return "an asset type";
+    case TypeKind::Enum:
+        return "an enum type";
     }
     return "a type";
 }
 
 // Local ids of one file: declared by objects and components, used by reference fields anywhere in
-// the file (before or after the declaration), checked once the whole file is read.
+// the file (before or after the declaration), checked once the whole file is read. Declarations and
+// uses are numbered in reading order ("events"); JSON pointers are spelled out only for an error, by
+// reading the file a second time and recording the pointers of the events involved.
 class FileContext : public DatabaseContext {
-public:
-    using DatabaseContext::DatabaseContext;
+  public:
+    FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
 
-    bool LocalRef(int64_t id, const TypeInfo* componentType, std::string_view pointer, Handle& out,
-                  std::string& error) override {
+    bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override {
         if (id < 1 || id > std::numeric_limits<uint32_t>::max()) {
             error = "expected a local id of 1 or more, found " + std::to_string(id);
             return false;
         }
-        _uses.push_back({uint32_t(id), componentType, std::string(pointer)});
+        _uses.push_back({uint32_t(id), componentType, NextEvent()});
         out = LocalHandle(uint32_t(id));
         return true;
     }
-
-    bool Declare(json::Reader& r, uint32_t id, const TypeInfo* componentType, const std::string& pointer) {
-        auto [it, added] = _ids.emplace(id, Target{componentType, pointer});
-        if (!added)
-            return r.FailAt(pointer + "/id", "id " + std::to_string(id) + " is already used by " +
-                                                 (it->second.pointer.empty() ? "another" : it->second.pointer));
-        return true;
+    void Declare(uint32_t id, const TypeInfo* componentType) {
+        _decls.push_back({id, componentType ? componentType : ObjectMarker(), NextEvent()});
     }
 
-    bool Check(json::Reader& r) const {
+    struct Problem {
+        std::size_t at = 0;                    // the event whose pointer the error line carries
+        std::size_t other = std::string::npos; // an event whose pointer ends the message
+        std::string message;
+    };
+    bool Check(Problem& problem) const {
+        uint32_t maxId = 0;
+        for (const Decl& d : _decls)
+            maxId = std::max(maxId, d.id);
+        // Ids are usually small and dense: a table indexed by id; otherwise a sorted list.
+        bool dense = maxId <= 4 * _decls.size() + 1024;
+        std::vector<const Decl*> table;
+        std::vector<const Decl*> sorted;
+        if (dense) {
+            table.assign(std::size_t(maxId) + 1, nullptr);
+            for (const Decl& d : _decls) {
+                if (table[d.id]) return Duplicate(d, *table[d.id], problem);
+                table[d.id] = &d;
+            }
+        } else {
+            for (const Decl& d : _decls)
+                sorted.push_back(&d);
+            std::sort(sorted.begin(), sorted.end(), [](const Decl* a, const Decl* b) {
+                return a->id != b->id ? a->id < b->id : a->event < b->event;
+            });
+            for (std::size_t i = 1; i < sorted.size(); ++i)
+                if (sorted[i]->id == sorted[i - 1]->id) return Duplicate(*sorted[i], *sorted[i - 1], problem);
+        }
+        auto find = [&](uint32_t id) -> const Decl* {
+            if (dense) return id < table.size() ? table[id] : nullptr;
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), id,
+                                       [](const Decl* d, uint32_t v) { return d->id < v; });
+            return it != sorted.end() && (*it)->id == id ? *it : nullptr;
+        };
         for (const Use& u : _uses) {
-            auto it = _ids.find(u.id);
+            const Decl* d = find(u.id);
+            bool ok = d && (u.componentType ? d->type != ObjectMarker() && d->type->IsA(*u.componentType)
+                                            : d->type == ObjectMarker());
+            if (ok) continue;
             std::string wanted = u.componentType ? "the id of a " + u.componentType->name + " component"
                                                  : std::string("the id of an object");
-            if (it == _ids.end())
-                return r.FailAt(u.pointer, "expected " + wanted + ", found " + std::to_string(u.id) +
-                                               ", which no object or component in this file has");
-            const Target& t = it->second;
-            bool ok = u.componentType ? t.type && t.type->IsA(*u.componentType) : t.type == nullptr;
-            if (!ok)
-                return r.FailAt(u.pointer, "expected " + wanted + ", found " + std::to_string(u.id) + ", which is " +
-                                               (t.type ? "a " + t.type->name + " component" : std::string("an object")));
+            std::string found = !d ? ", which no object or component in this file has"
+                                : d->type == ObjectMarker() ? ", which is an object"
+                                                            : ", which is a " + d->type->name + " component";
+            problem = {u.event, std::string::npos,
+                       "expected " + wanted + ", found " + std::to_string(u.id) + found};
+            return false;
         }
         return true;
     }
 
-private:
-    struct Target {
-        const TypeInfo* type; // null: an object
-        std::string pointer;
+    // Second reading: record the pointers of these events.
+    void Capture(std::size_t a, std::size_t b) { _wanted = {a, b}; }
+    std::string Captured(std::size_t event) const {
+        auto it = _captured.find(event);
+        return it == _captured.end() ? std::string() : it->second;
+    }
+
+  private:
+    struct Decl {
+        uint32_t id;
+        const TypeInfo* type; // ObjectMarker() for objects
+        std::size_t event;
     };
     struct Use {
         uint32_t id;
         const TypeInfo* componentType;
-        std::string pointer;
+        std::size_t event;
     };
-    std::unordered_map<uint32_t, Target> _ids;
+    static const TypeInfo* ObjectMarker() {
+        static const TypeInfo marker;
+        return &marker;
+    }
+    static bool Duplicate(const Decl& again, const Decl& first, Problem& problem) {
+        problem = {again.event, first.event, "id " + std::to_string(again.id) + " is already used at "};
+        return false;
+    }
+    std::size_t NextEvent() {
+        std::size_t e = _events++;
+        if (e == _wanted.first || e == _wanted.second) _captured[e] = _reader.pointer();
+        return e;
+    }
+
+    const json::Reader& _reader;
+    std::vector<Decl> _decls;
     std::vector<Use> _uses;
+    std::size_t _events = 0;
+    std::pair<std::size_t, std::size_t> _wanted{std::string::npos, std::string::npos};
+    std::unordered_map<std::size_t, std::string> _captured;
 };
 
 class FileReader {
-public:
+  public:
     FileReader(AssetDatabase& db, const LoadRequest& request)
-        : _db(db), _context(db), _reader(request.displayName, &_context) {}
+        : _db(db), _context(db, _reader), _reader(request.displayName, &_context) {}
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
@@ -102,49 +163,67 @@ public:
     bool ReadComponent(element v, ComponentDesc& out) {
         simdjson::dom::object o;
         if (v.get_object().get(o)) return _reader.Expected("a component object with \"$type\"", v);
+        // "$type" is nearly always written first: look there before searching.
         element typeValue;
+        auto first = o.begin();
+        bool hasType = first != o.end() && first.key() == "$type";
+        if (hasType)
+            typeValue = first.value();
+        else
+            hasType = !o["$type"].get(typeValue);
+        if (!hasType)
+            return _reader.FailAt(_reader.pointer() + "/$type", "missing: expected a component type name");
         std::string_view typeName;
-        if (o["$type"].get(typeValue)) return _reader.FailAt(_reader.pointer() + "/$type", "missing: expected a component type name");
         _reader.Push("$type");
         if (typeValue.get_string().get(typeName)) return _reader.Expected("a component type name", typeValue);
-        const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+        const TypeInfo* type = FindType(typeName);
         if (!type) return _reader.Fail("unknown component type " + Quoted(typeName));
         if (type->kind != TypeKind::Component)
-            return _reader.Fail("expected a component type, found " + Quoted(typeName) + " (" + KindName(type->kind) + ")");
+            return _reader.Fail("expected a component type, found " + Quoted(typeName) + " (" +
+                                KindName(type->kind) + ")");
         if (!type->create || !type->createComponent)
-            return _reader.Fail("component type " + Quoted(typeName) + " cannot be created (no default constructor)");
+            return _reader.Fail("component type " + Quoted(typeName) +
+                                " cannot be created (no default constructor)");
         _reader.Pop();
 
         out.type = type;
-        out.prototype = std::unique_ptr<void, ComponentDesc::Deleter>(type->create(), ComponentDesc::Deleter{type});
-        element x;
-        if (!o["id"].get(x)) {
-            _reader.Push("id");
-            bool ok = ReadId(x, out.id);
-            _reader.Pop();
-            if (!ok || !_context.Declare(_reader, out.id, type, _reader.pointer())) return false;
-        }
-        if (!o["enabled"].get(x)) {
-            _reader.Push("enabled");
-            bool ok = !x.get_bool().get(out.enabled) || _reader.Expected("true or false", x);
-            _reader.Pop();
+        out.prototype =
+            std::unique_ptr<void, ComponentDesc::Deleter>(type->create(), ComponentDesc::Deleter{type});
+        std::size_t cursor = 0;
+        for (auto member : o) {
+            std::string_view key = member.key;
+            if (key == "$type") continue;
+            bool ok;
+            if (key == "id") {
+                _reader.Push(key);
+                ok = ReadId(member.value, out.id);
+                if (ok) _context.Declare(out.id, type);
+                _reader.Pop();
+            } else if (key == "enabled") {
+                _reader.Push(key);
+                ok = !member.value.get_bool().get(out.enabled) ||
+                     _reader.Expected("true or false", member.value);
+                _reader.Pop();
+            } else {
+                ok = _reader.ReadMember(*type, key, member.value, out.prototype.get(), cursor);
+            }
             if (!ok) return false;
         }
-        return _reader.ReadFields(*type, o, out.prototype.get(), {"$type", "id", "enabled"});
+        return true;
     }
 
     bool ReadObject(element v, ObjectDesc& out) {
         simdjson::dom::object o;
         if (v.get_object().get(o)) return _reader.Expected("an object", v);
-        element ignored;
-        bool instance = !o["template"].get(ignored);
-        std::string objectPointer = _reader.pointer();
+        bool instance = false;
+        std::string_view structural; // the first member a template instance may not have
         for (auto member : o) {
             std::string_view key = member.key;
             element value = member.value;
             _reader.Push(key);
             bool ok = true;
             if (key == "template") {
+                instance = true;
                 ok = ReadTemplateInstance(value, out);
             } else if (key == "name") {
                 std::string_view s;
@@ -152,6 +231,7 @@ public:
                 if (ok) out.name.assign(s), out.hasName = true;
             } else if (key == "id") {
                 ok = ReadId(value, out.id);
+                if (ok) _context.Declare(out.id, nullptr);
             } else if (key == "active") {
                 ok = !value.get_bool().get(out.active) || _reader.Expected("true or false", value);
                 out.hasActive = true;
@@ -166,41 +246,45 @@ public:
             } else if (key == "scale") {
                 ok = _reader.ReadNumbers(value, 3, &out.scale.x, "an array of 3 numbers");
                 out.hasScale = true;
-            } else if (instance && (key == "layer" || key == "components" || key == "children")) {
-                ok = _reader.Fail("a template instance sets only name, id, active, position, rotation and scale");
             } else if (key == "layer") {
+                if (structural.empty()) structural = key;
                 int64_t layer;
                 ok = (json::Reader::GetInteger(value, layer) && layer >= 0 && layer <= 31) ||
                      _reader.Expected("a layer number from 0 to 31", value);
                 if (ok) out.layer = int(layer);
             } else if (key == "components") {
-                ok = ReadArray(value, [&](element e, std::size_t) {
-                    out.components.emplace_back();
-                    return ReadComponent(e, out.components.back());
-                });
+                if (structural.empty()) structural = key;
+                ok = ReadArray(value, out.components,
+                               [&](element e, ComponentDesc& c) { return ReadComponent(e, c); });
             } else if (key == "children") {
-                ok = ReadArray(value, [&](element e, std::size_t) {
-                    out.children.emplace_back();
-                    return ReadObject(e, out.children.back());
-                });
+                if (structural.empty()) structural = key;
+                ok = ReadArray(value, out.children,
+                               [&](element e, ObjectDesc& c) { return ReadObject(e, c); });
             } else {
-                ok = _reader.Fail("unknown member of an object (expected name, id, active, layer, position, rotation, "
-                                  "scale, components, children or template)");
+                ok = _reader.Fail(
+                    "unknown member of an object (expected name, id, active, layer, position, rotation, "
+                    "scale, components, children or template)");
             }
             _reader.Pop();
             if (!ok) return false;
         }
-        if (out.id && !_context.Declare(_reader, out.id, nullptr, objectPointer)) return false;
+        if (instance && !structural.empty()) {
+            _reader.Push(structural);
+            return _reader.Fail(
+                "a template instance sets only name, id, active, position, rotation and scale");
+        }
         return true;
     }
 
-    template <class Fn> bool ReadArray(element v, Fn&& each) {
+    template <class T, class Fn> bool ReadArray(element v, std::vector<T>& out, Fn&& each) {
         simdjson::dom::array a;
         if (v.get_array().get(a)) return _reader.Expected("an array", v);
+        out.reserve(out.size() + a.size());
         std::size_t i = 0;
         for (element e : a) {
             _reader.Push(i);
-            bool ok = each(e, i);
+            out.emplace_back();
+            bool ok = each(e, out.back());
             _reader.Pop();
             if (!ok) return false;
             ++i;
@@ -214,7 +298,8 @@ public:
         for (auto m : root) {
             if (m.key == "$type") continue;
             _reader.Push(m.key);
-            bool ok = m.key == member ? read(m.value) : _reader.Fail("unknown member (expected " + Quoted(member) + ")");
+            bool ok = m.key == member ? read(m.value)
+                                      : _reader.Fail("unknown member (expected " + Quoted(member) + ")");
             _reader.Pop();
             if (!ok) return false;
             seen |= m.key == member;
@@ -224,10 +309,19 @@ public:
             pointer += member;
             return _reader.FailAt(pointer, "missing");
         }
-        return _context.Check(_reader);
+        return true;
     }
 
-private:
+  private:
+    // Files use few component types many times: remember them (names are views into the document).
+    const TypeInfo* FindType(std::string_view name) {
+        for (auto& [n, t] : _typeCache)
+            if (n == name) return t;
+        const TypeInfo* t = TypeRegistry::Get().Find(name);
+        if (t && _typeCache.size() < 32) _typeCache.emplace_back(name, t);
+        return t;
+    }
+
     bool ReadTemplateInstance(element value, ObjectDesc& out) {
         std::string_view path;
         if (value.get_string().get(path)) return _reader.Expected("a template path", value);
@@ -244,7 +338,33 @@ private:
     AssetDatabase& _db;
     FileContext _context;
     json::Reader _reader;
+    std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
 };
+
+// Reads `member` of a template or scene file into `out`, then checks its local ids.
+template <class Target, class Fn>
+bool ReadFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root,
+              std::string_view member, Target& out, Fn&& read, std::string& error) {
+    FileReader f(db, request);
+    if (!f.ReadTop(root, member, [&](element v) { return read(f, v, out); })) {
+        error = f.reader().error();
+        return false;
+    }
+    FileContext::Problem problem;
+    if (f.context().Check(problem)) return true;
+    // Rare: read again into a scratch copy to learn where the events involved are.
+    Target scratch;
+    FileReader again(db, request);
+    again.context().Capture(problem.at, problem.other);
+    again.ReadTop(root, member, [&](element v) { return read(again, v, scratch); });
+    std::string message = problem.message;
+    if (problem.other != std::string::npos) message += again.context().Captured(problem.other);
+    json::Reader line(request.displayName, nullptr);
+    line.FailAt(again.context().Captured(problem.at), message);
+    error = line.error();
+    return false;
+}
+
 } // namespace
 
 JsonReadContext::AssetResult DatabaseContext::LoadAsset(std::string_view path, const TypeInfo& expected) {
@@ -252,30 +372,26 @@ JsonReadContext::AssetResult DatabaseContext::LoadAsset(std::string_view path, c
     return {std::move(r.asset), std::move(r.error), r.errorIsComplete};
 }
 
-bool DatabaseContext::LocalRef(int64_t, const TypeInfo*, std::string_view, Handle&, std::string& error) {
+bool DatabaseContext::LocalRef(int64_t, const TypeInfo*, Handle&, std::string& error) {
     error = "object and component references are only possible in scene and template files";
     return false;
 }
 
 bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, Template& out,
                   std::string& error) {
-    FileReader f(db, request);
-    bool ok = f.ReadTop(root, "root", [&](element v) { return f.ReadObject(v, out.root); });
-    if (!ok) error = f.reader().error();
-    return ok;
+    return ReadFile(
+        db, request, root, "root", out,
+        [](FileReader& f, element v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 
 bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, SceneFile& out,
                    std::string& error) {
-    FileReader f(db, request);
-    bool ok = f.ReadTop(root, "objects", [&](element v) {
-        return f.ReadArray(v, [&](element e, std::size_t) {
-            out.objects.emplace_back();
-            return f.ReadObject(e, out.objects.back());
-        });
-    });
-    if (!ok) error = f.reader().error();
-    return ok;
+    return ReadFile(
+        db, request, root, "objects", out,
+        [](FileReader& f, element v, SceneFile& file) {
+            return f.ReadArray(v, file.objects, [&](element e, ObjectDesc& o) { return f.ReadObject(e, o); });
+        },
+        error);
 }
 
 } // namespace platform::assets_detail

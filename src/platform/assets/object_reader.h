@@ -8,13 +8,12 @@ namespace platform::assets_detail {
 
 // A context for files without local ids: asset references go to the database.
 class DatabaseContext : public JsonReadContext {
-public:
+  public:
     explicit DatabaseContext(AssetDatabase& db) : _db(db) {}
     AssetResult LoadAsset(std::string_view path, const TypeInfo& expected) override;
-    bool LocalRef(int64_t id, const TypeInfo* componentType, std::string_view pointer, Handle& out,
-                  std::string& error) override;
+    bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override;
 
-protected:
+  protected:
     AssetDatabase& _db;
 };
 
@@ -26,6 +25,8 @@ bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom:
                    std::string& error);
 
 // A local id stored in a prototype's reference field until instantiation remaps it.
-inline Handle LocalHandle(uint32_t id) { return Handle{id, 0}; }
+inline Handle LocalHandle(uint32_t id) {
+    return Handle{id, 0};
+}
 
 } // namespace platform::assets_detail

@@ -18,7 +18,7 @@ class SceneFile;
 // objects are built on the main thread at the end of the frame in which parsing is seen finished,
 // in one creation batch.
 class SceneLoadOperation {
-public:
+  public:
     bool isDone() const { return _state->done.load(); }
     // 0 while reading, 0.9 once parsed, 1 when the objects exist (or the load failed).
     float progress() const { return _state->progress.load(); }
@@ -39,12 +39,12 @@ public:
     };
     explicit SceneLoadOperation(std::shared_ptr<State> state) : _state(std::move(state)) {}
 
-private:
+  private:
     std::shared_ptr<State> _state;
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Scene& scene, AssetDatabase& database = AssetDatabase::Default())
         : _scene(scene), _database(database) {}
 
@@ -54,7 +54,7 @@ public:
 
     static std::string ScenePath(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
 
-private:
+  private:
     Scene& _scene;
     AssetDatabase& _database;
 };

@@ -68,7 +68,7 @@ struct ObjectDesc {
 };
 
 class Template : public Asset {
-public:
+  public:
     ObjectDesc root;
     Template() = default;
     Template(const Template&) = delete;
@@ -78,7 +78,7 @@ public:
 
 // A scene file ("$type": "Scene").
 class SceneFile : public Asset {
-public:
+  public:
     std::vector<ObjectDesc> objects;
     SceneFile() = default;
     SceneFile(const SceneFile&) = delete;

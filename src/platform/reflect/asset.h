@@ -9,7 +9,7 @@ namespace platform {
 struct TypeInfo;
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     // Path relative to the asset root ("presets/mech.json"); empty for assets made in memory.
     std::string path;

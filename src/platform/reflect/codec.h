@@ -70,24 +70,20 @@ struct FieldCodec {
 bool CodecHasRefs(const FieldCodec& codec);
 
 namespace codec_detail {
-template <class M> void Assign(void* d, const void* s) { *static_cast<M*>(d) = *static_cast<const M*>(s); }
+template <class M> void Assign(void* d, const void* s) {
+    *static_cast<M*>(d) = *static_cast<const M*>(s);
+}
 
 template <class M> struct IsVector : std::false_type {};
-template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type {
-    using Element = E;
-};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type { using Element = E; };
 template <class M> struct IsMap : std::false_type {};
 template <class V, class C, class A> struct IsMap<std::map<std::string, V, C, A>> : std::true_type {
     using Element = V;
 };
 template <class M> struct IsAssetRef : std::false_type {};
-template <class T> struct IsAssetRef<std::shared_ptr<const T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsAssetRef<std::shared_ptr<const T>> : std::true_type { using Target = T; };
 template <class M> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 
 template <ValueKind K> const FieldCodec* Plain(void (*assign)(void*, const void*)) {
     static const FieldCodec c{K, nullptr, nullptr, assign};
@@ -98,17 +94,28 @@ template <ValueKind K> const FieldCodec* Plain(void (*assign)(void*, const void*
 // The codec of member type M. A type with no codec fails to compile here.
 template <class M> const FieldCodec* CodecFor() {
     using namespace codec_detail;
-    if constexpr (std::is_same_v<M, bool>) return Plain<ValueKind::Bool>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, int32_t>) return Plain<ValueKind::Int32>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, uint32_t>) return Plain<ValueKind::UInt32>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, int64_t>) return Plain<ValueKind::Int64>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, float>) return Plain<ValueKind::Float>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, double>) return Plain<ValueKind::Double>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, std::string>) return Plain<ValueKind::String>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, Vec2>) return Plain<ValueKind::Vec2>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, Vec3>) return Plain<ValueKind::Vec3>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, Vec4>) return Plain<ValueKind::Vec4>(&Assign<M>);
-    else if constexpr (std::is_same_v<M, Quat>) return Plain<ValueKind::Quat>(&Assign<M>);
+    if constexpr (std::is_same_v<M, bool>)
+        return Plain<ValueKind::Bool>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, int32_t>)
+        return Plain<ValueKind::Int32>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, uint32_t>)
+        return Plain<ValueKind::UInt32>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, int64_t>)
+        return Plain<ValueKind::Int64>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, float>)
+        return Plain<ValueKind::Float>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, double>)
+        return Plain<ValueKind::Double>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, std::string>)
+        return Plain<ValueKind::String>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return Plain<ValueKind::Vec2>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return Plain<ValueKind::Vec3>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, Vec4>)
+        return Plain<ValueKind::Vec4>(&Assign<M>);
+    else if constexpr (std::is_same_v<M, Quat>)
+        return Plain<ValueKind::Quat>(&Assign<M>);
     else if constexpr (std::is_enum_v<M>) {
         static const FieldCodec c = [] {
             FieldCodec f{ValueKind::Enum, &TypeOf<M>, nullptr, &Assign<M>};
@@ -119,7 +126,8 @@ template <class M> const FieldCodec* CodecFor() {
         return &c;
     } else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Element;
-        static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements: use a vector of int32_t");
+        static_assert(!std::is_same_v<E, bool>,
+                      "std::vector<bool> has no addressable elements: use a vector of int32_t");
         static const FieldCodec c = [] {
             FieldCodec f{ValueKind::Vector, nullptr, CodecFor<E>(), &Assign<M>};
             f.count = [](const void* p) { return static_cast<const M*>(p)->size(); };
@@ -135,7 +143,8 @@ template <class M> const FieldCodec* CodecFor() {
             f.clear = [](void* p) { static_cast<M*>(p)->clear(); };
             f.insert = [](void* p, const std::string& k) -> void* { return &(*static_cast<M*>(p))[k]; };
             f.forEach = [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const void*)) {
-                for (auto& [k, v] : *static_cast<const M*>(p)) fn(ctx, k, &v);
+                for (auto& [k, v] : *static_cast<const M*>(p))
+                    fn(ctx, k, &v);
             };
             return f;
         }();
@@ -159,7 +168,8 @@ template <class M> const FieldCodec* CodecFor() {
         using T = typename IsRef<M>::Target;
         static const FieldCodec c = [] {
             constexpr bool toObject = std::is_same_v<T, Object>;
-            FieldCodec f{toObject ? ValueKind::ObjectRef : ValueKind::ComponentRef, nullptr, nullptr, &Assign<M>};
+            FieldCodec f{toObject ? ValueKind::ObjectRef : ValueKind::ComponentRef, nullptr, nullptr,
+                         &Assign<M>};
             if constexpr (!toObject) f.type = &TypeOf<T>;
             f.getHandle = [](const void* p) { return static_cast<const M*>(p)->handle(); };
             f.setHandle = [](void* p, Handle h) { *static_cast<M*>(p) = M::FromHandle(h); };

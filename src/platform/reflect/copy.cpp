@@ -22,7 +22,8 @@ void CopyValue(const FieldCodec& c, const void* src, void* dst, const RemapTable
         std::size_t n = c.count(src);
         c.resize(dst, n);
         auto* s = const_cast<void*>(src); // `at` is shared with the reader; nothing is written through it
-        for (std::size_t i = 0; i < n; ++i) CopyValue(*c.element, c.at(s, i), c.at(dst, i), remap);
+        for (std::size_t i = 0; i < n; ++i)
+            CopyValue(*c.element, c.at(s, i), c.at(dst, i), remap);
         return;
     }
     case ValueKind::Map: {
@@ -38,8 +39,12 @@ void CopyValue(const FieldCodec& c, const void* src, void* dst, const RemapTable
         });
         return;
     }
-    case ValueKind::Record: CopyFields(c.type(), src, dst, remap); return;
-    default: c.assign(dst, src); return;
+    case ValueKind::Record:
+        CopyFields(c.type(), src, dst, remap);
+        return;
+    default:
+        c.assign(dst, src);
+        return;
     }
 }
 
@@ -48,7 +53,8 @@ void CopyValue(const FieldCodec& c, const void* src, void* dst, const RemapTable
 void CopyFields(const TypeInfo& type, const void* src, void* dst, const RemapTable* remap) {
     const auto* s = static_cast<const char*>(src);
     auto* d = static_cast<char*>(dst);
-    for (const FieldInfo& f : type.AllFields()) CopyValue(*f.codec, s + f.offset, d + f.offset, remap);
+    for (const FieldInfo& f : type.AllFields())
+        CopyValue(*f.codec, s + f.offset, d + f.offset, remap);
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 // Old handle -> new handle. Handles not in the table are kept as they are.
 class RemapTable {
-public:
+  public:
     void Add(Handle from, Handle to) { _map[from.Packed()] = to; }
     Handle Find(Handle h) const {
         auto it = _map.find(h.Packed());
@@ -20,7 +20,7 @@ public:
     void Reserve(std::size_t n) { _map.reserve(n); }
     std::size_t size() const { return _map.size(); }
 
-private:
+  private:
     std::unordered_map<uint64_t, Handle> _map;
 };
 

@@ -15,7 +15,7 @@ namespace platform {
 // What a reader needs beyond the text: asset references (an asset database) and local ids of
 // objects and components (a scene or template file). Without a context both must be null.
 class JsonReadContext {
-public:
+  public:
     virtual ~JsonReadContext() = default;
     struct AssetResult {
         std::shared_ptr<const Asset> asset;
@@ -24,20 +24,23 @@ public:
     };
     virtual AssetResult LoadAsset(std::string_view path, const TypeInfo& expected) = 0;
     // The handle to store for local id `id` of an object (componentType null) or a component of
-    // componentType, or false with `error` (the text after the pointer).
-    virtual bool LocalRef(int64_t id, const TypeInfo* componentType, std::string_view pointer, Handle& out,
-                          std::string& error) = 0;
+    // componentType, or false with `error` (the text after the pointer). Files may refer to ids
+    // declared later, so a context typically records the use and checks it at the end.
+    virtual bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) = 0;
 };
 
 // indent < 0: compact.
 std::string ToJson(const TypeInfo& type, const void* self, int indent = -1);
-template <class T> std::string ToJson(const T& value, int indent = -1) { return ToJson(TypeOf<T>(), &value, indent); }
+template <class T> std::string ToJson(const T& value, int indent = -1) {
+    return ToJson(TypeOf<T>(), &value, indent);
+}
 
 // `file` names the source in error lines (empty: the line starts with the pointer).
 bool FromJson(std::string_view json, const TypeInfo& type, void* self, std::string* error,
               JsonReadContext* context = nullptr, std::string_view file = {});
 template <class T>
-bool FromJson(std::string_view json, T& value, std::string* error = nullptr, JsonReadContext* context = nullptr) {
+bool FromJson(std::string_view json, T& value, std::string* error = nullptr,
+              JsonReadContext* context = nullptr) {
     return FromJson(json, TypeOf<T>(), &value, error, context);
 }
 

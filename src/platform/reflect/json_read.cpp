@@ -54,9 +54,12 @@ ParserLease::ParserLease() {
     if (tParsers.size() <= tParserDepth) tParsers.push_back(std::make_unique<simdjson::dom::parser>());
     _parser = tParsers[tParserDepth++].get();
 }
-ParserLease::~ParserLease() { --tParserDepth; }
+ParserLease::~ParserLease() {
+    --tParserDepth;
+}
 
-bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, element& root, std::string& error) {
+bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, element& root,
+           std::string& error) {
     auto result = parser.parse(text.data(), text.size(), !padded);
     if (!result.error()) {
         root = result.value_unsafe();
@@ -78,12 +81,18 @@ bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, el
 
 std::string Describe(element v) {
     switch (v.type()) {
-    case element_type::ARRAY: return "an array";
-    case element_type::OBJECT: return "an object";
-    case element_type::NULL_VALUE: return "null";
-    case element_type::BOOL: return v.get_bool().value_unsafe() ? "true" : "false";
-    case element_type::INT64: return std::to_string(v.get_int64().value_unsafe());
-    case element_type::UINT64: return std::to_string(v.get_uint64().value_unsafe());
+    case element_type::ARRAY:
+        return "an array";
+    case element_type::OBJECT:
+        return "an object";
+    case element_type::NULL_VALUE:
+        return "null";
+    case element_type::BOOL:
+        return v.get_bool().value_unsafe() ? "true" : "false";
+    case element_type::INT64:
+        return std::to_string(v.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return std::to_string(v.get_uint64().value_unsafe());
     case element_type::DOUBLE: {
         char buf[32];
         auto r = std::to_chars(buf, buf + sizeof buf, v.get_double().value_unsafe());
@@ -96,8 +105,10 @@ std::string Describe(element v) {
         std::string out = "\"";
         for (char c : s) {
             if (c == '"' || c == '\\') out += '\\';
-            if (static_cast<unsigned char>(c) < 0x20) out += ' ';
-            else out += c;
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += ' ';
+            else
+                out += c;
         }
         out += cut ? "…\"" : "\"";
         return out;
@@ -106,19 +117,17 @@ std::string Describe(element v) {
     return "a value";
 }
 
-void Reader::Push(std::string_view key) {
-    _marks.push_back(_pointer.size());
-    _pointer += '/';
-    _pointer += JsonPointerToken(key);
-}
-void Reader::Push(std::size_t index) {
-    _marks.push_back(_pointer.size());
-    _pointer += '/';
-    _pointer += std::to_string(index);
-}
-void Reader::Pop() {
-    _pointer.resize(_marks.back());
-    _marks.pop_back();
+std::string Reader::pointer() const {
+    std::string out;
+    for (std::size_t i = 0; i < _depth; ++i) {
+        const Segment& s = _path[i];
+        out += '/';
+        if (s.isIndex)
+            out += std::to_string(s.index);
+        else
+            out += JsonPointerToken(s.key);
+    }
+    return out;
 }
 
 bool Reader::FailAt(std::string_view pointer, std::string_view message) {
@@ -134,7 +143,9 @@ bool Reader::FailAt(std::string_view pointer, std::string_view message) {
     _error += message;
     return false;
 }
-bool Reader::Fail(std::string_view message) { return FailAt(_pointer, message); }
+bool Reader::Fail(std::string_view message) {
+    return FailAt(pointer(), message);
+}
 bool Reader::FailLine(std::string line) {
     if (_error.empty()) _error = std::move(line);
     return false;
@@ -149,23 +160,17 @@ bool Reader::Expected(std::string_view what, element found) {
 
 bool Reader::GetInteger(element v, int64_t& out) {
     switch (v.type()) {
-    case element_type::INT64: out = v.get_int64().value_unsafe(); return true;
+    case element_type::INT64:
+        out = v.get_int64().value_unsafe();
+        return true;
     case element_type::DOUBLE: {
         double d = v.get_double().value_unsafe();
         if (d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return false;
         out = int64_t(d);
         return true;
     }
-    default: return false;
-    }
-}
-
-bool Reader::GetNumber(element v, double& out) {
-    switch (v.type()) {
-    case element_type::INT64: out = double(v.get_int64().value_unsafe()); return true;
-    case element_type::UINT64: out = double(v.get_uint64().value_unsafe()); return true;
-    case element_type::DOUBLE: out = v.get_double().value_unsafe(); return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -217,8 +222,10 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     case ValueKind::Double: {
         double d;
         if (!GetNumber(v, d)) return Expected("a number", v);
-        if (c.kind == ValueKind::Float) *static_cast<float*>(dst) = float(d);
-        else *static_cast<double*>(dst) = d;
+        if (c.kind == ValueKind::Float)
+            *static_cast<float*>(dst) = float(d);
+        else
+            *static_cast<double*>(dst) = d;
         return true;
     }
     case ValueKind::String: {
@@ -227,8 +234,10 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         static_cast<std::string*>(dst)->assign(s);
         return true;
     }
-    case ValueKind::Vec2: return ReadNumbers(v, 2, &static_cast<Vec2*>(dst)->x, "an array of 2 numbers");
-    case ValueKind::Vec3: return ReadNumbers(v, 3, &static_cast<Vec3*>(dst)->x, "an array of 3 numbers");
+    case ValueKind::Vec2:
+        return ReadNumbers(v, 2, &static_cast<Vec2*>(dst)->x, "an array of 2 numbers");
+    case ValueKind::Vec3:
+        return ReadNumbers(v, 3, &static_cast<Vec3*>(dst)->x, "an array of 3 numbers");
     case ValueKind::Vec4: {
         auto* out = static_cast<Vec4*>(dst);
         std::string_view s;
@@ -308,7 +317,8 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         if (!r.asset) return r.errorIsComplete ? FailLine(std::move(r.error)) : Fail(r.error);
         if (!c.setAsset(dst, r.asset)) {
             std::string found = r.asset->type ? "a " + r.asset->type->name : std::string("another type");
-            return Fail("expected a " + c.type().name + " asset, found " + found + " (\"" + std::string(path) + "\")");
+            return Fail("expected a " + c.type().name + " asset, found " + found + " (\"" +
+                        std::string(path) + "\")");
         }
         return true;
     }
@@ -327,7 +337,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         if (!_context) return Fail("object references need a scene or template file");
         Handle h;
         std::string error;
-        if (!_context->LocalRef(id, target, _pointer, h, error)) return Fail(error);
+        if (!_context->LocalRef(id, target, h, error)) return Fail(error);
         c.setHandle(dst, h);
         return true;
     }
@@ -335,22 +345,35 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     return Fail("unsupported field type");
 }
 
+bool Reader::ReadMember(const TypeInfo& type, std::string_view key, element value, void* self,
+                        std::size_t& cursor) {
+    const std::vector<FieldInfo>& all = type.AllFields();
+    const FieldInfo* f;
+    if (cursor < all.size() && all[cursor].name == key) {
+        f = &all[cursor++];
+    } else {
+        f = type.FindField(key);
+        if (f) cursor = std::size_t(f - all.data()) + 1;
+    }
+    Push(key);
+    bool ok;
+    if (!f || !f->serialized)
+        ok = Fail(type.name + " has no field \"" + std::string(key) + "\"");
+    else
+        ok = ReadValue(*f->codec, value, static_cast<char*>(self) + f->offset);
+    Pop();
+    return ok;
+}
+
 bool Reader::ReadFields(const TypeInfo& type, simdjson::dom::object o, void* self,
                         std::initializer_list<std::string_view> skip) {
-    auto* base = static_cast<char*>(self);
+    std::size_t cursor = 0;
     for (auto member : o) {
         bool skipped = false;
-        for (std::string_view k : skip) skipped |= k == member.key;
+        for (std::string_view k : skip)
+            skipped |= k == member.key;
         if (skipped) continue;
-        Push(member.key);
-        const FieldInfo* f = type.FindField(member.key);
-        bool ok;
-        if (!f || !f->serialized)
-            ok = Fail(type.name + " has no field \"" + std::string(member.key) + "\"");
-        else
-            ok = ReadValue(*f->codec, member.value, base + f->offset);
-        Pop();
-        if (!ok) return false;
+        if (!ReadMember(type, member.key, member.value, self, cursor)) return false;
     }
     return true;
 }
@@ -363,15 +386,18 @@ std::string JsonPointerToken(std::string_view key) {
     std::string out;
     out.reserve(key.size());
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
-bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::string* error, JsonReadContext* context,
-              std::string_view file) {
+bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::string* error,
+              JsonReadContext* context, std::string_view file) {
     json::ParserLease lease;
     simdjson::dom::element root;
     std::string parseError;

@@ -18,14 +18,14 @@ namespace platform::json {
 // its parser is not reused, and asset loads nest (a scene loads its presets), so each level of
 // nesting leases its own parser; parsers are kept per thread for reuse (their buffers are the cost).
 class ParserLease {
-public:
+  public:
     ParserLease();
     ~ParserLease();
     ParserLease(const ParserLease&) = delete;
     ParserLease& operator=(const ParserLease&) = delete;
     simdjson::dom::parser& get() { return *_parser; }
 
-private:
+  private:
     simdjson::dom::parser* _parser;
 };
 
@@ -39,7 +39,7 @@ bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, si
 std::string Describe(simdjson::dom::element value);
 
 class Reader {
-public:
+  public:
     Reader(std::string_view file, JsonReadContext* context) : _file(file), _context(context) {}
 
     bool ReadValue(const FieldCodec& codec, simdjson::dom::element value, void* dst);
@@ -47,11 +47,17 @@ public:
     bool ReadFields(const TypeInfo& type, simdjson::dom::object object, void* self,
                     std::initializer_list<std::string_view> skip = {});
 
-    // JSON pointer of the value being read.
-    void Push(std::string_view key);
-    void Push(std::size_t index);
-    void Pop();
-    const std::string& pointer() const { return _pointer; }
+    // JSON pointer of the value being read. Kept as segments and spelled out only for an error: keys
+    // are views into the document (or literals), which outlive the read.
+    void Push(std::string_view key) { Next() = {key, 0, false}; }
+    void Push(std::size_t index) { Next() = {{}, index, true}; }
+    void Pop() { --_depth; }
+    std::string pointer() const;
+
+    // One member of an object: the field named `key` of `type` at `self`. `cursor` (start at 0) makes
+    // members written in declared order cost one comparison each.
+    bool ReadMember(const TypeInfo& type, std::string_view key, simdjson::dom::element value, void* self,
+                    std::size_t& cursor);
 
     // Records the first error as "<file>: <pointer>: <message>" and returns false.
     bool Fail(std::string_view message);
@@ -67,13 +73,24 @@ public:
     // Helpers for loaders of structured files (scenes, templates).
     bool ReadNumbers(simdjson::dom::element value, int count, float* out, std::string_view what);
     static bool GetInteger(simdjson::dom::element value, int64_t& out);
-    static bool GetNumber(simdjson::dom::element value, double& out);
+    // Inline: numbers are most of what a scene file holds. get_double takes integers too.
+    static bool GetNumber(simdjson::dom::element value, double& out) { return !value.get_double().get(out); }
 
-private:
+  private:
+    struct Segment {
+        std::string_view key;
+        std::size_t index;
+        bool isIndex;
+    };
     std::string _file;
     JsonReadContext* _context;
-    std::string _pointer;
-    std::vector<std::size_t> _marks;
+    // Grown, never shrunk: pushing is a store on the hot path.
+    Segment& Next() {
+        if (_depth == _path.size()) _path.resize(_path.size() * 2 + 16);
+        return _path[_depth++];
+    }
+    std::vector<Segment> _path;
+    std::size_t _depth = 0;
     std::string _error;
 };
 

@@ -23,7 +23,8 @@ double ShortFloat(float f) {
 
 Json Floats(const float* v, int n) {
     Json a = Json::array();
-    for (int i = 0; i < n; ++i) a.push_back(ShortFloat(v[i]));
+    for (int i = 0; i < n; ++i)
+        a.push_back(ShortFloat(v[i]));
     return a;
 }
 
@@ -31,19 +32,28 @@ Json WriteFields(const TypeInfo& type, const void* self);
 
 Json WriteValue(const FieldCodec& c, const void* p) {
     switch (c.kind) {
-    case ValueKind::Bool: return *static_cast<const bool*>(p);
-    case ValueKind::Int32: return *static_cast<const int32_t*>(p);
-    case ValueKind::UInt32: return *static_cast<const uint32_t*>(p);
-    case ValueKind::Int64: return *static_cast<const int64_t*>(p);
-    case ValueKind::Float: return ShortFloat(*static_cast<const float*>(p));
+    case ValueKind::Bool:
+        return *static_cast<const bool*>(p);
+    case ValueKind::Int32:
+        return *static_cast<const int32_t*>(p);
+    case ValueKind::UInt32:
+        return *static_cast<const uint32_t*>(p);
+    case ValueKind::Int64:
+        return *static_cast<const int64_t*>(p);
+    case ValueKind::Float:
+        return ShortFloat(*static_cast<const float*>(p));
     case ValueKind::Double: {
         double d = *static_cast<const double*>(p);
         return std::isfinite(d) ? d : 0.0;
     }
-    case ValueKind::String: return *static_cast<const std::string*>(p);
-    case ValueKind::Vec2: return Floats(&static_cast<const Vec2*>(p)->x, 2);
-    case ValueKind::Vec3: return Floats(&static_cast<const Vec3*>(p)->x, 3);
-    case ValueKind::Vec4: return Floats(&static_cast<const Vec4*>(p)->x, 4);
+    case ValueKind::String:
+        return *static_cast<const std::string*>(p);
+    case ValueKind::Vec2:
+        return Floats(&static_cast<const Vec2*>(p)->x, 2);
+    case ValueKind::Vec3:
+        return Floats(&static_cast<const Vec3*>(p)->x, 3);
+    case ValueKind::Vec4:
+        return Floats(&static_cast<const Vec4*>(p)->x, 4);
     case ValueKind::Quat: {
         // Degrees rounded to 1e-4: the conversion's float noise (29.999998) is not content.
         Vec3 e = EulerAngles(*static_cast<const Quat*>(p));
@@ -58,11 +68,13 @@ Json WriteValue(const FieldCodec& c, const void* p) {
         if (const char* name = c.type().EnumName(v)) return name;
         return v;
     }
-    case ValueKind::Record: return WriteFields(c.type(), p);
+    case ValueKind::Record:
+        return WriteFields(c.type(), p);
     case ValueKind::Vector: {
         Json a = Json::array();
         auto* s = const_cast<void*>(p); // `at` is shared with the reader; nothing is written through it
-        for (std::size_t i = 0, n = c.count(p); i < n; ++i) a.push_back(WriteValue(*c.element, c.at(s, i)));
+        for (std::size_t i = 0, n = c.count(p); i < n; ++i)
+            a.push_back(WriteValue(*c.element, c.at(s, i)));
         return a;
     }
     case ValueKind::Map: {
@@ -83,7 +95,8 @@ Json WriteValue(const FieldCodec& c, const void* p) {
         return a->path;
     }
     case ValueKind::ObjectRef:
-    case ValueKind::ComponentRef: return nullptr; // local ids exist only inside scene and template files
+    case ValueKind::ComponentRef:
+        return nullptr; // local ids exist only inside scene and template files
     }
     return nullptr;
 }

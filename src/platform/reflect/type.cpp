@@ -16,9 +16,12 @@ std::string ShortTypeName(const std::type_info& type) {
     int depth = 0;
     for (std::size_t i = 0; i + 1 < full.size(); ++i) {
         char c = full[i];
-        if (c == '<' || c == '(') ++depth;
-        else if (c == '>' || c == ')') --depth;
-        else if (depth == 0 && c == ':' && full[i + 1] == ':') cut = i + 2, ++i;
+        if (c == '<' || c == '(')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if (depth == 0 && c == ':' && full[i + 1] == ':')
+            cut = i + 2, ++i;
     }
     return full.substr(cut);
 }
@@ -36,7 +39,8 @@ void TypeInfo::Finish(std::size_t baseOffset) {
         // Base initialisers (event names) run on the base part of the instance.
         std::vector<std::function<void(void*)>> inherited;
         for (auto& init : base->instanceInit)
-            inherited.push_back([init, baseOffset](void* self) { init(static_cast<char*>(self) + baseOffset); });
+            inherited.push_back(
+                [init, baseOffset](void* self) { init(static_cast<char*>(self) + baseOffset); });
         instanceInit.insert(instanceInit.begin(), inherited.begin(), inherited.end());
     }
 }
@@ -78,18 +82,23 @@ bool TypeInfo::EnumValue(std::string_view enumeratorName, int64_t& value) const 
 bool CodecHasRefs(const FieldCodec& c) {
     switch (c.kind) {
     case ValueKind::ObjectRef:
-    case ValueKind::ComponentRef: return true;
+    case ValueKind::ComponentRef:
+        return true;
     case ValueKind::Vector:
-    case ValueKind::Map: return CodecHasRefs(*c.element);
-    case ValueKind::Record: return c.type().HasRefs();
-    default: return false;
+    case ValueKind::Map:
+        return CodecHasRefs(*c.element);
+    case ValueKind::Record:
+        return c.type().HasRefs();
+    default:
+        return false;
     }
 }
 
 bool TypeInfo::HasRefs() const {
     int8_t known = _hasRefs.load(std::memory_order_relaxed);
     if (known >= 0) return known == 1;
-    _hasRefs.store(0, std::memory_order_relaxed); // a record that contains itself (through a vector) adds nothing
+    _hasRefs.store(
+        0, std::memory_order_relaxed); // a record that contains itself (through a vector) adds nothing
     bool any = false;
     for (const FieldInfo& f : _allFields)
         if (CodecHasRefs(*f.codec)) any = true;
@@ -98,7 +107,8 @@ bool TypeInfo::HasRefs() const {
 }
 
 void InitInstance(const TypeInfo& type, void* self) {
-    for (auto& init : type.instanceInit) init(self);
+    for (auto& init : type.instanceInit)
+        init(self);
 }
 
 TypeRegistry& TypeRegistry::Get() {
@@ -114,7 +124,7 @@ void TypeRegistry::Add(const TypeInfo* type) {
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     std::lock_guard lock(_mutex);
-    auto it = _byName.find(std::string(name));
+    auto it = _byName.find(name);
     return it == _byName.end() ? nullptr : it->second;
 }
 

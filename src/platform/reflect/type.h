@@ -4,7 +4,8 @@
 //
 //   struct MechPreset : platform::Asset {
 //       float Health = 100;
-//       static void Describe(platform::TypeBuilder<MechPreset>& t) { t.Field("Health", &MechPreset::Health); }
+//       static void Describe(platform::TypeBuilder<MechPreset>& t) { t.Field("Health", &MechPreset::Health);
+//       }
 //   };
 //   IRONSTRIDE_REGISTER(MechPreset);   // in one .cpp
 //
@@ -47,8 +48,8 @@ struct TypeInfo {
     std::string name;
     TypeKind kind = TypeKind::Record;
     std::size_t size = 0;
-    const TypeInfo* base = nullptr;   // registered base type, if any
-    std::function<void*()> create;    // new default instance as a T* (owned by the caller); events named
+    const TypeInfo* base = nullptr; // registered base type, if any
+    std::function<void*()> create;  // new default instance as a T* (owned by the caller); events named
     std::function<void(void*)> destroy;
     std::function<void(void* dst, const void* src)> assign; // plain C++ copy (copyable types only)
     // Components (filled by the scene's ExtraTypeInit): a new instance, and the T* inside one, which
@@ -57,8 +58,8 @@ struct TypeInfo {
     void* (*componentSelf)(Component*) = nullptr;
     // Assets: the Asset inside an instance made by `create`.
     Asset* (*assetSelf)(void*) = nullptr;
-    uint8_t hookMask = 0;                 // components: which frame hooks the type overrides
-    std::vector<FieldInfo> fields;        // own fields, declared order (base fields not repeated)
+    uint8_t hookMask = 0;          // components: which frame hooks the type overrides
+    std::vector<FieldInfo> fields; // own fields, declared order (base fields not repeated)
     std::vector<OperationInfo> operations;
     std::vector<std::pair<std::string, int64_t>> enumerators; // enums: name -> value, declared order
     // Run on every new instance made through `create` (and by InitInstance): names event members.
@@ -67,7 +68,7 @@ struct TypeInfo {
     // Fields including the base types', base first; offsets relative to this type. Built once when
     // the type is described, so reading it costs nothing.
     const std::vector<FieldInfo>& AllFields() const { return _allFields; }
-    const FieldInfo* FindField(std::string_view fieldName) const; // linear: types have few fields
+    const FieldInfo* FindField(std::string_view fieldName) const;      // linear: types have few fields
     const OperationInfo* FindOperation(std::string_view opName) const; // own first, then base's
     bool IsA(const TypeInfo& other) const;
     const char* EnumName(int64_t value) const; // nullptr when not an enumerator
@@ -79,7 +80,7 @@ struct TypeInfo {
     // Called once by the builder after Describe: fills AllFields from the base's.
     void Finish(std::size_t baseOffset);
 
-private:
+  private:
     std::vector<FieldInfo> _allFields;
     mutable std::atomic<int8_t> _hasRefs{-1};
 };
@@ -88,17 +89,21 @@ private:
 void InitInstance(const TypeInfo& type, void* self);
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& Get();
     void Add(const TypeInfo* type); // types are owned by TypeOf<T>'s storage and live forever
     // First type registered under this name; nullptr when none. Thread-safe.
     const TypeInfo* Find(std::string_view name) const;
     std::vector<const TypeInfo*> All() const;
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<const TypeInfo*> _types;
-    std::unordered_map<std::string, const TypeInfo*> _byName;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, const TypeInfo*, NameHash, std::equal_to<>> _byName;
 };
 
 // The TypeInfo of T, created on first use from T::Describe (or a Describe(EnumBuilder<E>&) found by

@@ -29,11 +29,11 @@ template <class T, class B> std::size_t BaseOffset() {
 } // namespace reflect_detail
 
 template <class T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     class FieldOptions {
-    public:
+      public:
         FieldOptions(TypeInfo& info, std::size_t index) : _info(info), _index(index) {}
         // Copied with the object but never written to or read from JSON.
         FieldOptions& RuntimeOnly() {
@@ -41,7 +41,7 @@ public:
             return *this;
         }
 
-    private:
+      private:
         TypeInfo& _info;
         std::size_t _index;
     };
@@ -92,15 +92,15 @@ public:
     TypeInfo& info() { return _info; }
     std::size_t baseOffset() const { return _baseOffset; }
 
-private:
+  private:
     TypeInfo& _info;
     std::size_t _baseOffset = 0;
 };
 
-// Enumerators by name:  void Describe(platform::EnumBuilder<MechStatus>& e) { e.Value("None", MechStatus::None); … }
-// declared in the enum's namespace (found by argument-dependent lookup).
+// Enumerators by name:  void Describe(platform::EnumBuilder<MechStatus>& e) { e.Value("None",
+// MechStatus::None); … } declared in the enum's namespace (found by argument-dependent lookup).
 template <class E> class EnumBuilder {
-public:
+  public:
     explicit EnumBuilder(TypeInfo& info) : _info(info) {}
     EnumBuilder& Value(std::string name, E value) {
         _info.enumerators.emplace_back(std::move(name), int64_t(value));
@@ -108,15 +108,19 @@ public:
     }
     void Name(std::string name) { _info.name = std::move(name); }
 
-private:
+  private:
     TypeInfo& _info;
 };
 
 namespace reflect_detail {
 template <class T>
-concept HasDescribe = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept HasDescribe = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
 template <class E>
-concept HasEnumDescribe = requires(EnumBuilder<E>& b) { Describe(b); };
+concept HasEnumDescribe = requires(EnumBuilder<E>& b) {
+    Describe(b);
+};
 
 template <class T> const TypeInfo* BuildType() {
     auto* info = new TypeInfo(); // lives for the process: the registry and every codec point at it
@@ -175,11 +179,11 @@ template <class T> const TypeInfo& TypeOf() {
 #define IRONSTRIDE_CONCAT(a, b) IRONSTRIDE_CONCAT_INNER(a, b)
 // Makes T findable by name before main (in one .cpp). TypeOf<T>() registers it lazily as well, for
 // when the linker dropped the object file holding this line.
-#define IRONSTRIDE_REGISTER(T)                                                                       \
-    namespace {                                                                                      \
-    [[maybe_unused]] const ::platform::TypeInfo& IRONSTRIDE_CONCAT(ironstrideRegistered_, __COUNTER__) = \
-        ::platform::TypeOf<T>();                                                                     \
-    }                                                                                                \
+#define IRONSTRIDE_REGISTER(T)                                                                               \
+    namespace {                                                                                              \
+    [[maybe_unused]] const ::platform::TypeInfo& IRONSTRIDE_CONCAT(ironstrideRegistered_,                    \
+                                                                   __COUNTER__) = ::platform::TypeOf<T>();   \
+    }                                                                                                        \
     static_assert(true)
 
 } // namespace platform

@@ -16,6 +16,7 @@ Component* Object::Attach(std::unique_ptr<Component> c, const TypeInfo& type, ui
     raw->_type = &type;
     raw->_hookMask = hookMask;
     raw->_handle = handles::Allocate(raw);
+    if (!type.instanceInit.empty()) InitInstance(type, type.componentSelf(raw)); // e.g. event names
     _components.push_back(std::move(c));
     if (_activeInHierarchy && !_scene->inBatch()) _scene->ComponentActivated(*raw);
     return raw;

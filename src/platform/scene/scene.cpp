@@ -130,7 +130,6 @@ void Scene::DestroyNow(Object* root) {
     for (Object* o : subtree) {
         for (auto& c : o->_components) {
             LeaveHookLists(*c);
-            if (c->_pendingStart) std::replace(_pendingStarts.begin(), _pendingStarts.end(), c.get(), (Component*)nullptr);
             StopRoutines(*c);
             handles::Release(c->_handle);
         }
@@ -168,7 +167,6 @@ void Scene::ProcessDestructions() {
             }
             for (auto& m : _modules) m->ComponentDestroyed(*this, *c);
             LeaveHookLists(*c);
-            if (c->_pendingStart) std::replace(_pendingStarts.begin(), _pendingStarts.end(), c, (Component*)nullptr);
             StopRoutines(*c);
             handles::Release(c->_handle);
             auto& list = c->_object->_components;
@@ -198,7 +196,7 @@ void Scene::ComponentActivated(Component& c) {
     if (!c._started) {
         if (!c._pendingStart) {
             c._pendingStart = true;
-            _pendingStarts.push_back(&c);
+            _pendingStarts.emplace_back(&c);
         }
     } else {
         JoinHookLists(c);
@@ -374,7 +372,8 @@ void Scene::RunPendingStarts() {
     while (!_pendingStarts.empty()) {
         auto batch = std::move(_pendingStarts);
         _pendingStarts.clear();
-        for (Component* c : batch) {
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
             if (!c) continue;
             c->_pendingStart = false;
             if (!c->_enabledCalled || c->_started) continue;

@@ -160,7 +160,7 @@ private:
     int _batchDepth = 0;
     std::vector<std::unique_ptr<Object>> _objects; // storage; order is not meaningful
     std::vector<Object*> _roots;                   // creation order
-    std::vector<Component*> _pendingStarts;
+    std::vector<Ref<Component>> _pendingStarts; // handles: a component destroyed first reads absent
     HookList _hooks[3];
     std::vector<RoutineEntry> _routines;
     std::vector<Ref<Object>> _destroyQueue;         // objects marked this frame

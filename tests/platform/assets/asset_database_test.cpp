@@ -6,7 +6,7 @@ using assets_test::Preset;
 
 namespace {
 class AssetDatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(db.AddRoot(folder.root())); }
     AssetFolder folder;
     AssetDatabase db;
@@ -87,12 +87,16 @@ TEST_F(AssetDatabaseTest, BadFilesGiveOneLineNamingFilePointerAndExpectation) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"bad/notype.json", R"({"Health": 1})", "assets/bad/notype.json: /$type: missing: expected the asset's type name"},
-        {"bad/array.json", R"([1])", R"(assets/bad/array.json: expected an object with "$type", found an array)"},
-        {"bad/unknown.json", R"({"$type": "Nope"})", R"(assets/bad/unknown.json: /$type: unknown type "Nope")"},
+        {"bad/notype.json", R"({"Health": 1})",
+         "assets/bad/notype.json: /$type: missing: expected the asset's type name"},
+        {"bad/array.json", R"([1])",
+         R"(assets/bad/array.json: expected an object with "$type", found an array)"},
+        {"bad/unknown.json", R"({"$type": "Nope"})",
+         R"(assets/bad/unknown.json: /$type: unknown type "Nope")"},
         {"bad/component.json", R"({"$type": "Mover"})",
          R"(assets/bad/component.json: /$type: expected an asset type, found "Mover" (a component type))"},
-        {"bad/field.json", R"({"$type": "Preset", "Helth": 1})", R"(assets/bad/field.json: /Helth: Preset has no field "Helth")"},
+        {"bad/field.json", R"({"$type": "Preset", "Helth": 1})",
+         R"(assets/bad/field.json: /Helth: Preset has no field "Helth")"},
         {"bad/dangling.json", R"({"$type": "Preset", "Next": "presets/none.json"})",
          R"(assets/bad/dangling.json: /Next: "presets/none.json": no such asset)"},
         {"bad/wrongtype.json", R"({"$type": "Preset", "Next": "bad/other.json"})",

@@ -15,7 +15,7 @@
 namespace assets_test {
 
 class AssetFolder {
-public:
+  public:
     AssetFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-assets-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) _base = made;
@@ -36,7 +36,7 @@ public:
     const std::filesystem::path& root() const { return _root; }
     const std::filesystem::path& base() const { return _base; }
 
-private:
+  private:
     std::filesystem::path _base, _root;
 };
 

@@ -18,7 +18,7 @@ const char* kSquad = R"({"$type": "Template", "root": {
   ]}})";
 
 class TemplateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(db.AddRoot(folder.root()));
         folder.Write("presets/mech.json", R"({"$type": "Preset", "Health": 80})");
@@ -68,8 +68,9 @@ TEST_F(TemplateTest, CopiesRemapInternalReferencesAndCreateAfterFieldsAreSet) {
 }
 
 TEST_F(TemplateTest, InactiveTemplateCreatesWhenActivated) {
-    folder.Write("templates/idle.json",
-                 R"({"$type": "Template", "root": {"active": false, "components": [{"$type": "Mover", "Speed": 3}]}})");
+    folder.Write(
+        "templates/idle.json",
+        R"({"$type": "Template", "root": {"active": false, "components": [{"$type": "Mover", "Speed": 3}]}})");
     auto idle = db.Load<Template>("templates/idle.json");
     ASSERT_TRUE(idle);
     Object* o = Instantiate(scene, *idle);
@@ -151,7 +152,8 @@ TEST_F(TemplateTest, SceneFileBuildsInstancesWithOverridesAndKeepsKeptObjects) {
 }
 
 TEST_F(TemplateTest, BrokenSceneFilesAreRefusedWholeAndChangeNothing) {
-    folder.Write("templates/self.json", R"({"$type": "Template", "root": {"children": [{"template": "templates/self.json"}]}})");
+    folder.Write("templates/self.json",
+                 R"({"$type": "Template", "root": {"children": [{"template": "templates/self.json"}]}})");
     struct Case {
         const char* text;
         const char* error; // after "assets/scenes/broken.json: " unless it names another file
@@ -159,11 +161,13 @@ TEST_F(TemplateTest, BrokenSceneFilesAreRefusedWholeAndChangeNothing) {
         {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "Speed": "fast"}]}]})",
          R"(/objects/0/components/0/Speed: expected a number, found "fast")"},
         {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "Target": 7}]}]})",
-         "/objects/0/components/0/Target: expected the id of an object, found 7, which no object or component in this file has"},
+         "/objects/0/components/0/Target: expected the id of an object, found 7, which no object or "
+         "component in this file has"},
         {R"({"$type": "Scene", "objects": [{"id": 1, "components": [{"$type": "Mover", "Buddy": 1}]}]})",
          "/objects/0/components/0/Buddy: expected the id of a Mover component, found 1, which is an object"},
         {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Health", "id": 2}, {"$type": "Mover", "Buddy": 2}]}]})",
-         "/objects/0/components/1/Buddy: expected the id of a Mover component, found 2, which is a Health component"},
+         "/objects/0/components/1/Buddy: expected the id of a Mover component, found 2, which is a Health "
+         "component"},
         {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "Target": 0}]}]})",
          "/objects/0/components/0/Target: expected a local id of 1 or more, found 0"},
         {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Nope"}]}]})",
@@ -173,15 +177,20 @@ TEST_F(TemplateTest, BrokenSceneFilesAreRefusedWholeAndChangeNothing) {
         {R"({"$type": "Scene", "objects": [{"components": [{"Speed": 1}]}]})",
          "/objects/0/components/0/$type: missing: expected a component type name"},
         {R"({"$type": "Scene", "objects": [{"colour": 1}]})",
-         "/objects/0/colour: unknown member of an object (expected name, id, active, layer, position, rotation, "
+         "/objects/0/colour: unknown member of an object (expected name, id, active, layer, position, "
+         "rotation, "
          "scale, components, children or template)"},
         {R"({"$type": "Scene", "objects": [{"template": "templates/squad.json", "components": []}]})",
-         "/objects/0/components: a template instance sets only name, id, active, position, rotation and scale"},
+         "/objects/0/components: a template instance sets only name, id, active, position, rotation and "
+         "scale"},
         {R"({"$type": "Scene", "objects": [{"template": "templates/none.json"}]})",
          R"(/objects/0/template: "templates/none.json": no such asset)"},
-        {R"({"$type": "Scene", "objects": [{"id": 1}, {"id": 1}]})", "/objects/1/id: id 1 is already used by /objects/0"},
-        {R"({"$type": "Scene", "objects": [{"layer": 40}]})", "/objects/0/layer: expected a layer number from 0 to 31, found 40"},
-        {R"({"$type": "Scene", "objects": [{"position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers, found an array"},
+        {R"({"$type": "Scene", "objects": [{"id": 1}, {"id": 1}]})",
+         "/objects/1/id: id 1 is already used at /objects/0/id"},
+        {R"({"$type": "Scene", "objects": [{"layer": 40}]})",
+         "/objects/0/layer: expected a layer number from 0 to 31, found 40"},
+        {R"({"$type": "Scene", "objects": [{"position": [1, 2]}]})",
+         "/objects/0/position: expected an array of 3 numbers, found an array"},
         {R"({"$type": "Scene", "object": []})", R"(/object: unknown member (expected "objects"))"},
         {R"({"$type": "Scene"})", "/objects: missing"},
         {R"({"$type": "Scene", "objects": [{"template": "templates/self.json"}]})",
@@ -247,6 +256,7 @@ TEST_F(TemplateTest, AsyncLoadParsesOffTheMainThreadAndBuildsAtTheEndOfAFrame) {
     }
     ASSERT_TRUE(bad->isDone());
     EXPECT_FALSE(bad->succeeded());
-    EXPECT_TRUE(bad->error().starts_with("assets/scenes/bad.json: /objects/0/nme: unknown member")) << bad->error();
+    EXPECT_TRUE(bad->error().starts_with("assets/scenes/bad.json: /objects/0/nme: unknown member"))
+        << bad->error();
     EXPECT_TRUE(scene.FindObject("Walker"));
 }

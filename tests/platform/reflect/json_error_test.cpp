@@ -6,7 +6,9 @@
 
 namespace {
 enum class Kind { Light, Heavy };
-void Describe(platform::EnumBuilder<Kind>& e) { e.Value("Light", Kind::Light).Value("Heavy", Kind::Heavy); }
+void Describe(platform::EnumBuilder<Kind>& e) {
+    e.Value("Light", Kind::Light).Value("Heavy", Kind::Heavy);
+}
 
 struct Inner {
     float Speed = 1;
@@ -57,7 +59,8 @@ TEST(JsonErrors, EachNamesPointerAndExpectation) {
         {R"({"Label": null})", "/Label: expected a string, found null"},
         {R"({"At": [1, 2]})", "/At: expected an array of 3 numbers, found an array"},
         {R"({"At": [1, "x", 3]})", R"(/At/1: expected a number, found "x")"},
-        {R"({"Turn": {"x": 1}})", "/Turn: expected Euler angles [pitch, yaw, roll] in degrees, found an object"},
+        {R"({"Turn": {"x": 1}})",
+         "/Turn: expected Euler angles [pitch, yaw, roll] in degrees, found an object"},
         {R"({"Tint": "#12345"})", R"(/Tint: expected a colour "#RRGGBB" or "#RRGGBBAA", found "#12345")"},
         {R"({"Weight": "Medium"})", R"(/Weight: expected one of "Light", "Heavy" (Kind), found "Medium")"},
         {R"({"Weight": 7})", R"(/Weight: expected one of "Light", "Heavy" (Kind), found 7)"},
@@ -89,7 +92,8 @@ TEST(JsonErrors, MalformedTextSaysWhere) {
     Outer value;
     std::string error;
     EXPECT_FALSE(FromJson(R"({"Count": 1,
-  "On": tru})", TypeOf<Outer>(), &value, &error, nullptr, "assets/x.json"));
+  "On": tru})",
+                          TypeOf<Outer>(), &value, &error, nullptr, "assets/x.json"));
     EXPECT_TRUE(error.starts_with("assets/x.json: malformed JSON: ")) << error;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }

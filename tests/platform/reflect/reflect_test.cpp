@@ -5,7 +5,9 @@
 namespace game {
 
 enum class Mode { None = 0, Walk = 1, Fight = 4 };
-void Describe(platform::EnumBuilder<Mode>& e) { e.Value("None", Mode::None).Value("Walk", Mode::Walk).Value("Fight", Mode::Fight); }
+void Describe(platform::EnumBuilder<Mode>& e) {
+    e.Value("None", Mode::None).Value("Walk", Mode::Walk).Value("Fight", Mode::Fight);
+}
 
 struct Waypoint {
     platform::Vec3 point{0};
@@ -126,10 +128,11 @@ TEST(Reflect, RecordWritesFieldsInDeclaredOrderAndReadsBack) {
     r.Volumes = {{"music", 0.5f}};
     r.cached = 99;
     std::string json = ToJson(r);
-    EXPECT_EQ(json, R"({"levelNumber":4,"Speed":0.3,"Name":"mech","Loop":true,"Count":7,"Big":1,"Precise":0.25,)"
-                    R"("Size":[1.0,2.0],"Offset":[0.0,1.0,0.0],"Turn":[10.0,90.0,0.0],"Tint":[1.0,0.5,0.0,1.0],)"
-                    R"("State":"Fight","Numbers":[1,2],"Route":[{"point":[1.0,2.0,3.0],"wait":2.0}],)"
-                    R"("Volumes":{"music":0.5}})");
+    EXPECT_EQ(json,
+              R"({"levelNumber":4,"Speed":0.3,"Name":"mech","Loop":true,"Count":7,"Big":1,"Precise":0.25,)"
+              R"("Size":[1.0,2.0],"Offset":[0.0,1.0,0.0],"Turn":[10.0,90.0,0.0],"Tint":[1.0,0.5,0.0,1.0],)"
+              R"("State":"Fight","Numbers":[1,2],"Route":[{"point":[1.0,2.0,3.0],"wait":2.0}],)"
+              R"("Volumes":{"music":0.5}})");
 
     Record back;
     std::string error;
