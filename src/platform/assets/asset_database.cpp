@@ -326,6 +326,11 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
         json::Reader fieldReader(request.displayName, &context);
         ok = fieldReader.ReadFields(*type, object, self, {"$type"});
         error = fieldReader.error();
+        std::string problem;
+        if (ok && type->validate && !type->validate(self, problem)) {
+            ok = false;
+            error = request.displayName + ": " + problem;
+        }
     }
     if (!ok) {
         // Whatever was loaded since may point at the broken asset: forget it all.

@@ -64,6 +64,10 @@ struct TypeInfo {
     std::vector<std::pair<std::string, int64_t>> enumerators; // enums: name -> value, declared order
     // Run on every new instance made through `create` (and by InitInstance): names event members.
     std::vector<std::function<void(void* self)>> instanceInit;
+    // Checks across fields that a type states itself (a `bool Validate(std::string&) const` or a
+    // `std::string Problem() const`), run by the asset database after reading a file: on failure
+    // `error` reads "/pointer: expected …". Null when the type has no such check.
+    std::function<bool(const void* self, std::string& error)> validate;
 
     // Fields including the base types', base first; offsets relative to this type. Built once when
     // the type is described, so reading it costs nothing.

@@ -154,6 +154,14 @@ template <class T> const TypeInfo* BuildType() {
             T::Describe(b);
             baseOffset = b.baseOffset();
         }
+        if constexpr (requires(const T& t, std::string& e) { { t.Validate(e) } -> std::convertible_to<bool>; }) {
+            info->validate = [](const void* self, std::string& e) { return static_cast<const T*>(self)->Validate(e); };
+        } else if constexpr (requires(const T& t) { { t.Problem() } -> std::convertible_to<std::string>; }) {
+            info->validate = [](const void* self, std::string& e) {
+                e = static_cast<const T*>(self)->Problem();
+                return e.empty();
+            };
+        }
         // Components and assets always descend from their root type, so a Ref<Component> or an
         // AssetRef<Asset> accepts any of them.
         if (!info->base) {

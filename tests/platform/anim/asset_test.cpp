@@ -78,19 +78,16 @@ TEST_F(AnimAssets, BadFilesAreReportedWithFileAndPointer) {
 
     Write("anims/bad_state.json", R"({"$type": "AnimatorController",
         "states": [{"name": "Closed", "transitions": [{"to": "Opne", "hasExitTime": true}]}, {"name": "Open"}]})");
-    auto controller = db.Load<AnimatorController>("anims/bad_state.json", &error);
-    ASSERT_TRUE(controller) << error;
-    EXPECT_FALSE(controller->Validate(error));
-    EXPECT_EQ(error, "/states/0/transitions/0/to: expected the name of a state, found \"Opne\"");
+    // Checks across fields run at load: the database refuses the file with the checker's line.
+    EXPECT_FALSE(db.Load<AnimatorController>("anims/bad_state.json", &error));
+    EXPECT_EQ(error, "assets/anims/bad_state.json: /states/0/transitions/0/to: expected the name of a state, "
+                     "found \"Opne\"");
 
     Write("anims/negative.json",
           R"({"$type": "AnimationClip", "events": [{"time": -0.5, "operation": "FootStep"}]})");
     Write("anims/uses_negative.json", R"({"$type": "AnimatorController",
         "states": [{"name": "Play", "clip": "anims/negative.json"}]})");
-    controller = db.Load<AnimatorController>("anims/uses_negative.json", &error);
-    ASSERT_TRUE(controller) << error;
-    EXPECT_FALSE(controller->Validate(error));
-    EXPECT_EQ(
-        error,
-        "/states/0/clip: anims/negative.json: /events/0/time: expected a time of 0 or more, found -0.5");
+    // A broken clip is reported where it is broken, also when a controller refers to it.
+    EXPECT_FALSE(db.Load<AnimatorController>("anims/uses_negative.json", &error));
+    EXPECT_EQ(error, "assets/anims/negative.json: /events/0/time: expected a time of 0 or more, found -0.5");
 }
