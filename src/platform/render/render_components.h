@@ -3,6 +3,7 @@
 // labels on objects, and the scene module that walks the active ones once per frame and feeds the
 // Renderer. Without a renderer attached (the no-render mode) the module still ages trails and
 // particles, and cameras still answer ray and projection queries, so game logic runs the same.
+#include "platform/anim/animator.h"
 #include "platform/reflect/reflect.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
@@ -35,8 +36,11 @@ class MeshFilter : public Component {
 
 // Draws the MeshFilter beside it: material i draws sub-mesh i. Sub-meshes without a material are not
 // drawn; materials past the last sub-mesh draw nothing.
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public AnimMaterialSink {
   public:
+    // Animation clips key material floats through this: they land on the renderer's own copy.
+    void SetAnimatedFloat(const std::string& property, float value) override { SetFloat(property, value); }
+
     std::vector<AssetRef<Material>> sharedMaterials;
 
     // The material drawn in `slot`: this renderer's own copy if it made one, else the shared one.
