@@ -46,7 +46,9 @@ endfunction()
 function(ironstride_link_game target)
   foreach(lib ${ARGN})
     target_link_libraries(${target} PRIVATE ${lib})
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    # One option per archive: CMake de-duplicates repeated options, which would leave a lone
+    # --whole-archive in front of the first archive only.
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${lib}>,--no-whole-archive")
   endforeach()
 endfunction()
 
