@@ -1,7 +1,7 @@
 // The game executable: parses the command line, opens the services and runs the start scene.
-#include "platform/app/app.h"
 #include "app/preview_mode.h"
 #include "core/prefs.h"
+#include "platform/app/app.h"
 #include "platform/app/log.h"
 
 #include <cstdio>

@@ -17,7 +17,8 @@ void CameraFollowLogic::SetTargetObject(platform::Transform* target) {
     if (CameraObject* rig = _cameraObject.Get()) rig->TargetObject = target ? &target->object() : nullptr;
 }
 
-platform::Vec3 CameraFollowLogic::FollowStep(platform::Vec3 position, platform::Vec3 target, float frameTime) {
+platform::Vec3 CameraFollowLogic::FollowStep(platform::Vec3 position, platform::Vec3 target,
+                                             float frameTime) {
     const float t = std::clamp(frameTime * FollowRate, 0.0f, 1.0f);
     return position + (target - position) * t;
 }
@@ -33,7 +34,9 @@ void CameraFollowLogic::OnLateFrame() {
     if (target) transform.SetRotation(target->transform().rotation());
 }
 
-void CameraInitLogic::OnCreate() { CameraSystem::Events().OnInit.Subscribe(this, &CameraInitLogic::OnInit); }
+void CameraInitLogic::OnCreate() {
+    CameraSystem::Events().OnInit.Subscribe(this, &CameraInitLogic::OnInit);
+}
 
 float CameraPreviewLogic::CameraDistance(const CameraPreset& p) {
     return p.cameraDistanceMin + (p.cameraDistanceMax - p.cameraDistanceMin) * std::clamp(p.zoom, 0.0f, 1.0f);

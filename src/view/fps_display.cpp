@@ -21,7 +21,9 @@ std::string FPSDisplay::Text(const std::string& version, float deltaTime) {
     return version + " (" + std::to_string(std::llround(rate)) + " fps)";
 }
 
-int FPSDisplay::FontSize(int screenHeight) { return (2 * screenHeight) / 100; }
+int FPSDisplay::FontSize(int screenHeight) {
+    return (2 * screenHeight) / 100;
+}
 
 void FPSDisplay::OnStart() {
     // Scene replacement keeps only roots; a nested overlay lives and dies with its parent.
@@ -30,7 +32,9 @@ void FPSDisplay::OnStart() {
     _ver = platform::Application::Version();
 }
 
-void FPSDisplay::OnFrame() { deltaTime += (scene().time().unscaledDeltaTime - deltaTime) * 0.1f; }
+void FPSDisplay::OnFrame() {
+    deltaTime += (scene().time().unscaledDeltaTime - deltaTime) * 0.1f;
+}
 
 void FPSDisplay::OnLateFrame() {
     if (!show) return;

@@ -2,7 +2,9 @@
 
 namespace game {
 
-void LightRef::Describe(platform::TypeBuilder<LightRef>& t) { t.Field("light", &LightRef::light); }
+void LightRef::Describe(platform::TypeBuilder<LightRef>& t) {
+    t.Field("light", &LightRef::light);
+}
 
 void LightPreset::Describe(platform::TypeBuilder<LightPreset>& t) {
     t.Field("Ref", &LightPreset::Ref);
@@ -16,7 +18,9 @@ void LightObject::Describe(platform::TypeBuilder<LightObject>& t) {
     t.Field("Ref", &LightObject::Ref);
 }
 
-void LightData::Describe(platform::TypeBuilder<LightData>& t) { t.Field("lightObject", &LightData::lightObject); }
+void LightData::Describe(platform::TypeBuilder<LightData>& t) {
+    t.Field("lightObject", &LightData::lightObject);
+}
 
 void LightSystem::Describe(platform::TypeBuilder<LightSystem>& t) {
     t.Field("Settings", &LightSystem::Settings);

@@ -62,7 +62,8 @@ TEST(CameraFollow, FollowsTheTargetAndTakesItsRotation) {
     ExpectNear(world.rig->transform().eulerAngles(), {20, 90, 0}, 1e-3f);
     world.scene.Step(0);
     ExpectNear(world.rigPosition(), {0, 0, 10 + 20.0f / 3}); // a third of the remaining 20
-    for (int i = 0; i < 60; ++i) world.scene.Step(0);
+    for (int i = 0; i < 60; ++i)
+        world.scene.Step(0);
     ExpectNear(world.rigPosition(), {0, 0, 30}, 1e-3f);
 }
 
@@ -86,7 +87,8 @@ TEST(CameraPreview, LaysTheRigOutFromItsPresetOnlyWhenCalledOutsidePlay) {
     world.rig->Preset = preset;
     const Vec3 cameraBefore = world.camera->transform().localPosition();
 
-    for (int i = 0; i < 3; ++i) world.scene.Step(0);
+    for (int i = 0; i < 3; ++i)
+        world.scene.Step(0);
     ExpectNear(world.camera->transform().localPosition(), cameraBefore);
     ExpectNear(world.pivot->transform().localEulerAngles(), {0, 0, 0});
 
@@ -95,7 +97,7 @@ TEST(CameraPreview, LaysTheRigOutFromItsPresetOnlyWhenCalledOutsidePlay) {
     ExpectNear(world.pivot->transform().localEulerAngles(), {40, 45, 0}, 1e-3f);
 
     auto beyond = std::make_shared<CameraPreset>();
-    beyond->zoom = 2;    // blend factors are clamped to [0, 1]
+    beyond->zoom = 2; // blend factors are clamped to [0, 1]
     beyond->height = -1;
     world.rig->Preset = beyond;
     RunPreviews(world.scene);
@@ -129,7 +131,8 @@ TEST(LightPreview, AppliesThePresetColourAndAnglesOutsidePlay) {
     auto* lightSystem = system->AddComponent<LightSystem>(); // lightObject left empty: found
     system->AddComponent<LightPreviewLogic>();
 
-    for (int i = 0; i < 3; ++i) scene.Step(0);
+    for (int i = 0; i < 3; ++i)
+        scene.Step(0);
     EXPECT_EQ(light->color, platform::Color(1, 1, 1, 1)) << "play changes nothing";
 
     RunPreviews(scene);

@@ -22,7 +22,8 @@ TEST(FPSDisplay, TextIsTheVersionAndTheRoundedRate) {
         {"v{1}", 0.5f, "v{1} (2 fps)"}, // the version is text, not part of the format
         {"0.1.0", 0, "0.1.0 (0 fps)"},  // before any frame time is known
     };
-    for (const auto& c : cases) EXPECT_EQ(FPSDisplay::Text(c.version, c.deltaTime), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(FPSDisplay::Text(c.version, c.deltaTime), c.text);
 }
 
 TEST(FPSDisplay, FontSizeIsTwoPercentOfTheScreenHeightInWholePixels) {
@@ -69,13 +70,15 @@ TEST(FPSDisplay, DrawsTheTopStripOfTheScreenInItsColour) {
     EXPECT_EQ(label.color, platform::Color(1, 0, 0, 1));
     EXPECT_EQ(label.align, platform::TextAlign::Left);
     EXPECT_EQ(label.verticalAlign, platform::TextVerticalAlign::Top);
-    for (int i = 0; i < 100; ++i) world.scene.Step(0);
+    for (int i = 0; i < 100; ++i)
+        world.scene.Step(0);
     EXPECT_EQ(world.labels()[0].text, platform::Application::Version() + " (50 fps)");
 }
 
 TEST(FPSDisplay, HiddenDrawsNothingButStillSmooths) {
     OverlayScene world(false);
-    for (int i = 0; i < 3; ++i) world.scene.Step(0);
+    for (int i = 0; i < 3; ++i)
+        world.scene.Step(0);
     EXPECT_TRUE(world.labels().empty());
     EXPECT_NEAR(world.smoothed(), 0.02f * (1 - 0.9f * 0.9f * 0.9f), 1e-6f);
 }

@@ -28,10 +28,27 @@ std::array<int, 3> CentrePixel(const std::string& png) {
 
 GameRun RunFixture(const std::string& dir, bool preview) {
     const std::string assets = std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/view/fixtures/assets";
-    std::vector<std::string> args = {"--headless", "--assets", assets, "--scene", "Preview", "--frames", "4",
-                                     "--fixed-dt", "0.05", "--width", "320", "--height", "480",
-                                     "--screenshot", dir + "/shot.png", "--screenshot-at", "3",
-                                     "--trace", dir + "/trace.txt", "--data-dir", dir + "/data"};
+    std::vector<std::string> args = {"--headless",
+                                     "--assets",
+                                     assets,
+                                     "--scene",
+                                     "Preview",
+                                     "--frames",
+                                     "4",
+                                     "--fixed-dt",
+                                     "0.05",
+                                     "--width",
+                                     "320",
+                                     "--height",
+                                     "480",
+                                     "--screenshot",
+                                     dir + "/shot.png",
+                                     "--screenshot-at",
+                                     "3",
+                                     "--trace",
+                                     dir + "/trace.txt",
+                                     "--data-dir",
+                                     dir + "/data"};
     if (preview) args.push_back("--preview");
     return RunGame(args);
 }

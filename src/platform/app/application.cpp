@@ -14,8 +14,12 @@ const std::string& Application::Version() {
     return version;
 }
 
-void Application::SetTargetFrameRate(int framesPerSecond) { g_targetFrameRate = std::max(framesPerSecond, 0); }
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    g_targetFrameRate = std::max(framesPerSecond, 0);
+}
 
-int Application::TargetFrameRate() { return g_targetFrameRate; }
+int Application::TargetFrameRate() {
+    return g_targetFrameRate;
+}
 
 } // namespace platform
