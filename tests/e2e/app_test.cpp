@@ -40,9 +40,10 @@ TEST(Executable, NoRenderRunsTheSameLoopWithoutAContext) {
 }
 
 TEST(Executable, BrokenContentStopsBeforeTheFirstFrame) {
+    // The start scene is sound; another scene that would only load later is not.
     std::string dir = TempDir("broken");
-    GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(), "--scene", "Broken", "--frames", "3",
-                           "--trace", dir + "/trace.txt", "--data-dir", dir});
+    GameRun run = RunGame({"--no-render", "--assets", FixtureAssets("broken"), "--scene", "Start", "--frames",
+                           "3", "--trace", dir + "/trace.txt", "--data-dir", dir});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("scenes/Broken.json"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/objects/0/components/0/fieldOfView"), std::string::npos) << run.output;

@@ -41,7 +41,10 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-inline std::string FixtureAssets() { return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/assets"; }
+// A content folder under tests/e2e/fixtures: "assets" is sound, "broken" holds one broken scene.
+inline std::string FixtureAssets(const std::string& name = "assets") {
+    return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/" + name;
+}
 
 // A fresh folder under the build tree for one test's files.
 inline std::string TempDir(const std::string& name) {
