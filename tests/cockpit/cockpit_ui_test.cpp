@@ -20,14 +20,14 @@ using platform::Vec3;
 
 namespace {
 
-// Screen points (fractions from the bottom-left) of the interior's controls; the battle-start area of
-// the template lies above the touch surface, between 0.47 and 0.66 of the height.
+// Screen points (fractions from the bottom-left) of the interior's controls. The template's touch
+// surface covers the lowest 0.3 of the screen, its battle-start area the middle of the band above.
 constexpr Vec2 MoveButtonAt{0.5f, 0.2f};
 constexpr Vec2 LeftPanelAt{0.18f, 0.15f};
 constexpr Vec2 RightPanelAt{0.82f, 0.15f};
-constexpr Vec2 EmptyDashAt{0.5f, 0.4f}; // on the touch surface, no collider behind it
-constexpr Vec2 FarWallAt{0.3f, 0.35f};  // a weapon panel behind it, 150 units away
-constexpr Vec2 BattleStartAt{0.5f, 0.56f};
+constexpr Vec2 EmptyDashAt{0.65f, 0.27f}; // on the touch surface, no collider behind it
+constexpr Vec2 FarWallAt{0.3f, 0.25f};    // a weapon panel behind it, 150 units away
+constexpr Vec2 BattleStartAt{0.5f, 0.42f};
 constexpr Vec2 WindshieldAt{0.5f, 0.9f}; // outside every part of the layer
 
 struct CockpitTouch : ::testing::Test {
