@@ -163,6 +163,10 @@ TEST_F(Bullets, TheHitEffectAppearsAtTheImpactForHalfASecond) {
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->parent(), nullptr);
     EXPECT_NEAR(fx->transform().position().z, 2.5f, 1e-3f);
+    // Its burst starts at the impact, not where the copy was made.
+    auto& sparks = fx->GetComponent<platform::ParticleEmitter>()->simulation().Particles();
+    ASSERT_FALSE(sparks.empty());
+    for (auto& p : sparks) EXPECT_LT(platform::Distance(p.position, Vec3(0, 0, 2.5f)), 0.5f);
     platform::Ref<platform::Object> fxRef(fx);
     world.Step(22); // 0.46 s counted from the frame it appeared in
     EXPECT_TRUE(fxRef);
