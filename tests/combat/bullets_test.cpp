@@ -109,6 +109,16 @@ TEST_F(Bullets, GroundHitNearAUnitCountsForThatUnit) {
     EXPECT_EQ(Damages(unit), 1);
 }
 
+TEST_F(Bullets, TheRaySkipsTheIgnoreRaycastLayerWhileTheSplashReachesEveryLayer) {
+    UnitObject* unit = world.AddUnit({0, 0, 5}); // spans z 4.5 to 5.5
+    for (platform::Object* part : unit->object().children()) part->SetLayer(platform::IgnoreRaycastLayer);
+    world.AddWall({0, 0, 5.75f}, {4, 4, 0.5f}); // right behind it, on the default layer
+    BulletObject* b = Fire();
+    world.StepUntil([&] { return b->IsDestroy; }, 50);
+    EXPECT_NEAR(b->hitPoint.z, 5.5f, 1e-3f); // the ray went through the unit to the wall
+    EXPECT_EQ(Damages(unit), 1);             // whose splash still covers the unit
+}
+
 // UnitDamage once per unit collider inside the splash sphere around the impact.
 struct SplashCase {
     const char* name;
