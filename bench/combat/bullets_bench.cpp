@@ -37,18 +37,22 @@ void LiveBullets(benchmark::State& state) {
         for (platform::Object* gun : guns) {
             // Sweep each gun a little so bullets cross the whole field.
             float yaw = float((volley * 7 + int(gun->transform().position().x)) % 60) - 30;
-            firePoint->transform().SetPositionAndRotation(gun->transform().position(), platform::Euler({0, yaw, 0}));
+            firePoint->transform().SetPositionAndRotation(gun->transform().position(),
+                                                          platform::Euler({0, yaw, 0}));
             BulletsSystem::Events().Fire.Raise(preset.get(), ref);
         }
         ++volley;
         world.Step();
     };
-    for (int i = 0; i < 150; ++i) frame(); // warm-up: the pool and the live count reach steady state
+    for (int i = 0; i < 150; ++i)
+        frame(); // warm-up: the pool and the live count reach steady state
     world.damaged.clear();
-    for (auto _ : state) frame();
+    for (auto _ : state)
+        frame();
     state.counters["live"] = double(world.activeBullets().size());
     state.counters["pooled"] = double(world.pool->poolSize());
-    state.counters["damage/frame"] = benchmark::Counter(double(world.damaged.size()), benchmark::Counter::kAvgIterations);
+    state.counters["damage/frame"] =
+        benchmark::Counter(double(world.damaged.size()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LiveBullets)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 

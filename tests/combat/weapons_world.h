@@ -181,7 +181,8 @@ class CombatWorld {
     }
 
     // A unit at `position` with one box collider per entry of `colliderOffsets` (each a child).
-    UnitObject* AddUnit(Vec3 position, std::vector<Vec3> colliderOffsets = {{0, 0, 0}}, Vec3 size = {1, 1, 1}) {
+    UnitObject* AddUnit(Vec3 position, std::vector<Vec3> colliderOffsets = {{0, 0, 0}},
+                        Vec3 size = {1, 1, 1}) {
         platform::Object* o = scene.CreateObject("Unit");
         o->transform().SetPosition(position);
         auto* unit = o->AddComponent<UnitObject>();
@@ -219,7 +220,9 @@ class CombatWorld {
     }
     int frame() const { return scene.time().frameCount; }
     void Press(bool pressed) { JoystickSystem::Data().mousePressed = pressed; }
-    std::vector<platform::Ref<BulletObject>>& activeBullets() { return BulletsSystem::Data().ListActiveBullets; }
+    std::vector<platform::Ref<BulletObject>>& activeBullets() {
+        return BulletsSystem::Data().ListActiveBullets;
+    }
 
     struct Shot {
         int frame;
