@@ -29,8 +29,8 @@ using platform::Vec3;
 
 constexpr float FrameDuration = 0.02f; // seconds: 50 frames a second
 
-// A preset with the given tuning and a bullet of `bullet`; a one-sound-per-shot firing sound unless
-// `loopingFire`.
+// A weapon preset's timing and load; every preset made from one fires the world's bullet with a
+// one-sound-per-shot firing sound.
 struct WeaponTuning {
     float TimeStart = 2, TimeStop = 2, FireInterval = 0.2f;
     int32_t Ammo = 100, TimeReload = 4;
