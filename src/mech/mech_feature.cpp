@@ -1,5 +1,6 @@
 #include "mech/mech_feature.h"
 
+#include "combat/combat_records.h"
 #include "core/events_locator.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void MechData::Describe(platform::TypeBuilder<MechData>& t) {
     t.Field("TemplateLevel", &MechData::TemplateLevel);
     t.Field("CurrentLevel", &MechData::CurrentLevel);
     t.Field("StartPointMove", &MechData::StartPointMove);
+    t.Field("targetUnits", &MechData::targetUnits);
 }
 
 namespace {

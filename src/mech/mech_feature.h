@@ -8,8 +8,11 @@
 #include "platform/anim/animator.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
+
+struct UnitObject;
 
 struct MechPreset : platform::Asset {
     std::string Name;
@@ -51,6 +54,7 @@ struct MechData {
     platform::Ref<platform::Object> TemplateLevel;
     platform::Ref<platform::Object> CurrentLevel;
     platform::Ref<LevelPointMoveRef> StartPointMove; // start point of the level now placed
+    std::vector<platform::Ref<UnitObject>> targetUnits; // the units of the battle point detected last
     static void Describe(platform::TypeBuilder<MechData>& t);
 };
 
