@@ -52,10 +52,13 @@ void UnitsMoveLogic::OnLateFrame() {
         UnitObject* unit = ref.Get();
         if (!unit || unit->IsDie || !unit->Preset || unit->Preset->SpeedMove == 0) continue;
         platform::Transform& t = unit->transform();
+        platform::Vec3 position = t.position();
         // A full 3D look: a unit below the mech tilts up toward it. Standing on the mech's origin it
         // keeps its heading (there is no direction to look in).
-        if (target != t.position()) t.LookAt(target, platform::axis::Up);
-        t.SetPosition(t.position() + t.forward() * (unit->Preset->SpeedMove * dt));
+        platform::Quat rotation = target != position ? platform::LookRotation(target - position) : t.rotation();
+        // One placement for both: each change marks the unit's whole tree (look, wreck, bar) stale.
+        t.SetPositionAndRotation(position + rotation * platform::axis::Forward * (unit->Preset->SpeedMove * dt),
+                                 rotation);
     }
 }
 
