@@ -1,6 +1,5 @@
 #include "mech/mech_feature.h"
 
-#include "combat/combat_records.h"
 #include "core/events_locator.h"
 
 namespace game {
@@ -24,6 +23,7 @@ void MechRef::Describe(platform::TypeBuilder<MechRef>& t) {
 void MechObject::Describe(platform::TypeBuilder<MechObject>& t) {
     t.Field("Preset", &MechObject::Preset);
     t.Field("Ref", &MechObject::Ref);
+    t.Field("CockpitObject", &MechObject::CockpitObject);
     t.Field("MechStatus", &MechObject::MechStatus);
     t.Field("Health", &MechObject::Health);
     t.Field("CurrentSpeed", &MechObject::CurrentSpeed);

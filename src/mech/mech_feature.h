@@ -1,7 +1,10 @@
 #pragma once
 // The player's mech: its records. The status machine and level placement are in mech_logic.h,
-// walking in mech_move_logic.h.
+// walking in mech_move_logic.h, battle points in mech_detect_enemy_logic.h and mech_battle_logic.h,
+// damage and the lost battle in mech_damage_logic.h and mech_battle_fail_logic.h.
 #include "audio/sound_feature.h"
+#include "cockpit/cockpit_records.h"
+#include "combat/combat_records.h"
 #include "core/events.h"
 #include "core/level_feature.h"
 #include "core/system.h"
@@ -11,8 +14,6 @@
 #include <vector>
 
 namespace game {
-
-struct UnitObject;
 
 struct MechPreset : platform::Asset {
     std::string Name;
@@ -36,6 +37,7 @@ struct MechRef : platform::Component {
 struct MechObject : platform::Component {
     platform::AssetRef<MechPreset> Preset;
     platform::Ref<MechRef> Ref;
+    platform::Ref<game::CockpitObject> CockpitObject; // set in the scene
     game::MechStatus MechStatus = game::MechStatus::None; // written only by MechLogic
     float Health = 0;
     float CurrentSpeed = 0;                              // SpeedMove while the walk control is held, else 0

@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+#include "platform/app/application.h"
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 #include "platform/assets/assets.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace platform {
 
@@ -167,6 +169,10 @@ int App::Run() {
         if (afterFrame) afterFrame(*this);
         TakeScreenshots();
         if (_window) _window->SwapBuffers();
+        // A requested frame rate is held by sleeping out the rest of the frame (real time only).
+        if (int fps = Application::TargetFrameRate(); fps > 0 && _options.fixedDt <= 0)
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(1.0 / fps)));
         if (_input->QuitRequested()) _quit = true;
         // frameCount already names the next frame: stop once N frames have run.
         if (_options.frames > 0 && _scene->time().frameCount > _options.frames) break;
