@@ -102,6 +102,7 @@ MESHES = {
     "dome": {"shape": "Sphere", "radius": 0.5, "segments": 20, "rings": 10},
     "capsule": {"shape": "Capsule", "radius": 0.5, "height": 2, "segments": 16, "rings": 4},
     "ground": {"shape": "Plane", "size": [1, 1, 1], "subdivisions": 16},
+    "quad": {"shape": "Quad", "size": [1, 1, 1]},  # faces -z: seen from behind, culled from in front
 }
 
 
@@ -355,7 +356,9 @@ def mech_model(ids):
 
     head = obj("Head", [0, 2.6, 0.4], ident=head_id, children=[
         shape("Head Shell", "box", m["mech_hull"], [0, 0.4, 0.2], [3.2, 1.9, 3.4]),
-        shape("Visor", "box", m["mech_visor"], [0, 0.55, 1.88], [2.4, 0.6, 0.12]),
+        # One-sided and facing outward: the pilot's eye sits inside the shell, and a solid visor
+        # would fill the whole windshield with its back face.
+        shape("Visor", "quad", m["mech_visor"], [0, 0.55, 1.91], [2.4, 0.6, 1], [0, 180, 0]),
         shape("Head Stripe", "box", m["mech_accent"], [0, 1.38, 0.2], [0.5, 0.08, 3.0]),
     ])
     torso = obj("Torso", [0, 1.0, 0], children=[
@@ -745,13 +748,21 @@ def build_level(spec):
                                   [0, rng.uniform(0, 180), 0]))
                 break
 
+    # Mountains: wide cones far out; the foot of each stays 40 units off the walked line, so that no
+    # slope rises across the road or fills the windshield at a bend.
     mountains = []
-    for k in range(spec["mountains"]):
+    tries = 0
+    while len(mountains) < spec["mountains"] and tries < 400:
+        tries += 1
         x, z = lateral(route, rng, 260, 420)
         h = rng.uniform(70, 160)
         w = h * rng.uniform(1.6, 2.6)
-        mountains.append(shape("Mountain %d" % (k + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z], [w, h, w * rng.uniform(0.8, 1.2)],
-                               [0, rng.uniform(0, 360), 0]))
+        d = w * rng.uniform(0.8, 1.2)
+        foot = max(w, d) / 2
+        if min(math.hypot(sx - x, sz - z) for sx, sz in clear.samples) < foot + 40:
+            continue
+        mountains.append(shape("Mountain %d" % (len(mountains) + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z],
+                               [w, h, d], [0, rng.uniform(0, 360), 0]))
 
     sun = spec["sun"]
     ground = shape("Ground", "ground", P("ground"), [cx, 0, cz], [extent, 1, extent], collider=False)
