@@ -39,12 +39,27 @@ TEST(Executable, NoRenderRunsTheSameLoopWithoutAContext) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// A scene field, a template placed by a scene and a type's own check across fields: each stops the
+// game with the checker's error, naming file and JSON pointer, before any frame runs.
 TEST(Executable, BrokenContentStopsBeforeTheFirstFrame) {
-    std::string dir = TempDir("broken");
-    GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(), "--scene", "Broken", "--frames", "3",
-                           "--trace", dir + "/trace.txt", "--data-dir", dir});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("scenes/Broken.json"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("/objects/0/components/0/fieldOfView"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadFile(dir + "/trace.txt"), ""); // no frame ran
+    struct Case {
+        const char* scene;
+        const char* file;
+        const char* pointer;
+    };
+    const Case cases[] = {
+        {"Broken", "scenes/Broken.json", "/objects/0/components/0/fieldOfView"},
+        {"BrokenTemplate", "levels/dangling_route.json", "/root/children/0/components/0/NextPoint"},
+        {"OneLevel", "settings/one_level.json", "/LevelRefs: expected at least two level templates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::string dir = TempDir(std::string("broken_") + c.scene);
+        GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(), "--scene", c.scene, "--frames", "3",
+                               "--trace", dir + "/trace.txt", "--data-dir", dir});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find(std::string("error: assets/") + c.file + ": " + c.pointer), std::string::npos)
+            << run.output;
+        EXPECT_EQ(ReadFile(dir + "/trace.txt"), ""); // no frame ran
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built game as a separate process and collects what it wrote.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,33 @@ inline std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// One line of --trace: `FRAME Record.Event ARGS...`.
+struct TraceLine {
+    long frame = -1;
+    std::string event; // "Record.Event"
+    std::string args;  // the rest of the line, empty without arguments
+};
+
+inline std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::vector<TraceLine> out;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        std::istringstream in(line);
+        TraceLine t;
+        in >> t.frame >> t.event;
+        std::getline(in >> std::ws, t.args);
+        out.push_back(t);
+    }
+    return out;
 }
 
 inline std::string FixtureAssets() { return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/assets"; }
