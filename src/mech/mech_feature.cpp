@@ -23,6 +23,7 @@ void MechRef::Describe(platform::TypeBuilder<MechRef>& t) {
 void MechObject::Describe(platform::TypeBuilder<MechObject>& t) {
     t.Field("Preset", &MechObject::Preset);
     t.Field("Ref", &MechObject::Ref);
+    t.Field("CockpitObject", &MechObject::CockpitObject);
     t.Field("MechStatus", &MechObject::MechStatus);
     t.Field("Health", &MechObject::Health);
     t.Field("CurrentSpeed", &MechObject::CurrentSpeed);
@@ -39,6 +40,7 @@ void MechData::Describe(platform::TypeBuilder<MechData>& t) {
     t.Field("TemplateLevel", &MechData::TemplateLevel);
     t.Field("CurrentLevel", &MechData::CurrentLevel);
     t.Field("StartPointMove", &MechData::StartPointMove);
+    t.Field("targetUnits", &MechData::targetUnits);
 }
 
 namespace {

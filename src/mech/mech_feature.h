@@ -1,13 +1,17 @@
 #pragma once
 // The player's mech: its records. The status machine and level placement are in mech_logic.h,
-// walking in mech_move_logic.h.
+// walking in mech_move_logic.h, battle points in mech_detect_enemy_logic.h and mech_battle_logic.h,
+// damage and the lost battle in mech_damage_logic.h and mech_battle_fail_logic.h.
 #include "audio/sound_feature.h"
+#include "cockpit/cockpit_records.h"
+#include "combat/combat_records.h"
 #include "core/events.h"
 #include "core/level_feature.h"
 #include "core/system.h"
 #include "platform/anim/animator.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -33,6 +37,7 @@ struct MechRef : platform::Component {
 struct MechObject : platform::Component {
     platform::AssetRef<MechPreset> Preset;
     platform::Ref<MechRef> Ref;
+    platform::Ref<game::CockpitObject> CockpitObject; // set in the scene
     game::MechStatus MechStatus = game::MechStatus::None; // written only by MechLogic
     float Health = 0;
     float CurrentSpeed = 0;                              // SpeedMove while the walk control is held, else 0
@@ -51,6 +56,7 @@ struct MechData {
     platform::Ref<platform::Object> TemplateLevel;
     platform::Ref<platform::Object> CurrentLevel;
     platform::Ref<LevelPointMoveRef> StartPointMove; // start point of the level now placed
+    std::vector<platform::Ref<UnitObject>> targetUnits; // the units of the battle point detected last
     static void Describe(platform::TypeBuilder<MechData>& t);
 };
 

@@ -1,0 +1,13 @@
+#include "combat/aim_feature.h"
+
+namespace game {
+
+void AimData::Describe(platform::TypeBuilder<AimData>& t) {
+    t.Field("AimObject", &AimData::AimObject);
+    t.Field("CocpitObject", &AimData::CocpitObject);
+}
+
+IRONSTRIDE_REGISTER(AimSettings);
+IRONSTRIDE_REGISTER(AimSystem);
+
+} // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// Facing the enemy: a detection passes at once to Aim, and while aiming the whole mech turns toward
+// the battle point it reached, at most 30 degrees per second.
+#include "mech/mech_feature.h"
+
+namespace game {
+
+class MechAimLogic : public platform::Component {
+  public:
+    static constexpr float TurnRate = 30; // degrees per second
+
+    void OnCreate() override;
+    void OnLateFrame() override;
+    void MechStatusChanged(MechStatus status);
+    static void Describe(platform::TypeBuilder<MechAimLogic>& t);
+
+  private:
+    platform::Ref<MechObject> _mechObject;
+};
+
+} // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+// The weapons follow the aim: late in every frame each active weapon turns so that its fire point
+// looks at the aim target point; bullets leave along the fire point's forward axis.
+#include "platform/scene/scene.h"
+
+namespace game {
+
+class WeaponsAimLogic : public platform::Component {
+  public:
+    void OnLateFrame() override;
+    static void Describe(platform::TypeBuilder<WeaponsAimLogic>&) {}
+};
+
+} // namespace game

@@ -1,0 +1,37 @@
+#include "mech/mech_damage_logic.h"
+
+#include "cockpit/cockpit_records.h"
+
+namespace game {
+
+void MechDamageLogic::Describe(platform::TypeBuilder<MechDamageLogic>& t) {
+    t.RuntimeField("_mechObject", &MechDamageLogic::_mechObject);
+}
+
+void MechDamageLogic::OnCreate() {
+    _mechObject = MechSystem::Data().MechObject;
+    MechSystem::Events().MechDamage.Subscribe(this, &MechDamageLogic::MechDamage);
+}
+
+void MechDamageLogic::MechDamage(float damage) {
+    MechObject* mech = _mechObject.Get();
+    // Health stays at 0 until the next level load, so the battle is lost once per loss of health.
+    if (!mech || mech->Health <= 0) return;
+    mech->Health -= damage;
+    if (mech->Health <= 0) {
+        // The bar keeps its last length: the fail screen covers it.
+        mech->Health = 0;
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+        return;
+    }
+    float full = mech->Preset ? mech->Preset->Health : 0;
+    if (full <= 0) return;
+    if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
+        if (CockpitRef* inner = cockpit->RefInner.Get())
+            if (platform::Object* bar = inner->ProgressHealth.Get())
+                bar->transform().SetLocalScale({mech->Health / full, 1, 1});
+}
+
+IRONSTRIDE_REGISTER(MechDamageLogic);
+
+} // namespace game

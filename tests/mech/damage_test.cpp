@@ -1,0 +1,102 @@
+// Mech damage and the two ways a battle is lost, at frames of 1/30 s.
+#include "mech/battle_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace battle_test;
+
+namespace {
+
+int Fails(const Capture& capture) {
+    return int(capture.Events("MechEvents.SetMechStatus BattleFail").size());
+}
+
+TEST(MechDamage, HitsShortenTheBarAndTheOneReachingZeroFailsOnce) {
+    BattleWorld world;
+    world.Load();
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    Capture capture;
+    for (float bar : {0.7f, 0.4f, 0.1f}) {
+        MechSystem::Events().MechDamage.Raise(30);
+        EXPECT_NEAR(world.healthBar->transform().localScale().x, bar, 1e-5f);
+    }
+    EXPECT_EQ(Fails(capture), 0);
+    MechSystem::Events().MechDamage.Raise(30);
+    EXPECT_FLOAT_EQ(world.mech->Health, 0);
+    EXPECT_EQ(world.mech->MechStatus, MechStatus::BattleFail);
+    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.1f, 1e-5f); // left as it was
+    MechSystem::Events().MechDamage.Raise(30);
+    EXPECT_FLOAT_EQ(world.mech->Health, 0);
+    EXPECT_EQ(Fails(capture), 1);
+
+    // A replay starts at full health; the bar waits for the next hit.
+    world.Load();
+    EXPECT_FLOAT_EQ(world.mech->Health, 100);
+    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.1f, 1e-5f);
+    MechSystem::Events().MechDamage.Raise(50);
+    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.5f, 1e-5f);
+}
+
+TEST(MechDamage, DamageExactlyToZeroFails) {
+    BattleWorld world;
+    world.Load();
+    MechSystem::Events().MechDamage.Raise(100);
+    EXPECT_FLOAT_EQ(world.mech->Health, 0);
+    EXPECT_EQ(world.mech->MechStatus, MechStatus::BattleFail);
+}
+
+TEST(BattleFail, OnlyALivingMovingTargetInsideDistanceFailLosesTheBattle) {
+    struct Case {
+        const char* name;
+        float distance;
+        float speedMove;
+        bool dead;
+        bool fails;
+    };
+    // DistanceFail 20; the mech stands on the start point, the unit on its +z axis.
+    for (Case c :
+         {Case{"stationary, 1 away", 1, 0, false, false}, Case{"moving, exactly 20", 20, 4, false, false},
+          Case{"moving, just inside", 19.99f, 4, false, true},
+          Case{"moving, destroyed", 1, 4, true, false}}) {
+        BattleWorld world(WithoutGameLogic(3, {{0, 0, 0}, {0, 0, -100}}));
+        UnitObject* unit = world.AddUnit({0, 0, c.distance}, c.speedMove);
+        unit->IsDie = c.dead;
+        world.Load();
+        MechSystem::Data().targetUnits = {unit};
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        Capture capture;
+        world.Step(3);
+        EXPECT_EQ(Fails(capture), c.fails ? 1 : 0) << c.name;
+        EXPECT_EQ(world.mech->MechStatus, c.fails ? MechStatus::BattleFail : MechStatus::Battle) << c.name;
+    }
+}
+
+TEST(BattleFail, TheWatchRunsOnlyFromBattleToItsEnd) {
+    BattleWorld world(WithoutGameLogic(3, {{0, 0, 0}, {0, 0, -100}}));
+    UnitObject* runner = world.AddUnit({0, 0, 5}, 4);
+    world.Load();
+    MechSystem::Data().targetUnits = {runner};
+    Capture capture;
+    for (MechStatus s : {MechStatus::Aim, MechStatus::MoveMode}) {
+        MechSystem::Events().SetMechStatus.Raise(s);
+        world.Step(2);
+    }
+    EXPECT_EQ(Fails(capture), 0);
+    EXPECT_FALSE(runner->IsActive);
+
+    // Starting the battle sets the targets running.
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    EXPECT_TRUE(runner->IsActive);
+    EXPECT_FALSE(runner->Ref->IdleState->activeSelf());
+    EXPECT_TRUE(runner->Ref->RunState->activeSelf());
+    // Statuses other than the three ends leave the watch on; BattleComplete switches it off.
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Aim);
+    world.Step(1);
+    EXPECT_EQ(Fails(capture), 1);
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+    world.Step(2);
+    EXPECT_EQ(Fails(capture), 1);
+}
+
+} // namespace
