@@ -1,5 +1,6 @@
 #include "mech/mech_feature.h"
 
+#include "combat/combat_records.h"
 #include "core/events_locator.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void MechSettings::Describe(platform::TypeBuilder<MechSettings>& t) {
 
 void MechData::Describe(platform::TypeBuilder<MechData>& t) {
     t.Field("MechObject", &MechData::MechObject);
+    t.Field("CurrentWeapon", &MechData::CurrentWeapon);
     t.Field("TemplateLevel", &MechData::TemplateLevel);
     t.Field("CurrentLevel", &MechData::CurrentLevel);
     t.Field("StartPointMove", &MechData::StartPointMove);

@@ -53,6 +53,7 @@ struct MechSettings : platform::Asset {
 
 struct MechData {
     platform::Ref<game::MechObject> MechObject; // set in the scene; logic components cache it at creation
+    platform::Ref<WeaponObject> CurrentWeapon;  // the selected weapon; its first value is set in the scene
     platform::Ref<platform::Object> TemplateLevel;
     platform::Ref<platform::Object> CurrentLevel;
     platform::Ref<LevelPointMoveRef> StartPointMove; // start point of the level now placed

@@ -1,0 +1,30 @@
+#include "combat/weapon_flash_gun.h"
+
+#include "combat/weapon_random.h"
+
+namespace game {
+
+void FlashGun::Describe(platform::TypeBuilder<FlashGun>& t) {
+    t.Field("Flash", &FlashGun::Flash);
+    t.Field("Delay", &FlashGun::Delay);
+    t.Field("TimeFlash", &FlashGun::TimeFlash);
+    t.RuntimeField("_timer", &FlashGun::_timer);
+}
+
+void FlashGun::OnLateFrame() {
+    _timer -= scene().time().deltaTime;
+    if (_timer > 0) return;
+    platform::Object* flash = Flash.Get();
+    if (!flash) return;
+    if (flash->activeSelf()) {
+        _timer = Delay;
+    } else {
+        _timer = TimeFlash;
+        flash->transform().Rotate({0, 0, float(WeaponRandom::Range(-10, 10))}, platform::Space::Self);
+    }
+    flash->SetActive(!flash->activeSelf());
+}
+
+IRONSTRIDE_REGISTER(FlashGun);
+
+} // namespace game

@@ -1,0 +1,160 @@
+#include "combat/weapons_fire_logic.h"
+
+#include "cockpit/cockpit_records.h"
+#include "combat/joystick_feature.h"
+#include "mech/mech_feature.h"
+
+#include <algorithm>
+
+namespace game {
+
+void WeaponsFireLogic::Describe(platform::TypeBuilder<WeaponsFireLogic>& t) {
+    t.RuntimeField("_shooting", &WeaponsFireLogic::_shooting);
+}
+
+namespace {
+
+platform::Animator* AnimatorOf(const WeaponObject& weapon) {
+    WeaponRef* ref = weapon.Ref.Get();
+    return ref ? ref->AnimController.Get() : nullptr;
+}
+
+// The muzzle flash and the bool "Fire" always change together.
+void SetFiring(WeaponObject& weapon, bool firing) {
+    if (WeaponRef* ref = weapon.Ref.Get())
+        if (platform::Object* flash = ref->Flash.Get()) flash->SetActive(firing);
+    if (platform::Animator* animator = AnimatorOf(weapon)) animator->SetBool("Fire", firing);
+}
+
+void SetAction(WeaponObject& weapon, float action) {
+    if (platform::Animator* animator = AnimatorOf(weapon)) animator->SetFloat("Action", action);
+}
+
+bool MayFire() {
+    if (!JoystickSystem::Data().mousePressed) return false;
+    const MechData& mech = MechSystem::Data();
+    const WeaponObject* current = mech.CurrentWeapon.Get();
+    // With nothing selected there is nothing to pull the trigger of.
+    if (!current || current->IsReloading) return false;
+    const MechObject* mechObject = mech.MechObject.Get();
+    return mechObject && mechObject->MechStatus == MechStatus::Battle;
+}
+
+} // namespace
+
+void WeaponsFireLogic::OnCreate() {
+    for (auto& w : WeaponsSystem::Data().weapons) {
+        WeaponObject* weapon = w.Get();
+        if (!weapon) continue;
+        weapon->AnimAction = 0;
+        weapon->IsActive = false;
+        SetFiring(*weapon, false);
+        weapon->CurrentAmmo = weapon->Preset ? float(weapon->Preset->Ammo) : 0;
+    }
+}
+
+void WeaponsFireLogic::CheckShooting() {
+    bool mayFire = MayFire();
+    WeaponsEvents& events = WeaponsSystem::Events();
+    if (mayFire && !_shooting) {
+        _shooting = true;
+        // Put-away weapons join the phase too: the cockpit may bring them out while it lasts.
+        for (auto& w : WeaponsSystem::Data().weapons) {
+            WeaponObject* weapon = w.Get();
+            if (!weapon) continue;
+            weapon->IsActive = true;
+            events.FireStart.Raise(weapon);
+        }
+    }
+    if (!mayFire && _shooting) {
+        _shooting = false;
+        for (auto& w : WeaponsSystem::Data().weapons) {
+            WeaponObject* weapon = w.Get();
+            if (!weapon) continue;
+            weapon->IsActive = false;
+            events.FireOff.Raise(weapon);
+            events.FireStop.Raise(weapon);
+        }
+    }
+}
+
+bool WeaponsFireLogic::StartStopAnimation(WeaponObject& weapon) {
+    const WeaponPreset& preset = *weapon.Preset;
+    float dt = scene().time().deltaTime;
+    if (_shooting) {
+        if (weapon.AnimAction >= 1) return false;
+        if (preset.TimeStart > 0) {
+            weapon.AnimAction += dt / preset.TimeStart;
+            if (weapon.AnimAction < 1) {
+                SetAction(weapon, weapon.AnimAction);
+                return true;
+            }
+        }
+        // Spun up: this frame lights the flash; the first shot comes in a later frame.
+        weapon.AnimAction = 1;
+        SetFiring(weapon, true);
+        WeaponsSystem::Events().FireOn.Raise(&weapon);
+        SetAction(weapon, 1);
+        return true;
+    }
+    if (weapon.AnimAction <= 0) return false;
+    SetFiring(weapon, false);
+    if (preset.TimeStop > 0)
+        weapon.AnimAction = std::max(0.0f, weapon.AnimAction - dt / preset.TimeStop);
+    else
+        weapon.AnimAction = 0;
+    SetAction(weapon, weapon.AnimAction);
+    return true;
+}
+
+void WeaponsFireLogic::RunDry(WeaponObject& weapon) {
+    weapon.IsSelected = false;
+    weapon.IsReloading = true;
+    const CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
+    const CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
+    if (!inner) return;
+    const auto& panels = inner->WeaponRefs;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const CockpitWeaponRef* panel = panels[i].Get();
+        if (!panel || panel->Weapon.Get() != &weapon) continue;
+        CockpitWeaponRef* next = panels[(i + 1) % panels.size()].Get();
+        const WeaponObject* nextWeapon = next ? next->Weapon.Get() : nullptr;
+        if (nextWeapon && !nextWeapon->IsReloading) CockpitSystem::Events().SetWeapon.Raise(next);
+        return;
+    }
+}
+
+void WeaponsFireLogic::OnLateFrame() {
+    CheckShooting();
+    float dt = scene().time().deltaTime;
+    for (auto& w : WeaponsSystem::Data().weapons) {
+        WeaponObject* weapon = w.Get();
+        if (!weapon || !weapon->Preset || !weapon->object().activeInHierarchy()) continue;
+        if (StartStopAnimation(*weapon)) continue;
+        if (weapon->CurrentAmmo <= 0) weapon->IsActive = false;
+        if (!weapon->IsActive) continue;
+        weapon->FireTimer -= dt;
+        if (weapon->FireTimer > 0) continue;
+
+        const WeaponPreset& preset = *weapon->Preset;
+        weapon->FireTimer = preset.FireInterval;
+        weapon->CurrentAmmo -= 1;
+        if (weapon->CurrentAmmo <= 0) {
+            // The tick that empties the load reloads instead of firing, so a load of Ammo gives
+            // Ammo - 1 bullets; later weapons wait for the next frame.
+            RunDry(*weapon);
+            break;
+        }
+        WeaponRef* ref = weapon->Ref.Get();
+        BulletsSystem::Events().Fire.Raise(preset.Bullet.get(), ref);
+        const SoundPreset* sound = preset.soundFire.get();
+        if (sound && !sound->Loop) {
+            if (platform::Animator* animator = AnimatorOf(*weapon)) animator->SetTrigger("Shoot");
+            SoundSystem::Events().PlaySoundPreset.Raise(sound);
+        }
+    }
+}
+
+IRONSTRIDE_REGISTER(WeaponsFireLogic);
+
+} // namespace game

@@ -1,0 +1,56 @@
+// The muzzle flash's blink, at frames of 1/50 s.
+#include "combat/weapon_flash_gun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(FlashGun, BlinksLitForTimeFlashAndDarkForDelayRollingByWholeDegreesEachTimeItLights) {
+    platform::Scene scene;
+    scene.time().fixedFrameDuration = 0.02f;
+    platform::Object* muzzle = scene.CreateObject("Flash");
+    platform::Object* blink = scene.CreateObject("Blink", muzzle);
+    blink->SetActive(false);
+    auto* gun = muzzle->AddComponent<game::FlashGun>();
+    gun->Flash = blink;
+    gun->TimeFlash = 0.1f; // 5 frames lit
+    gun->Delay = 0.06f;    // 3 frames dark
+
+    struct Toggle {
+        int frame;
+        bool lit;
+    };
+    std::vector<Toggle> toggles;
+    float roll = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        bool wasLit = blink->activeSelf();
+        scene.Step(0);
+        if (blink->activeSelf() == wasLit) continue;
+        toggles.push_back({frame, !wasLit});
+        if (wasLit) continue;
+        float now = blink->transform().localEulerAngles().z;
+        float step = std::remainder(now - roll, 360.0f);
+        EXPECT_NEAR(step, std::round(step), 1e-3f);
+        EXPECT_GE(step, -10.001f);
+        EXPECT_LE(step, 9.001f);
+        roll = now;
+    }
+    ASSERT_GT(toggles.size(), 6u);
+    EXPECT_NE(roll, 0.0f); // the rolls add up: each lighting turns it further
+    EXPECT_EQ(toggles[0].frame, 0); // lights on the first frame
+    EXPECT_TRUE(toggles[0].lit);
+    // 5 frames lit and 3 dark; float error in the timer may add a frame, never take one away.
+    for (std::size_t i = 0; i + 1 < toggles.size(); ++i) {
+        int frames = toggles[i + 1].frame - toggles[i].frame;
+        if (toggles[i].lit) {
+            EXPECT_TRUE(frames == 5 || frames == 6) << "lit for " << frames << " frames";
+        } else {
+            EXPECT_TRUE(frames == 3 || frames == 4) << "dark for " << frames << " frames";
+        }
+    }
+}
+
+} // namespace
