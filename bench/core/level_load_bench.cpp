@@ -5,46 +5,13 @@
 // the frame after each load, where the old level's destruction takes effect, is not timed.
 #include "core/game_feature.h"
 #include "core/level_feature.h"
-#include "core/prefs.h"
-#include "mech/mech_feature.h"
-#include "platform/assets/scene_manager.h"
-#include "platform/audio/audio_components.h"
-#include "platform/scene/scene.h"
-#include "platform/store/store.h"
+#include "e2e/shipped_game.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
 namespace {
 using namespace game;
-
-// The shipped game scene, started and through its start-up chain, once per process.
-struct ShippedGame {
-    platform::KeyValueStore store = platform::KeyValueStore::OpenInMemory();
-    platform::AudioService audio{platform::AudioOptions{.output = platform::AudioOutput::Silent}};
-    platform::Scene scene;
-    std::string error;
-
-    ShippedGame() {
-        Tools::SetPrefsStore(&store);
-        auto& db = platform::AssetDatabase::Default();
-        db.AddRoot(std::string(IRONSTRIDE_SOURCE_DIR) + "/assets", "assets");
-        db.AddRoot(std::string(IRONSTRIDE_BINARY_DIR) + "/assets", "assets"); // generated sounds
-        scene.time().fixedFrameDuration = 1.0f / 60;
-        scene.Module<platform::AudioModule>().Attach(audio);
-        if (!platform::SceneManager(scene, db).LoadScene("Game", &error)) return;
-        for (int i = 0; i < 4; ++i)
-            scene.Step(0);
-    }
-    MechObject* mech() const { return MechSystem::Data().MechObject.Get(); }
-
-    static ShippedGame& Get() {
-        static ShippedGame game;
-        return game;
-    }
-};
+using shipped::ShippedGame;
 
 void ShippedLevelLoad(benchmark::State& state) {
     ShippedGame& game = ShippedGame::Get();
