@@ -1,6 +1,7 @@
 // The game executable: parses the command line, opens the services and runs the start scene.
-#include "platform/app/app.h"
+#include "app/preview_mode.h"
 #include "core/prefs.h"
+#include "platform/app/app.h"
 #include "platform/app/log.h"
 
 #include <cstdio>
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     game::Tools::SetPrefsStore(&app.store());
     // Broken content stops the game here, before any frame runs.
     if (!app.LoadStartScene("Loading")) return 1;
+    if (options->preview) game::StartPreview(app);
     return app.Run();
 }

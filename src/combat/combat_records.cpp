@@ -17,7 +17,9 @@ void BulletPreset::Describe(platform::TypeBuilder<BulletPreset>& t) {
     t.Field("TimeLive", &BulletPreset::TimeLive);
 }
 
-void BulletRef::Describe(platform::TypeBuilder<BulletRef>& t) { t.Field("Trail", &BulletRef::Trail); }
+void BulletRef::Describe(platform::TypeBuilder<BulletRef>& t) {
+    t.Field("Trail", &BulletRef::Trail);
+}
 
 void BulletObject::Describe(platform::TypeBuilder<BulletObject>& t) {
     t.Field("Preset", &BulletObject::Preset);
@@ -80,7 +82,9 @@ void WeaponObject::Describe(platform::TypeBuilder<WeaponObject>& t) {
     t.Field("CurrentAmmo", &WeaponObject::CurrentAmmo);
 }
 
-void WeaponsData::Describe(platform::TypeBuilder<WeaponsData>& t) { t.Field("weapons", &WeaponsData::weapons); }
+void WeaponsData::Describe(platform::TypeBuilder<WeaponsData>& t) {
+    t.Field("weapons", &WeaponsData::weapons);
+}
 
 void UnitPreset::Describe(platform::TypeBuilder<UnitPreset>& t) {
     t.Field("Name", &UnitPreset::Name);
@@ -129,7 +133,9 @@ void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {
     t.Field("DistanceFail", &UnitsSettings::DistanceFail);
 }
 
-void UnitsData::Describe(platform::TypeBuilder<UnitsData>& t) { t.Field("listObjects", &UnitsData::listObjects); }
+void UnitsData::Describe(platform::TypeBuilder<UnitsData>& t) {
+    t.Field("listObjects", &UnitsData::listObjects);
+}
 
 void AimPreset::Describe(platform::TypeBuilder<AimPreset>& t) {
     t.Field("Name", &AimPreset::Name);

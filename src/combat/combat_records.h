@@ -21,8 +21,8 @@ namespace game {
 
 struct BulletPreset : platform::Asset {
     std::string Name;
-    platform::AssetRef<platform::Asset> Icon;        // image
-    platform::AssetRef<platform::Template> Template; // root carries a BulletRef; the pool instantiates it
+    platform::AssetRef<platform::Asset> Icon;         // image
+    platform::AssetRef<platform::Template> Template;  // root carries a BulletRef; the pool instantiates it
     platform::AssetRef<platform::Template> BulletOut; // spent casing (unused)
     platform::AssetRef<platform::Template> FxHit;
     platform::AssetRef<SoundPreset> SoundHit;
@@ -56,7 +56,8 @@ struct BulletsSettings : platform::Asset {
 };
 
 struct BulletsData {
-    std::vector<platform::Ref<BulletObject>> ListActiveBullets; // in flight or resting after a hit, launch order
+    std::vector<platform::Ref<BulletObject>>
+        ListActiveBullets; // in flight or resting after a hit, launch order
     static void Describe(platform::TypeBuilder<BulletsData>& t);
 };
 
@@ -71,10 +72,10 @@ struct WeaponPreset : platform::Asset {
     std::string Name;
     platform::AssetRef<platform::Asset> Icon;        // image
     platform::AssetRef<platform::Template> Template; // the weapon's look (weapons are placed, not made)
-    float FireInterval = 0.2f; // seconds between shots
-    float TimeStart = 2;       // seconds of spin-up; 0 or less lights the flash at once
-    float TimeStop = 2;        // seconds of spin-down
-    int32_t Ammo = 100;        // shots in a full load
+    float FireInterval = 0.2f;                       // seconds between shots
+    float TimeStart = 2;                             // seconds of spin-up; 0 or less lights the flash at once
+    float TimeStop = 2;                              // seconds of spin-down
+    int32_t Ammo = 100;                              // shots in a full load
     // Nominal seconds of reload: the refill is Ammo / TimeReload shots per second in integer division
     // (30 / 4 refills 7 a second), so it must lie in 1..Ammo for a reload ever to finish.
     int32_t TimeReload = 4;
@@ -134,14 +135,14 @@ class WeaponsSystem : public System<WeaponsSystem, WeaponsSettings, WeaponsData,
 
 struct UnitPreset : platform::Asset {
     std::string Name;
-    platform::AssetRef<platform::Asset> Icon;        // image
-    platform::AssetRef<platform::Template> Template; // the unit's look (units are placed in levels)
+    platform::AssetRef<platform::Asset> Icon;         // image
+    platform::AssetRef<platform::Template> Template;  // the unit's look (units are placed in levels)
     platform::AssetRef<platform::Template> FxDestroy; // destruction effect of units without a ragdoll
     VibrationEnum VibrationDestroy = VibrationEnum::None;
-    float Health = 100;      // full health: the health bar's denominator
-    float Damage = 5;        // done to the mech by one hit
-    float FireDuration = 2;  // seconds: mean length of a burst and of a pause
-    float SpeedMove = 0;     // units per second towards the mech; 0 is a stationary unit
+    float Health = 100;     // full health: the health bar's denominator
+    float Damage = 5;       // done to the mech by one hit
+    float FireDuration = 2; // seconds: mean length of a burst and of a pause
+    float SpeedMove = 0;    // units per second towards the mech; 0 is a stationary unit
     static void Describe(platform::TypeBuilder<UnitPreset>& t);
 
     // Empty when the health bar can be drawn; otherwise "/field: expected …".
@@ -150,13 +151,13 @@ struct UnitPreset : platform::Asset {
 
 // On the unit: its parts. All optional ones are tested before use.
 struct UnitRef : platform::Component {
-    platform::Ref<platform::Object> Model;        // the intact look
-    platform::Ref<platform::Object> ModelTurret;  // optional: tracks the mech
-    platform::Ref<platform::Object> ModelDestroy; // the wreck, inactive until destruction
-    platform::Ref<platform::Animator> AnimControllerWeaponLeft;  // float "Active"; optional as a pair
+    platform::Ref<platform::Object> Model;                      // the intact look
+    platform::Ref<platform::Object> ModelTurret;                // optional: tracks the mech
+    platform::Ref<platform::Object> ModelDestroy;               // the wreck, inactive until destruction
+    platform::Ref<platform::Animator> AnimControllerWeaponLeft; // float "Active"; optional as a pair
     platform::Ref<platform::Animator> AnimControllerWeaponRight;
-    platform::Ref<platform::Object> Weapon; // optional firing effect, switched in bursts
-    bool LookAtWeapon = true;               // turn Weapon towards the mech
+    platform::Ref<platform::Object> Weapon;     // optional firing effect, switched in bursts
+    bool LookAtWeapon = true;                   // turn Weapon towards the mech
     platform::Ref<platform::Component> Ragdoll; // optional: the unit's Ragdoll (soldiers)
     platform::Ref<platform::Object> IdleState;  // optional as a pair with RunState
     platform::Ref<platform::Object> RunState;
@@ -169,10 +170,10 @@ struct UnitObject : platform::Component {
     platform::AssetRef<UnitPreset> Preset;
     platform::Ref<UnitRef> Ref;
     platform::Ref<SoundObject> SoundDestroy;
-    float Health = 0;     // starting value set on each unit in the level
-    bool IsActive = false; // set when a battle with this unit starts
-    bool IsDie = false;    // never cleared once set
-    float TimeFireWeapon = 0; // seconds to the next weapon switch
+    float Health = 0;                                       // starting value set on each unit in the level
+    bool IsActive = false;                                  // set when a battle with this unit starts
+    bool IsDie = false;                                     // never cleared once set
+    float TimeFireWeapon = 0;                               // seconds to the next weapon switch
     platform::Ref<platform::Animator> HangarAnimController; // optional: bool "Open"
     static void Describe(platform::TypeBuilder<UnitObject>& t);
 };

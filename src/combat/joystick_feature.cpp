@@ -8,7 +8,8 @@ void JoystickSettings::Describe(platform::TypeBuilder<JoystickSettings>& t) {
 
 std::string JoystickSettings::Problem() const {
     if (!(sensitivity > 0))
-        return "/sensitivity: expected a number of full deflections above 0, found " + std::to_string(sensitivity);
+        return "/sensitivity: expected a number of full deflections above 0, found " +
+               std::to_string(sensitivity);
     return {};
 }
 

@@ -18,9 +18,9 @@ struct JoystickSettings : platform::Asset {
 };
 
 struct JoystickData {
-    platform::Vec3 direct{0}; // deflection in screen axes (x right, y up); length at most 1
-    float value = 0;          // length of direct
-    bool blockInput = false;  // the press in progress began over the UI
+    platform::Vec3 direct{0};  // deflection in screen axes (x right, y up); length at most 1
+    float value = 0;           // length of direct
+    bool blockInput = false;   // the press in progress began over the UI
     bool mousePressed = false; // the press in progress began outside the UI
     platform::Vec3 mousePosition{0};
     static void Describe(platform::TypeBuilder<JoystickData>& t);

@@ -17,13 +17,13 @@ struct CameraSettings : platform::Asset {
 
 struct CameraPreset : platform::Asset {
     platform::AssetRef<platform::Template> cameraTemplate; // root carries a CameraRef
-    float zoom = 0.5f;              // 0..1: blend from cameraDistanceMin to cameraDistanceMax
-    float cameraDistanceMin = 10;   // units behind the pivot
+    float zoom = 0.5f;            // 0..1: blend from cameraDistanceMin to cameraDistanceMax
+    float cameraDistanceMin = 10; // units behind the pivot
     float cameraDistanceMax = 30;
-    float height = 0.5f;            // 0..1: blend from anglePivotMin to anglePivotMax
-    float anglePivotMin = 10;       // degrees of pivot pitch
+    float height = 0.5f;      // 0..1: blend from anglePivotMin to anglePivotMax
+    float anglePivotMin = 10; // degrees of pivot pitch
     float anglePivotMax = 70;
-    float rotatePivot = 45;         // degrees of pivot yaw
+    float rotatePivot = 45; // degrees of pivot yaw
     float rotateSmooth = 3;
     static void Describe(platform::TypeBuilder<CameraPreset>& t);
 };

@@ -33,13 +33,16 @@ struct JoystickScene {
         auto* rig = rigObject->AddComponent<CameraObject>();
         auto* ref = rigObject->AddComponent<CameraRef>();
         rig->Ref = ref;
-        if (withCamera) ref->camera = scene.CreateObject("Camera", rigObject)->AddComponent<platform::Camera>();
+        if (withCamera)
+            ref->camera = scene.CreateObject("Camera", rigObject)->AddComponent<platform::Camera>();
         scene.CreateObject("CameraSystem")->AddComponent<CameraSystem>()->data.CameraObject = rig;
 
         platform::Object* canvas = scene.CreateObject("Canvas");
-        canvas->AddComponent<platform::Canvas>()->scaleMode = platform::CanvasScaling::Mode::ConstantPixelSize;
+        canvas->AddComponent<platform::Canvas>()->scaleMode =
+            platform::CanvasScaling::Mode::ConstantPixelSize;
         platform::Object* button = scene.CreateObject("Button", canvas);
-        button->AddComponent<platform::UIRect>()->SetLayout({Vec2(0), Vec2(0), Vec2(0), Vec2(200), Vec2(0.5f)});
+        button->AddComponent<platform::UIRect>()->SetLayout(
+            {Vec2(0), Vec2(0), Vec2(0), Vec2(200), Vec2(0.5f)});
         button->AddComponent<platform::UIImage>();
         button->AddComponent<platform::UIButton>();
         scene.CreateObject("EventSystem")->AddComponent<platform::UIEventSystem>();
@@ -67,10 +70,18 @@ void Play(const char* name, const std::vector<Step>& steps) {
     JoystickScene world;
     for (const Step& s : steps) {
         switch (s.action) {
-        case Step::Down: world.Frame(PointerPhase::Down, s.at); break;
-        case Step::Move: world.Frame(PointerPhase::Move, s.at); break;
-        case Step::Up: world.Frame(PointerPhase::Up, s.at); break;
-        case Step::Rest: world.Frame(); break;
+        case Step::Down:
+            world.Frame(PointerPhase::Down, s.at);
+            break;
+        case Step::Move:
+            world.Frame(PointerPhase::Move, s.at);
+            break;
+        case Step::Up:
+            world.Frame(PointerPhase::Up, s.at);
+            break;
+        case Step::Rest:
+            world.Frame();
+            break;
         }
         SCOPED_TRACE(std::string(name) + ": " + s.what);
         const JoystickData& data = JoystickSystem::Data();
@@ -86,33 +97,37 @@ void Play(const char* name, const std::vector<Step>& steps) {
 
 // Sensitivity 5 on a camera 1000 pixels wide: 200 pixels of drag are one full deflection.
 TEST(Joystick, DragAccumulatesSaturatesAndResets) {
-    Play("worked example", {
-        {"the press frame gains nothing", Step::Down, {300, 1000}, {0, 0, 0}, true, false},
-        {"half way", Step::Move, {400, 1000}, {0.5f, 0, 0}, true, false},
-        {"200 px right is full deflection", Step::Move, {500, 1000}, {1, 0, 0}, true, false},
-        {"further right changes nothing", Step::Move, {650, 1000}, {1, 0, 0}, true, false},
-        {"100 px back counts from the saturated value", Step::Move, {550, 1000}, {0.5f, 0, 0}, true, false},
-        {"a resting finger keeps the deflection", Step::Rest, {}, {0.5f, 0, 0}, true, false},
-        {"release zeroes it in the same frame", Step::Up, {550, 1000}, {0, 0, 0}, false, false},
-    });
-    Play("diagonal past full deflection", {
-        {"press", Step::Down, {400, 600}, {0, 0, 0}, true, false},
-        {"(300, 400) px is (1.5, 2) deflections", Step::Move, {700, 1000}, {0.6f, 0.8f, 0}, true, false},
-        {"down 100 px from there", Step::Move, {700, 900}, {0.6f, 0.3f, 0}, true, false},
-    });
-    Play("a press on a button never steers", {
-        {"press on the button", Step::Down, {100, 100}, {0, 0, 0}, false, true},
-        {"drag far off it", Step::Move, {900, 1900}, {0, 0, 0}, false, true},
-        {"and back", Step::Move, {300, 100}, {0, 0, 0}, false, true},
-        {"release unblocks", Step::Up, {300, 100}, {0, 0, 0}, false, false},
-        {"the next press elsewhere steers", Step::Down, {500, 1000}, {0, 0, 0}, true, false},
-        {"up 100 px", Step::Move, {500, 1100}, {0, 0.5f, 0}, true, false},
-    });
-    Play("a press elsewhere keeps steering over a button", {
-        {"press beside the button", Step::Down, {300, 100}, {0, 0, 0}, true, false},
-        {"drag onto it", Step::Move, {150, 100}, {-0.75f, 0, 0}, true, false},
-        {"release on it", Step::Up, {150, 100}, {0, 0, 0}, false, false},
-    });
+    Play("worked example",
+         {
+             {"the press frame gains nothing", Step::Down, {300, 1000}, {0, 0, 0}, true, false},
+             {"half way", Step::Move, {400, 1000}, {0.5f, 0, 0}, true, false},
+             {"200 px right is full deflection", Step::Move, {500, 1000}, {1, 0, 0}, true, false},
+             {"further right changes nothing", Step::Move, {650, 1000}, {1, 0, 0}, true, false},
+             {"100 px back, from the saturated value", Step::Move, {550, 1000}, {0.5f, 0, 0}, true, false},
+             {"a resting finger keeps the deflection", Step::Rest, {}, {0.5f, 0, 0}, true, false},
+             {"release zeroes it in the same frame", Step::Up, {550, 1000}, {0, 0, 0}, false, false},
+         });
+    Play("diagonal past full deflection",
+         {
+             {"press", Step::Down, {400, 600}, {0, 0, 0}, true, false},
+             {"(300, 400) px is (1.5, 2) deflections", Step::Move, {700, 1000}, {0.6f, 0.8f, 0}, true, false},
+             {"down 100 px from there", Step::Move, {700, 900}, {0.6f, 0.3f, 0}, true, false},
+         });
+    Play("a press on a button never steers",
+         {
+             {"press on the button", Step::Down, {100, 100}, {0, 0, 0}, false, true},
+             {"drag far off it", Step::Move, {900, 1900}, {0, 0, 0}, false, true},
+             {"and back", Step::Move, {300, 100}, {0, 0, 0}, false, true},
+             {"release unblocks", Step::Up, {300, 100}, {0, 0, 0}, false, false},
+             {"the next press elsewhere steers", Step::Down, {500, 1000}, {0, 0, 0}, true, false},
+             {"up 100 px", Step::Move, {500, 1100}, {0, 0.5f, 0}, true, false},
+         });
+    Play("a press elsewhere keeps steering over a button",
+         {
+             {"press beside the button", Step::Down, {300, 100}, {0, 0, 0}, true, false},
+             {"drag onto it", Step::Move, {150, 100}, {-0.75f, 0, 0}, true, false},
+             {"release on it", Step::Up, {150, 100}, {0, 0, 0}, false, false},
+         });
 }
 
 TEST(Joystick, IsOverUIReadsTheCurrentTouches) {

@@ -43,20 +43,22 @@ TEST(Executable, NoRenderRunsTheSameLoopWithoutAContext) {
 // game with the checker's error, naming file and JSON pointer, before any frame runs.
 TEST(Executable, BrokenContentStopsBeforeTheFirstFrame) {
     struct Case {
-        const char* scene;
+        const char* folder; // under tests/e2e/fixtures
+        const char* scene;  // the start scene
         const char* file;
         const char* pointer;
     };
     const Case cases[] = {
-        {"Broken", "scenes/Broken.json", "/objects/0/components/0/fieldOfView"},
-        {"BrokenTemplate", "levels/dangling_route.json", "/root/children/0/components/0/NextPoint"},
-        {"OneLevel", "settings/one_level.json", "/LevelRefs: expected at least two level templates"},
+        // A sound start scene beside a broken one that would only load later.
+        {"broken", "Start", "scenes/Broken.json", "/objects/0/components/0/fieldOfView"},
+        {"broken_template", "BrokenTemplate", "levels/dangling_route.json", "/root/children/0/components/0/NextPoint"},
+        {"broken_settings", "OneLevel", "settings/one_level.json", "/LevelRefs: expected at least two level templates"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(c.folder);
         std::string dir = TempDir(std::string("broken_") + c.scene);
-        GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(), "--scene", c.scene, "--frames", "3",
-                               "--trace", dir + "/trace.txt", "--data-dir", dir});
+        GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(c.folder), "--scene", c.scene, "--frames",
+                               "3", "--trace", dir + "/trace.txt", "--data-dir", dir});
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.output.find(std::string("error: assets/") + c.file + ": " + c.pointer), std::string::npos)
             << run.output;

@@ -69,7 +69,11 @@ inline std::vector<TraceLine> ReadTrace(const std::string& path) {
     return out;
 }
 
-inline std::string FixtureAssets() { return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/assets"; }
+// A content folder under tests/e2e/fixtures: "assets" is sound; "broken", "broken_template" and
+// "broken_settings" each hold one fault.
+inline std::string FixtureAssets(const std::string& name = "assets") {
+    return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/" + name;
+}
 
 // A fresh folder under the build tree for one test's files.
 inline std::string TempDir(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+#include "platform/app/application.h"
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 #include "platform/assets/assets.h"
@@ -14,8 +15,11 @@
 #include "platform/overlay/overlay.h"
 #include "platform/ui/ui_draw.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
+#include <thread>
 
 namespace platform {
 
@@ -129,11 +133,33 @@ bool App::Init(std::string& error) {
 
 bool App::LoadStartScene(const std::string& defaultScene) {
     std::string error;
+    // Every scene is checked now, with all it refers to, so that broken content stops the game
+    // before its first frame rather than when a later scene loads in the background. The parsed
+    // assets stay cached, so the later loads reuse them.
+    if (!CheckScenes(error)) {
+        log::Error(error);
+        return false;
+    }
     const std::string& name = _options.scene.empty() ? defaultScene : _options.scene;
     if (!_sceneManager->LoadScene(name, &error)) {
         log::Error(error);
         return false;
     }
+    return true;
+}
+
+bool App::CheckScenes(std::string& error) {
+    auto& db = AssetDatabase::Default();
+    std::vector<std::string> paths;
+    for (const AssetDatabase::Root& root : db.roots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root.dir / "scenes", ec))
+            if (entry.path().extension() == ".json")
+                paths.push_back("scenes/" + entry.path().filename().generic_string());
+    }
+    std::sort(paths.begin(), paths.end()); // the same first error on every machine
+    for (const std::string& path : paths)
+        if (!db.Load<Asset>(path, &error)) return false;
     return true;
 }
 
@@ -167,6 +193,10 @@ int App::Run() {
         if (afterFrame) afterFrame(*this);
         TakeScreenshots();
         if (_window) _window->SwapBuffers();
+        // A requested frame rate is held by sleeping out the rest of the frame (real time only).
+        if (int fps = Application::TargetFrameRate(); fps > 0 && _options.fixedDt <= 0)
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(1.0 / fps)));
         if (_input->QuitRequested()) _quit = true;
         // frameCount already names the next frame: stop once N frames have run.
         if (_options.frames > 0 && _scene->time().frameCount > _options.frames) break;
