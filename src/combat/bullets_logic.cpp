@@ -53,9 +53,12 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
     if (!struckUnit) return false; // only ground or a wall: the bullet flies on through it
 
     if (preset.FxHit) {
-        // Placement reset by AddObject (scale 1), then moved to the impact.
+        // Placement reset by AddObject (scale 1), then moved to the impact. Held in a creation batch
+        // until it stands there: particle bursts fire when the effect is enabled, in world space.
+        scene().BeginBatch();
         platform::Object* fx = Tools::AddObject(*preset.FxHit, nullptr, false);
         fx->transform().SetPosition(bullet.hitPoint);
+        scene().EndBatch({fx});
         scene().Destroy(fx, 0.5f);
     }
     SoundSystem::Events().PlaySoundPreset.Raise(preset.SoundHit.get());

@@ -49,7 +49,9 @@ BulletObject* BulletsPoolLogic::BulletAdd(const BulletPreset* bulletPreset) {
     return bullet;
 }
 
-BulletObject* BulletsPoolLogic::RemoveBullet(BulletObject* bulletObject) { return BulletRemove(bulletObject); }
+BulletObject* BulletsPoolLogic::RemoveBullet(BulletObject* bulletObject) {
+    return BulletRemove(bulletObject);
+}
 
 BulletObject* BulletsPoolLogic::BulletRemove(BulletObject* bulletObject) {
     if (!bulletObject) return nullptr;

@@ -8,8 +8,8 @@ namespace game {
 class FlashGun : public platform::Component {
   public:
     platform::Ref<platform::Object> Flash; // the part that blinks
-    float Delay = 0.1f;     // seconds dark
-    float TimeFlash = 0.1f; // seconds lit
+    float Delay = 0.1f;                    // seconds dark
+    float TimeFlash = 0.1f;                // seconds lit
 
     void OnLateFrame() override;
     static void Describe(platform::TypeBuilder<FlashGun>& t);

@@ -23,6 +23,8 @@ int Range(int min, int maxExclusive) {
     return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Generator());
 }
 
-void Seed(uint32_t seed) { Generator().seed(seed); }
+void Seed(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 } // namespace game::WeaponRandom

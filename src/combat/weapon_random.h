@@ -6,7 +6,7 @@
 
 namespace game::WeaponRandom {
 
-float Range(float min, float max); // uniform in [min, max]
+float Range(float min, float max);    // uniform in [min, max]
 int Range(int min, int maxExclusive); // uniform in [min, maxExclusive); min when the range is empty
 void Seed(uint32_t seed);
 

@@ -11,7 +11,9 @@ using namespace weapons_test;
 
 namespace {
 
-float Seconds(int frames) { return float(frames) * FrameDuration; }
+float Seconds(int frames) {
+    return float(frames) * FrameDuration;
+}
 
 struct Bullets : ::testing::Test {
     CombatWorld world;
@@ -21,7 +23,9 @@ struct Bullets : ::testing::Test {
         return world.activeBullets().empty() ? nullptr : world.activeBullets().back().Get();
     }
     BulletObject* Fire() { return Fire(world.bullet); }
-    int Damages(UnitObject* unit) const { return int(std::count(world.damaged.begin(), world.damaged.end(), unit)); }
+    int Damages(UnitObject* unit) const {
+        return int(std::count(world.damaged.begin(), world.damaged.end(), unit));
+    }
 };
 
 TEST_F(Bullets, FlyStraightAtSpeedFlyAndReturnToThePoolWhenTheirLifetimeEnds) {
@@ -109,11 +113,22 @@ TEST_F(Bullets, GroundHitNearAUnitCountsForThatUnit) {
     EXPECT_EQ(Damages(unit), 1);
 }
 
+TEST_F(Bullets, TheRaySkipsTheIgnoreRaycastLayerWhileTheSplashReachesEveryLayer) {
+    UnitObject* unit = world.AddUnit({0, 0, 5}); // spans z 4.5 to 5.5
+    for (platform::Object* part : unit->object().children())
+        part->SetLayer(platform::IgnoreRaycastLayer);
+    world.AddWall({0, 0, 5.75f}, {4, 4, 0.5f}); // right behind it, on the default layer
+    BulletObject* b = Fire();
+    world.StepUntil([&] { return b->IsDestroy; }, 50);
+    EXPECT_NEAR(b->hitPoint.z, 5.5f, 1e-3f); // the ray went through the unit to the wall
+    EXPECT_EQ(Damages(unit), 1);             // whose splash still covers the unit
+}
+
 // UnitDamage once per unit collider inside the splash sphere around the impact.
 struct SplashCase {
     const char* name;
     float splash;
-    std::vector<Vec3> second;  // the second unit's collider offsets (at x = 1.2 beside the first)
+    std::vector<Vec3> second; // the second unit's collider offsets (at x = 1.2 beside the first)
     int first, secondDamages; // expected damage events
 };
 
@@ -163,6 +178,11 @@ TEST_F(Bullets, TheHitEffectAppearsAtTheImpactForHalfASecond) {
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->parent(), nullptr);
     EXPECT_NEAR(fx->transform().position().z, 2.5f, 1e-3f);
+    // Its burst starts at the impact, not where the copy was made.
+    auto& sparks = fx->GetComponent<platform::ParticleEmitter>()->simulation().Particles();
+    ASSERT_FALSE(sparks.empty());
+    for (auto& p : sparks)
+        EXPECT_LT(platform::Distance(p.position, Vec3(0, 0, 2.5f)), 0.5f);
     platform::Ref<platform::Object> fxRef(fx);
     world.Step(22); // 0.46 s counted from the frame it appeared in
     EXPECT_TRUE(fxRef);
@@ -195,7 +215,8 @@ TEST_F(Bullets, ThePoolReusesFreeBulletsOfTheSamePresetOnlyAndClearsTheirTrails)
     EXPECT_EQ(world.pool->poolSize(), 3u);
     world.Step(1);
     // Drawn from the fire point, not from where the bullet was last pooled.
-    for (auto& p : again->Ref->Trail->trail().Points()) EXPECT_LT(p.position.z, 1.5f);
+    for (auto& p : again->Ref->Trail->trail().Points())
+        EXPECT_LT(p.position.z, 1.5f);
 }
 
 TEST(BulletsFromWeapons, AShotLaunchesItsPresetsBulletFromTheFirePoint) {

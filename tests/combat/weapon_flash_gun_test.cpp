@@ -39,7 +39,7 @@ TEST(FlashGun, BlinksLitForTimeFlashAndDarkForDelayRollingByWholeDegreesEachTime
         roll = now;
     }
     ASSERT_GT(toggles.size(), 6u);
-    EXPECT_NE(roll, 0.0f); // the rolls add up: each lighting turns it further
+    EXPECT_NE(roll, 0.0f);          // the rolls add up: each lighting turns it further
     EXPECT_EQ(toggles[0].frame, 0); // lights on the first frame
     EXPECT_TRUE(toggles[0].lit);
     // 5 frames lit and 3 dark; float error in the timer may add a frame, never take one away.

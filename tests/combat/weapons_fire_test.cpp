@@ -10,9 +10,13 @@ using namespace weapons_test;
 
 namespace {
 
-float Seconds(int frames) { return float(frames) * FrameDuration; }
+float Seconds(int frames) {
+    return float(frames) * FrameDuration;
+}
 
-platform::Animator& AnimatorOf(WeaponObject& w) { return *w.Ref->AnimController; }
+platform::Animator& AnimatorOf(WeaponObject& w) {
+    return *w.Ref->AnimController;
+}
 
 TEST(WeaponsFire, SpinsUpForTwoSecondsThenFiresEveryIntervalUpToAmmoMinusOne) {
     CombatWorld world; // the defaults: TimeStart 2, FireInterval 0.2, Ammo 100, TimeReload 4
@@ -107,15 +111,16 @@ TEST_P(WeaponsSwitch, GoesToTheNextPanelThatIsNotReloading) {
     EXPECT_EQ(world.switches[0], world.panels[std::size_t(c.expected)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeWeapons, WeaponsSwitch,
-    ::testing::Values(SwitchCase{"FirstToSecond", 0, {}, 1}, SwitchCase{"LastWrapsToFirst", 2, {}, 0},
-                      SwitchCase{"WrappedNextReloading", 2, {0}, -1},
-                      SwitchCase{"NextReloading", 0, {1}, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ThreeWeapons, WeaponsSwitch,
+                         ::testing::Values(SwitchCase{"FirstToSecond", 0, {}, 1},
+                                           SwitchCase{"LastWrapsToFirst", 2, {}, 0},
+                                           SwitchCase{"WrappedNextReloading", 2, {0}, -1},
+                                           SwitchCase{"NextReloading", 0, {1}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WeaponsFire, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReloadsPutAway) {
-    WeaponTuning quick{.TimeStart = 0.1f, .TimeStop = 0.1f, .FireInterval = 0.02f, .Ammo = 3, .TimeReload = 1};
+    WeaponTuning quick{
+        .TimeStart = 0.1f, .TimeStop = 0.1f, .FireInterval = 0.02f, .Ammo = 3, .TimeReload = 1};
     CombatWorld world(Tunings{quick, quick});
     WeaponObject& a = *world.weapons[0];
     WeaponObject& b = *world.weapons[1];
@@ -208,7 +213,8 @@ TEST(WeaponsFire, APhaseStartsAndStopsForEveryListedWeaponOnlyInBattle) {
     seen.clear();
     world.mech->MechStatus = MechStatus::BattleComplete; // leaving battle ends the phase, finger down
     world.Step(1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Off Weapon 0", "Stop Weapon 0", "Off Weapon 1", "Stop Weapon 1"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Off Weapon 0", "Stop Weapon 0", "Off Weapon 1", "Stop Weapon 1"}));
     EXPECT_FALSE(world.weapons[0]->IsActive);
 }
 
@@ -230,7 +236,8 @@ TEST(WeaponsSound, StartLoopStopOnTheWeaponsOwnPlayerOrOneSoundPerShot) {
         if (s == looping.Sound.Get()) played.push_back(p->path);
     });
     SoundSystem::Events().StopSound.Subscribe([&](SoundObject*) { ++stops; });
-    SoundSystem::Events().PlaySoundPreset.Subscribe([&](const SoundPreset* p) { perShot += p == world.fireSound.get(); });
+    SoundSystem::Events().PlaySoundPreset.Subscribe(
+        [&](const SoundPreset* p) { perShot += p == world.fireSound.get(); });
 
     world.weapons[1]->object().SetActive(false);
     world.Press(true);

@@ -29,8 +29,8 @@ using platform::Vec3;
 
 constexpr float FrameDuration = 0.02f; // seconds: 50 frames a second
 
-// A preset with the given tuning and a bullet of `bullet`; a one-sound-per-shot firing sound unless
-// `loopingFire`.
+// A weapon preset's timing and load; every preset made from one fires the world's bullet with a
+// one-sound-per-shot firing sound.
 struct WeaponTuning {
     float TimeStart = 2, TimeStop = 2, FireInterval = 0.2f;
     int32_t Ammo = 100, TimeReload = 4;
@@ -181,7 +181,8 @@ class CombatWorld {
     }
 
     // A unit at `position` with one box collider per entry of `colliderOffsets` (each a child).
-    UnitObject* AddUnit(Vec3 position, std::vector<Vec3> colliderOffsets = {{0, 0, 0}}, Vec3 size = {1, 1, 1}) {
+    UnitObject* AddUnit(Vec3 position, std::vector<Vec3> colliderOffsets = {{0, 0, 0}},
+                        Vec3 size = {1, 1, 1}) {
         platform::Object* o = scene.CreateObject("Unit");
         o->transform().SetPosition(position);
         auto* unit = o->AddComponent<UnitObject>();
@@ -219,7 +220,9 @@ class CombatWorld {
     }
     int frame() const { return scene.time().frameCount; }
     void Press(bool pressed) { JoystickSystem::Data().mousePressed = pressed; }
-    std::vector<platform::Ref<BulletObject>>& activeBullets() { return BulletsSystem::Data().ListActiveBullets; }
+    std::vector<platform::Ref<BulletObject>>& activeBullets() {
+        return BulletsSystem::Data().ListActiveBullets;
+    }
 
     struct Shot {
         int frame;

@@ -1,0 +1,59 @@
+// One frame of game logic and physics with about 1,000 live bullets, each casting its look-ahead ray
+// every frame, against a field of units on the ground: ten guns fire ten bullets a frame with a
+// lifetime of 2 s at 50 frames a second, so after the warm-up 1,000 are in use (in flight, or resting
+// where they struck until their lifetime ends). Each frame runs the bullets' flight and hits, the pool,
+// the splash overlaps and the physics step; nothing is drawn.
+#include "combat/weapons_world.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace weapons_test;
+
+namespace {
+
+void LiveBullets(benchmark::State& state) {
+    const int units = int(state.range(0));
+    CombatWorld world({WeaponTuning{}}, 0, /*effects=*/false);
+    world.AddWall({0, -0.5f, 100}, {400, 1, 400}); // the ground, just below the line of fire
+    // Units in rows across the line of fire from 10 to 60 units out; a few colliders each.
+    for (int i = 0; i < units; ++i) {
+        float x = float(i % 20) * 4 - 38, z = 10 + float(i / 20) * 10;
+        world.AddUnit({x, 0.5f, z}, {{0, 0, 0}, {0, 0.8f, 0}}, {1.5f, 0.8f, 2});
+    }
+    std::vector<platform::Object*> guns;
+    for (int g = 0; g < 10; ++g) {
+        platform::Object* gun = world.scene.CreateObject("Gun");
+        gun->transform().SetPosition({float(g) * 8 - 36, 0.6f, 0});
+        guns.push_back(gun);
+    }
+    WeaponRef* ref = world.weapons[0]->Ref.Get();
+    platform::Object* firePoint = ref->FirePoint.Get();
+    auto preset = world.BulletPresetNamed("Bench");
+    preset->SpeedFly = 40;
+    preset->Scatter = 2;
+    preset->FxHit = nullptr; // effects are drawing work
+    int volley = 0;
+    auto frame = [&] {
+        for (platform::Object* gun : guns) {
+            // Sweep each gun a little so bullets cross the whole field.
+            float yaw = float((volley * 7 + int(gun->transform().position().x)) % 60) - 30;
+            firePoint->transform().SetPositionAndRotation(gun->transform().position(),
+                                                          platform::Euler({0, yaw, 0}));
+            BulletsSystem::Events().Fire.Raise(preset.get(), ref);
+        }
+        ++volley;
+        world.Step();
+    };
+    for (int i = 0; i < 150; ++i)
+        frame(); // warm-up: the pool and the live count reach steady state
+    world.damaged.clear();
+    for (auto _ : state)
+        frame();
+    state.counters["live"] = double(world.activeBullets().size());
+    state.counters["pooled"] = double(world.pool->poolSize());
+    state.counters["damage/frame"] =
+        benchmark::Counter(double(world.damaged.size()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(LiveBullets)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
