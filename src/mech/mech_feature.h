@@ -15,6 +15,8 @@
 
 namespace game {
 
+struct UnitObject;
+
 struct MechPreset : platform::Asset {
     std::string Name;
     platform::AssetRef<platform::Asset> Icon;             // image
