@@ -8,16 +8,21 @@ function(ironstride_module name)
   target_link_libraries(ironstride_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
-# ironstride_test(NAME SOURCES ... [DEPS ...]) — a GoogleTest program registered with ctest.
+# ironstride_test(NAME [USES_GL] SOURCES ... [DEPS ...]) — a GoogleTest program registered with ctest,
+# started by tests/support/test_main.cpp (headless video, silent audio).
+# USES_GL: it draws through Mesa, whose driver is unloaded before the sanitizer's leak check runs,
+# so its allocations cannot be told from ours; sanitized builds skip the leak check there only.
 function(ironstride_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(test_${name} ${T_SOURCES})
-  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  cmake_parse_arguments(T "USES_GL" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(test_${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  if(T_USES_GL AND IRONSTRIDE_SANITIZE)
+    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)
+  endif()
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                   IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # ironstride_bench(NAME SOURCES ... [DEPS ...]) — a Google Benchmark program, run by ./dev bench.

@@ -30,6 +30,8 @@ void MechCockpitRotateLogic::OnLateFrame() {
         pose.SetLocalRotation(
             platform::Nlerp(pose.localRotation(), platform::Euler(preset.LookAtWalk, 0, 0), dt));
     if (mech->MechStatus == MechStatus::Aim) {
+        // Aiming eases to the battle pose, the centre of the battle's pitch range, where the
+        // battle's first press starts.
         _startAngle = platform::Euler(preset.LookAtBattle, 0, 0);
         pose.SetLocalRotation(platform::Nlerp(pose.localRotation(), _startAngle, dt));
     }

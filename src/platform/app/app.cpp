@@ -15,7 +15,9 @@
 #include "platform/overlay/overlay.h"
 #include "platform/ui/ui_draw.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
@@ -131,11 +133,33 @@ bool App::Init(std::string& error) {
 
 bool App::LoadStartScene(const std::string& defaultScene) {
     std::string error;
+    // Every scene is checked now, with all it refers to, so that broken content stops the game
+    // before its first frame rather than when a later scene loads in the background. The parsed
+    // assets stay cached, so the later loads reuse them.
+    if (!CheckScenes(error)) {
+        log::Error(error);
+        return false;
+    }
     const std::string& name = _options.scene.empty() ? defaultScene : _options.scene;
     if (!_sceneManager->LoadScene(name, &error)) {
         log::Error(error);
         return false;
     }
+    return true;
+}
+
+bool App::CheckScenes(std::string& error) {
+    auto& db = AssetDatabase::Default();
+    std::vector<std::string> paths;
+    for (const AssetDatabase::Root& root : db.roots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root.dir / "scenes", ec))
+            if (entry.path().extension() == ".json")
+                paths.push_back("scenes/" + entry.path().filename().generic_string());
+    }
+    std::sort(paths.begin(), paths.end()); // the same first error on every machine
+    for (const std::string& path : paths)
+        if (!db.Load<Asset>(path, &error)) return false;
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     // False with a one-line reason when something the game cannot run without fails (a window that
     // cannot be made is such a failure; a missing sound card or an unreadable store is not).
     bool Init(std::string& error);
-    // Loads `--scene` or `defaultScene` synchronously; false (error logged) on broken content.
+    // Checks every scene of the asset folders with all it refers to, then loads `--scene` or
+    // `defaultScene` synchronously; false (error logged) on broken content.
     bool LoadStartScene(const std::string& defaultScene);
     // Runs frames; returns the process exit code.
     int Run();
@@ -49,6 +50,7 @@ public:
     std::function<void(App&)> onBackground;
 
 private:
+    bool CheckScenes(std::string& error);
     void TakeScreenshots();
 
     AppOptions _options;
