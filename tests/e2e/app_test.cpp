@@ -39,13 +39,29 @@ TEST(Executable, NoRenderRunsTheSameLoopWithoutAContext) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// A scene field, a template placed by a scene and a type's own check across fields: each stops the
+// game with the checker's error, naming file and JSON pointer, before any frame runs.
 TEST(Executable, BrokenContentStopsBeforeTheFirstFrame) {
-    // The start scene is sound; another scene that would only load later is not.
-    std::string dir = TempDir("broken");
-    GameRun run = RunGame({"--no-render", "--assets", FixtureAssets("broken"), "--scene", "Start", "--frames",
-                           "3", "--trace", dir + "/trace.txt", "--data-dir", dir});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("scenes/Broken.json"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("/objects/0/components/0/fieldOfView"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadFile(dir + "/trace.txt"), ""); // no frame ran
+    struct Case {
+        const char* folder; // under tests/e2e/fixtures
+        const char* scene;  // the start scene
+        const char* file;
+        const char* pointer;
+    };
+    const Case cases[] = {
+        // A sound start scene beside a broken one that would only load later.
+        {"broken", "Start", "scenes/Broken.json", "/objects/0/components/0/fieldOfView"},
+        {"broken_template", "BrokenTemplate", "levels/dangling_route.json", "/root/children/0/components/0/NextPoint"},
+        {"broken_settings", "OneLevel", "settings/one_level.json", "/LevelRefs: expected at least two level templates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string dir = TempDir(std::string("broken_") + c.scene);
+        GameRun run = RunGame({"--no-render", "--assets", FixtureAssets(c.folder), "--scene", c.scene, "--frames",
+                               "3", "--trace", dir + "/trace.txt", "--data-dir", dir});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find(std::string("error: assets/") + c.file + ": " + c.pointer), std::string::npos)
+            << run.output;
+        EXPECT_EQ(ReadFile(dir + "/trace.txt"), ""); // no frame ran
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built game as a separate process and collects what it wrote.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,7 +42,35 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// A content folder under tests/e2e/fixtures: "assets" is sound, "broken" holds one broken scene.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// One line of --trace: `FRAME Record.Event ARGS...`.
+struct TraceLine {
+    long frame = -1;
+    std::string event; // "Record.Event"
+    std::string args;  // the rest of the line, empty without arguments
+};
+
+inline std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::vector<TraceLine> out;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        std::istringstream in(line);
+        TraceLine t;
+        in >> t.frame >> t.event;
+        std::getline(in >> std::ws, t.args);
+        out.push_back(t);
+    }
+    return out;
+}
+
+// A content folder under tests/e2e/fixtures: "assets" is sound; "broken", "broken_template" and
+// "broken_settings" each hold one fault.
 inline std::string FixtureAssets(const std::string& name = "assets") {
     return std::string(IRONSTRIDE_SOURCE_DIR) + "/tests/e2e/fixtures/" + name;
 }

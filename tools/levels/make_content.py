@@ -18,8 +18,9 @@ import os
 import random
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+import cockpit
+from scene_build import ASSETS, Ids, Output, count_objects, dump, lit, mesh, obj, r3, renumber, shape
+
 
 # The walking rules the routes are checked against (MechMoveLogic, MechPreset defaults).
 SPEED_MOVE = 10.0
@@ -29,65 +30,6 @@ CHECK_DT = 1.0 / 60.0
 ROAD_WIDTH = 12.0
 CLEARANCE = 9.0  # from the walked line to the nearest prop edge: the mech is about 6 wide
 MAX_OBJECTS = 320  # instantiation of a level stays far below a millisecond at this size
-
-# --- output -----------------------------------------------------------------------------------------
-
-
-def r3(v):
-    """Numbers as short as they stay exact enough for placement (0.001 units, 0.01 degrees)."""
-    out = []
-    for x in v:
-        x = round(float(x), 3)
-        out.append(int(x) if x == int(x) else x)
-    return out
-
-
-def dump(value, indent=0):
-    """JSON with one line per leaf object: a level reads as a list of props, not a wall of brackets."""
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if not any(isinstance(v, (dict, list)) and k in ("children", "objects", "components", "root",
-                                                          "states", "channels", "LevelRefs")
-                   for k, v in value.items()):
-            return json.dumps(value, separators=(", ", ": "))
-        parts = []
-        for k, v in value.items():
-            parts.append(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1))
-        return "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-    if isinstance(value, list):
-        if not value:
-            return "[]"
-        if all(not isinstance(v, (dict, list)) for v in value):
-            return json.dumps(value, separators=(", ", ": "))
-        if all(isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v) for v in value):
-            return "[" + ", ".join(json.dumps(v, separators=(", ", ": ")) for v in value) + "]"
-        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    return json.dumps(value)
-
-
-class Output:
-    def __init__(self, check):
-        self.check = check
-        self.stale = []
-        self.written = 0
-
-    def write(self, relative, value):
-        text = (value if isinstance(value, str) else dump(value)) + "\n"
-        path = os.path.join(ASSETS, relative)
-        old = None
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
-                old = f.read()
-        if old == text:
-            return
-        if self.check:
-            self.stale.append(relative)
-            return
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        self.written += 1
-
 
 # --- meshes and materials ---------------------------------------------------------------------------
 
@@ -102,20 +44,8 @@ MESHES = {
     "dome": {"shape": "Sphere", "radius": 0.5, "segments": 20, "rings": 10},
     "capsule": {"shape": "Capsule", "radius": 0.5, "height": 2, "segments": 16, "rings": 4},
     "ground": {"shape": "Plane", "size": [1, 1, 1], "subdivisions": 16},
+    "quad": {"shape": "Quad", "size": [1, 1, 1]},  # faces -z: seen from behind, culled from in front
 }
-
-
-def mesh(name):
-    return "meshes/%s.mesh" % name
-
-
-def lit(color, specular=0.0, emissive=None):
-    m = {"$type": "Material", "shader": "Lit", "color": r3(color) + [1]}
-    if emissive:
-        m["emissive"] = r3(emissive) + [0]
-    if specular:
-        m["floats"] = {"Specular": specular, "Shininess": 24}
-    return m
 
 
 COMMON_MATERIALS = {
@@ -137,93 +67,6 @@ COMMON_MATERIALS = {
     "indicator_amber": lit([0.2, 0.12, 0.02], emissive=[1.0, 0.6, 0.12]),
     "indicator_cyan": lit([0.02, 0.12, 0.16], emissive=[0.15, 0.7, 0.9]),
 }
-
-# --- scene-file building ----------------------------------------------------------------------------
-
-
-class Ids:
-    def __init__(self):
-        self.next = 1
-
-    def take(self):
-        i = self.next
-        self.next += 1
-        return i
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, active=None,
-        ident=None):
-    o = {"name": name}
-    if ident is not None:
-        o["id"] = ident
-    if active is not None:
-        o["active"] = active
-    if position is not None and any(position):
-        o["position"] = r3(position)
-    if rotation is not None and any(rotation):
-        o["rotation"] = r3(rotation)
-    if scale is not None and list(scale) != [1, 1, 1]:
-        o["scale"] = r3(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def shape(name, mesh_name, material, position, scale, rotation=None, collider=False):
-    comps = [{"$type": "MeshFilter", "sharedMesh": mesh(mesh_name)},
-             {"$type": "MeshRenderer", "sharedMaterials": [material]}]
-    if collider:
-        comps.append({"$type": "BoxCollider"})
-    return obj(name, position, rotation, scale, comps)
-
-
-def count_objects(o):
-    return 1 + sum(count_objects(c) for c in o.get("children", []))
-
-
-def renumber(tree, ids):
-    """A copy of a template tree with fresh local ids (for placing it inline in another file)."""
-    mapping = {}
-
-    def collect(o):
-        if "id" in o:
-            mapping[o["id"]] = ids.take()
-        for c in o.get("components", []):
-            if "id" in c:
-                mapping[c["id"]] = ids.take()
-        for ch in o.get("children", []):
-            collect(ch)
-
-    collect(tree)
-    ref_fields = {"StartPoint", "NextPoint", "Ref", "AnimController", "Legs", "CockpitRoot", "rootFloor",
-                  "rootObjects", "rootColliders", "rootUnits", "navigationSurface"}
-
-    def copy(o):
-        o2 = {}
-        for k, v in o.items():
-            if k == "id":
-                o2[k] = mapping[v]
-            elif k == "components":
-                comps = []
-                for c in v:
-                    c2 = {}
-                    for ck, cv in c.items():
-                        if ck == "id" or (ck in ref_fields and isinstance(cv, int)):
-                            c2[ck] = mapping[cv]
-                        else:
-                            c2[ck] = cv
-                    comps.append(c2)
-                o2[k] = comps
-            elif k == "children":
-                o2[k] = [copy(c) for c in v]
-            else:
-                o2[k] = v
-        return o2
-
-    return copy(tree), mapping
-
 
 # --- geometry helpers -------------------------------------------------------------------------------
 
@@ -355,7 +198,9 @@ def mech_model(ids):
 
     head = obj("Head", [0, 2.6, 0.4], ident=head_id, children=[
         shape("Head Shell", "box", m["mech_hull"], [0, 0.4, 0.2], [3.2, 1.9, 3.4]),
-        shape("Visor", "box", m["mech_visor"], [0, 0.55, 1.88], [2.4, 0.6, 0.12]),
+        # One-sided and facing outward: the pilot's eye sits inside the shell, and a solid visor
+        # would fill the whole windshield with its back face.
+        shape("Visor", "quad", m["mech_visor"], [0, 0.55, 1.91], [2.4, 0.6, 1], [0, 180, 0]),
         shape("Head Stripe", "box", m["mech_accent"], [0, 1.38, 0.2], [0.5, 0.08, 3.0]),
     ])
     torso = obj("Torso", [0, 1.0, 0], children=[
@@ -364,8 +209,6 @@ def mech_model(ids):
         shape("Waist", "cylinder", m["mech_dark"], [0, -0.1, 0], [2.6, 0.8, 2.4]),
         shape("Arm Pod L", "box", m["mech_hull"], [-3.0, 1.2, 0.4], [1.4, 1.6, 3.4]),
         shape("Arm Pod R", "box", m["mech_hull"], [3.0, 1.2, 0.4], [1.4, 1.6, 3.4]),
-        shape("Barrel L", "cylinder", m["mech_dark"], [-3.0, 1.0, 2.6], [0.45, 1.8, 0.45], [90, 0, 0]),
-        shape("Barrel R", "cylinder", m["mech_dark"], [3.0, 1.0, 2.6], [0.45, 1.8, 0.45], [90, 0, 0]),
         head,
     ])
     hips = obj("Hips", [0, HIP_HEIGHT, 0], ident=hips_id, children=[
@@ -438,24 +281,6 @@ def mech_animator():
                                                             "threshold": 0.5}], "duration": 0.3}]},
         ],
     }
-
-
-def cockpit_frame():
-    """A canopy frame around the pilot's view (camera space, z forward, 1 unit ahead): the dashboard
-    along the bottom, a roof bar, two slanted pillars and a few lit readouts."""
-    f = "materials/common/cockpit_frame.json"
-    d = "materials/common/cockpit_dash.json"
-    ind = lambda c: "materials/common/indicator_%s.json" % c
-    return obj("Cockpit Frame", children=[
-        shape("Dashboard", "box", d, [0, -0.66, 1.15], [3.2, 0.4, 1.0], [-8, 0, 0]),
-        shape("Dash Lip", "box", f, [0, -0.46, 0.9], [3.2, 0.05, 0.12]),
-        shape("Roof Bar", "box", f, [0, 0.69, 1.1], [3.2, 0.22, 0.9]),
-        shape("Pillar L", "box", f, [-1.1, 0.02, 1.05], [0.2, 1.6, 0.2], [0, 0, -14]),
-        shape("Pillar R", "box", f, [1.1, 0.02, 1.05], [0.2, 1.6, 0.2], [0, 0, 14]),
-        shape("Readout L", "box", ind("green"), [-0.55, -0.5, 1.0], [0.34, 0.025, 0.1], [-8, 0, 0]),
-        shape("Readout C", "box", ind("cyan"), [0, -0.5, 1.0], [0.5, 0.025, 0.1], [-8, 0, 0]),
-        shape("Readout R", "box", ind("amber"), [0.55, -0.5, 1.0], [0.34, 0.025, 0.1], [-8, 0, 0]),
-    ])
 
 
 # --- palettes and levels ----------------------------------------------------------------------------
@@ -745,13 +570,21 @@ def build_level(spec):
                                   [0, rng.uniform(0, 180), 0]))
                 break
 
+    # Mountains: wide cones far out; the foot of each stays 40 units off the walked line, so that no
+    # slope rises across the road or fills the windshield at a bend.
     mountains = []
-    for k in range(spec["mountains"]):
+    tries = 0
+    while len(mountains) < spec["mountains"] and tries < 400:
+        tries += 1
         x, z = lateral(route, rng, 260, 420)
         h = rng.uniform(70, 160)
         w = h * rng.uniform(1.6, 2.6)
-        mountains.append(shape("Mountain %d" % (k + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z], [w, h, w * rng.uniform(0.8, 1.2)],
-                               [0, rng.uniform(0, 360), 0]))
+        d = w * rng.uniform(0.8, 1.2)
+        foot = max(w, d) / 2
+        if min(math.hypot(sx - x, sz - z) for sx, sz in clear.samples) < foot + 40:
+            continue
+        mountains.append(shape("Mountain %d" % (len(mountains) + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z],
+                               [w, h, d], [0, rng.uniform(0, 360), 0]))
 
     sun = spec["sun"]
     ground = shape("Ground", "ground", P("ground"), [cx, 0, cz], [extent, 1, extent], collider=False)
@@ -786,6 +619,11 @@ def build_level(spec):
 # --- the game scene ---------------------------------------------------------------------------------
 
 
+def cockpit_preset_path():
+    # Hand-made tuning: the scene places the cockpit in the preset's walking pose.
+    return os.path.join(ASSETS, "presets", "cockpit.json")
+
+
 def game_scene(level_template, model_template):
     ids = Ids()
     ids.next = 1000  # well clear of the systems' few ids, for reading
@@ -804,11 +642,36 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
+    # The weapons stand on the torso, in front of the arm pods, where the pilot sees their muzzles at
+    # the lower corners of the windshield: the rotary pair one on each side, the heavy gun on the
+    # right. Only the selected kind is shown (the cockpit swaps them), so the pair starts out.
+    torso = find(model_tree, "Torso")
+    cannon_l, cannon_l_id = cockpit.weapon(ids, "Rotary Cannon L", cockpit.ROTARY_PRESET, [-3.0, 2.6, 2.6], False, True)
+    cannon_r, cannon_r_id = cockpit.weapon(ids, "Rotary Cannon R", cockpit.ROTARY_PRESET, [3.0, 2.6, 2.6], False, True)
+    heavy, heavy_id = cockpit.weapon(ids, "Heavy Rotary", cockpit.HEAVY_PRESET, [2.7, 2.7, 2.4], True, False)
+    torso["children"] += [cannon_l, cannon_r, heavy]
+
+    # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
+    # rotation pitches and yaws, starting in the walking pose.
     head = find(model_tree, "Head")
-    camera = obj("Pilot Camera", [0, 0.62, 1.1], [7, 0, 0], components=[
-        {"$type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.3, "farClipPlane": 1200, "depth": 0}],
-        children=[cockpit_frame()])
-    head["children"].append(camera)
+    inner, inner_refs = cockpit.interior(ids, {"rotary": cannon_l_id, "heavy": heavy_id})
+    camera_ids = {k: ids.take() for k in ("object", "ref", "camera", "cockpit")}
+    camera = obj("Pilot Camera", ident=None, components=[
+        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "nearClipPlane": 0.05,
+         "farClipPlane": 1200, "depth": 0},
+        {"$type": "CameraObject", "id": camera_ids["object"], "Preset": "presets/camera.json", "Ref": camera_ids["ref"],
+         "TargetObject": inner_refs["player_head"]},
+        {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]}])
+    # The camera rides on the pilot's eye, so a follow step finds it on its target already.
+    player_head = find(inner, "Player Head")
+    player_head["children"] = [camera]
+    with open(os.path.join(cockpit_preset_path()), encoding="utf-8") as f:
+        look_at_walk = json.load(f)["LookAtWalk"]
+    cockpit_object = obj("Cockpit", [0, 0.62, 1.1], [look_at_walk, 0, 0], components=[
+        {"$type": "CockpitObject", "id": camera_ids["cockpit"], "Preset": "presets/cockpit.json",
+         "RefInner": inner_refs["ref"]}], children=[inner])
+    head["children"].append(cockpit_object)
+    aim, aim_id = cockpit.aim_object(ids)
 
     start = level_template["root"]["children"][2]["children"][0]
     systems = obj("Systems", children=[
@@ -825,16 +688,30 @@ def game_scene(level_template, model_template):
         obj("VibrationSystem", components=[{"$type": "VibrationSystem", "settings": "settings/vibration.json"},
                                            {"$type": "VibrationLogic"}, {"$type": "VibrationStoreLogic"}]),
         obj("MechSystem", components=[
-            {"$type": "MechSystem", "settings": "settings/mech.json", "data": {"MechObject": store_ids["mech_object"]}},
-            {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}]),
+            {"$type": "MechSystem", "settings": "settings/mech.json",
+             "data": {"MechObject": store_ids["mech_object"], "CurrentWeapon": cannon_l_id}},
+            {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
+            {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
+        obj("UnitsSystem", components=[{"$type": "UnitsSystem"}]),
+        obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}}]),
+        obj("JoystickSystem", components=[{"$type": "JoystickSystem"}, {"$type": "JoystickLogic"}]),
+        obj("CockpitSystem", components=[{"$type": "CockpitSystem", "data": {"CurrentCockpit": camera_ids["cockpit"]}}]),
+        obj("AimSystem", components=[
+            {"$type": "AimSystem", "data": {"AimObject": aim_id}}, {"$type": "AimLogic"}, {"$type": "MechAimLogic"},
+            {"$type": "MechCockpitRotateLogic"}, {"$type": "WeaponsAimLogic"}]),
+        obj("WeaponsSystem", components=[
+            {"$type": "WeaponsSystem", "data": {"weapons": [cannon_l_id, cannon_r_id, heavy_id]}},
+            {"$type": "WeaponsFireLogic"}, {"$type": "WeaponsReloadLogic"}, {"$type": "WeaponsSoundLogic"}]),
+        obj("BulletsSystem", components=[{"$type": "BulletsSystem"}, {"$type": "BulletsLogic"},
+                                         {"$type": "BulletsPoolLogic"}]),
     ])
     game_root = obj("Game", ident=store_ids["game_root"], children=[level_tree])
     mech = obj("Mech", start.get("position"), start.get("rotation"), components=[
         {"$type": "MechObject", "id": store_ids["mech_object"], "Preset": "presets/mech.json", "Ref": model_ref_id,
-         "Health": 100}], children=[model_tree])
+         "CockpitObject": camera_ids["cockpit"], "Health": 100}], children=[model_tree])
     # The levels bring their own sun, found first; this one lights the scene when a level has none.
     sun = obj("Sun", rotation=[45, -30, 0], components=[{"$type": "Light", "intensity": 1.0}])
-    return {"$type": "Scene", "objects": [systems, game_root, mech, sun]}
+    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun]}
 
 
 def main():
@@ -857,6 +734,15 @@ def main():
     out.write("mech/anims/walk.json", walk_clip())
     out.write("mech/anims/idle.json", idle_clip())
     out.write("mech/mech_animator.json", mech_animator())
+
+    for name, m in cockpit.MATERIALS.items():
+        out.write("materials/common/%s.json" % name, json.dumps(m))
+    out.write("cockpit/cockpit_animator.json", cockpit.cockpit_animator())
+    for name, clip in cockpit.cockpit_clips().items():
+        out.write("cockpit/anims/%s.json" % name, clip)
+    out.write("weapons/rotary_animator.json", cockpit.weapon_animator())
+    for name, clip in cockpit.weapon_clips().items():
+        out.write("weapons/anims/%s.json" % name, clip)
 
     templates = []
     for i, spec in enumerate(LEVELS):

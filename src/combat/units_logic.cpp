@@ -1,0 +1,95 @@
+#include "combat/units_logic.h"
+
+#include "audio/vibration_feature.h"
+#include "combat/ragdoll.h"
+#include "core/tools.h"
+
+namespace game {
+
+namespace {
+using platform::ForceKind;
+using platform::Object;
+using platform::Vec3;
+
+void SetActive(const platform::Ref<Object>& object, bool active) {
+    if (Object* o = object.Get()) o->SetActive(active);
+}
+} // namespace
+
+void UnitsLogic::OnCreate() {
+    UnitsEvents& events = UnitsSystem::Events();
+    events.UnitDamage.Subscribe(this, &UnitsLogic::UnitDamage);
+    events.FindNearUnits.Subscribe(this, &UnitsLogic::FindNearUnits);
+}
+
+void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
+    // A wreck takes no more damage: the rest of one bullet's splash on the same unit lands here too.
+    if (!unit || unit->IsDie) return;
+    const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
+    unit->Health -= bulletPreset ? bulletPreset->Damage : 0;
+    if (unit->Health <= 0) {
+        unit->IsDie = true;
+        unit->Health = 0;
+        UnitDestroy(*unit, bullet);
+        UnitsSystem::Events().UnitDie.Raise(unit);
+    }
+    UnitRef* ref = unit->Ref.Get();
+    Object* bar = ref ? ref->ProgressHealth.Get() : nullptr;
+    // The preset's full health is never 0: such presets are refused when they load.
+    if (bar && unit->Preset) bar->transform().SetLocalScale({unit->Health / unit->Preset->Health, 1, 1});
+}
+
+void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
+    UnitRef* ref = unit.Ref.Get();
+    if (!ref) return;
+    SetActive(ref->Model, false);
+    SetActive(ref->ModelDestroy, true);
+
+    // Under the impact but at the unit's own height: a hit high on a tower still throws its wreck
+    // from just above the tower's base, never downwards into the ground.
+    Vec3 origin = unit.transform().position();
+    Vec3 hit = bullet ? bullet->hitPoint : origin;
+    Vec3 centre(hit.x, origin.y + BlastHeight, hit.z);
+
+    if (auto* ragdoll = dynamic_cast<Ragdoll*>(ref->Ragdoll.Get())) {
+        SetActive(ref->IdleState, false);
+        SetActive(ref->RunState, false);
+        ragdoll->ActivateRagdoll();
+        for (const auto& body : ragdoll->Rigidbodies)
+            if (platform::Rigidbody* b = body.Get())
+                b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,
+                                     ForceKind::Impulse);
+    } else {
+        const UnitPreset* preset = unit.Preset.get();
+        if (preset && preset->FxDestroy) {
+            if (Object* fx = Tools::AddObject(*preset->FxDestroy, nullptr, false)) {
+                fx->transform().SetPositionAndRotation(origin, unit.transform().rotation());
+                fx->scene().Destroy(fx, FxDestroyLife);
+            }
+        }
+        const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
+        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
+                                                                 : nullptr);
+        if (Object* wreck = ref->ModelDestroy.Get())
+            for (Object* piece : wreck->children())
+                if (auto* body = piece->GetComponent<platform::Rigidbody>())
+                    body->AddExplosionForce(WreckBlastForce, centre, BlastRadius, BlastUpwardsModifier,
+                                            ForceKind::Impulse);
+    }
+
+    if (unit.Preset && unit.Preset->VibrationDestroy != VibrationEnum::None)
+        VibrationSystem::Events().VibrationPlay.Raise(unit.Preset->VibrationDestroy);
+}
+
+std::vector<UnitObject*> UnitsLogic::FindNearUnits(Vec3 point, float distance) {
+    std::vector<UnitObject*> near;
+    for (UnitObject* unit : scene().FindAll<UnitObject>())
+        if (unit->isActiveAndEnabled() && !unit->IsDie &&
+            platform::Distance(unit->transform().position(), point) <= distance)
+            near.push_back(unit);
+    return near;
+}
+
+IRONSTRIDE_REGISTER(UnitsLogic);
+
+} // namespace game

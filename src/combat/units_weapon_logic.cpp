@@ -1,0 +1,88 @@
+#include "combat/units_weapon_logic.h"
+
+#include "platform/math/random.h"
+
+namespace game {
+
+void UnitsWeaponLogic::Describe(platform::TypeBuilder<UnitsWeaponLogic>& t) {
+    t.RuntimeField("_isActive", &UnitsWeaponLogic::_isActive);
+}
+
+void UnitsWeaponLogic::OnCreate() {
+    MechSystem::Events().MechStatusChanged.Subscribe(this, &UnitsWeaponLogic::MechStatusChanged);
+}
+
+void UnitsWeaponLogic::MechStatusChanged(MechStatus status) {
+    // Any change ends a start still pending from a battle's first two seconds: a battle that is
+    // over never opens fire afterwards, and a repeated Battle restarts the delay instead of adding
+    // a second start.
+    StopAllRoutines();
+    switch (status) {
+    case MechStatus::None:
+    case MechStatus::BattleComplete:
+    case MechStatus::BattleFail:
+        _isActive = false;
+        break;
+    case MechStatus::Battle:
+        StartRoutine(StartFire());
+        for (const auto& ref : MechSystem::Data().targetUnits)
+            if (UnitObject* unit = ref.Get()) unit->IsActive = true;
+        break;
+    default:
+        break;
+    }
+}
+
+platform::Routine UnitsWeaponLogic::StartFire() {
+    co_await platform::Wait(FireDelay);
+    _isActive = true;
+}
+
+void UnitsWeaponLogic::OnLateFrame() {
+    if (!_isActive) return;
+    MechObject* mech = MechSystem::Data().MechObject.Get();
+    if (!mech) return;
+    platform::Vec3 mechPosition = mech->transform().position();
+    float dt = scene().time().deltaTime;
+    for (const auto& ref : MechSystem::Data().targetUnits)
+        if (UnitObject* unit = ref.Get()) UpdateUnit(*unit, mechPosition, dt);
+}
+
+void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt) {
+    UnitRef* parts = unit.Ref.Get();
+    platform::Object* weapon = parts ? parts->Weapon.Get() : nullptr;
+    if (!weapon) return;
+    if (unit.IsDie) {
+        weapon->SetActive(false);
+        return;
+    }
+    if (platform::Object* turret = parts->ModelTurret.Get()) turret->transform().LookAt(mechPosition);
+    if (parts->LookAtWeapon) weapon->transform().LookAt(mechPosition + platform::Vec3(0, AimHeight, 0));
+
+    unit.TimeFireWeapon -= dt;
+    if (unit.TimeFireWeapon > 0) return;
+    float duration = unit.Preset ? unit.Preset->FireDuration : 0;
+    unit.TimeFireWeapon = RandomRange(0.5f * duration, 1.5f * duration);
+
+    bool firing = !weapon->activeSelf();
+    weapon->SetActive(firing);
+    // A hit is decided when a burst ends, never when it starts.
+    if (!firing && RandomHit()) MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
+    if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
+        left->SetFloat("Active", firing ? 1.0f : 0.0f);
+        if (platform::Animator* right = parts->AnimControllerWeaponRight.Get())
+            right->SetFloat("Active", firing ? 1.0f : 0.0f);
+    }
+}
+
+float UnitsWeaponLogic::RandomRange(float min, float max) {
+    return platform::Random::Range(min, max);
+}
+
+bool UnitsWeaponLogic::RandomHit() {
+    return platform::Random::Range(0, 2) == 0;
+}
+
+IRONSTRIDE_REGISTER(UnitsWeaponLogic);
+
+} // namespace game

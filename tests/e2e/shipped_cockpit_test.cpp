@@ -1,0 +1,112 @@
+// The shipped cockpit from the pilot's seat: what a touch ray from the camera meets anywhere on the
+// screen, and what the aim ray from the pilot's head meets. Only the move button and the weapon
+// panels may catch a ray; the rest of the interior and the mech let every ray through.
+#include "e2e/shipped_game.h"
+
+#include "cockpit/cockpit_records.h"
+#include "combat/aim_feature.h"
+#include "combat/combat_records.h"
+#include "view/camera_feature.h"
+#include "platform/physics/physics_components.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using shipped::ShippedGame;
+
+namespace {
+
+constexpr float TouchDistance = 100; // the touch layer's ray length
+
+struct Seat {
+    ShippedGame& game = ShippedGame::Get();
+    CockpitRef* inner = nullptr;
+    platform::Camera* camera = nullptr;
+
+    Seat() {
+        if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get()) inner = cockpit->RefInner.Get();
+        if (CameraObject* rig = CameraSystem::Data().CameraObject.Get())
+            if (CameraRef* ref = rig->Ref.Get()) camera = ref->camera.Get();
+    }
+
+    // What a touch at pixel (x, y) from the bottom-left meets: null for nothing within reach.
+    platform::Collider* Touch(float x, float y) {
+        platform::CameraRay ray = camera->ScreenPointToRay({x, y, 0});
+        platform::PhysicsHit hit;
+        if (!game.scene.Module<platform::PhysicsModule>().Raycast(ray.origin, ray.direction, hit, TouchDistance,
+                                                                   platform::DefaultRaycastLayers))
+            return nullptr;
+        return hit.collider;
+    }
+    platform::Collider* TouchAt(const platform::Object& target) {
+        platform::Vec3 p = camera->WorldToScreenPoint(target.transform().position());
+        return Touch(p.x, p.y);
+    }
+    bool InMech(const platform::Collider* c) const {
+        return c && c->object().IsChildOf(&game.mech()->object());
+    }
+    bool IsControl(const platform::Collider* c) const {
+        return c && (c == inner->ButtonMove.Get() || c->object().GetComponent<CockpitWeaponRef>());
+    }
+
+    // Over a grid across the whole screen, every ray that stops on the mech stops on a control.
+    void ExpectOnlyControlsCatchTouches() {
+        const int w = camera->pixelWidth(), h = camera->pixelHeight();
+        for (int j = 0; j <= 18; ++j)
+            for (int i = 0; i <= 32; ++i) {
+                float x = w * i / 32.0f, y = h * j / 18.0f;
+                platform::Collider* c = Touch(x, y);
+                if (InMech(c)) {
+                    EXPECT_TRUE(IsControl(c)) << c->object().name() << " at " << x << ", " << y;
+                }
+            }
+    }
+};
+
+} // namespace
+
+TEST(ShippedCockpit, WalkingOnlyTheMoveButtonCatchesATouch) {
+    Seat seat;
+    ASSERT_EQ(seat.game.error, "");
+    ASSERT_TRUE(seat.inner && seat.camera && seat.inner->ButtonMove);
+    EXPECT_EQ(seat.game.mech()->MechStatus, MechStatus::MoveMode);
+    EXPECT_EQ(seat.TouchAt(seat.inner->ButtonMove->object()), seat.inner->ButtonMove.Get());
+    seat.ExpectOnlyControlsCatchTouches();
+    // Put away, the weapon panels cannot be touched through the dashboard.
+    for (auto& panel : seat.inner->WeaponRefs) {
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->object().activeInHierarchy());
+    }
+}
+
+TEST(ShippedCockpit, InBattleEachWeaponPanelCatchesItsTouch) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.inner->AnimController);
+    seat.inner->AnimController->SetTrigger("Battle");
+    seat.game.Step(60); // the panels' rise takes 0.7 s
+    ASSERT_EQ(seat.inner->WeaponRefs.size(), 2u);
+    for (auto& panel : seat.inner->WeaponRefs) {
+        ASSERT_TRUE(panel && panel->Weapon && panel->ProgressFill && panel->PanelSelect && panel->PanelReload);
+        platform::Collider* c = seat.TouchAt(panel->object());
+        ASSERT_TRUE(c) << panel->object().name();
+        EXPECT_EQ(c->object().GetComponent<CockpitWeaponRef>(), panel.Get()) << panel->object().name();
+    }
+    seat.ExpectOnlyControlsCatchTouches();
+    seat.inner->AnimController->SetTrigger("Move");
+    seat.game.Step(60);
+}
+
+TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.inner->PlayerHead);
+    AimObject* aim = AimSystem::Data().AimObject.Get();
+    ASSERT_TRUE(aim && aim->Preset);
+    const platform::Transform& head = seat.inner->PlayerHead->transform();
+    platform::Quat pitched = head.rotation() * platform::Euler(aim->Preset->AngleOffsetY, 0, 0);
+    platform::PhysicsHit hit;
+    if (seat.game.scene.Module<platform::PhysicsModule>().Raycast(
+            head.position(), platform::Rotate(pitched, platform::axis::Forward), hit, 300,
+            platform::DefaultRaycastLayers)) {
+        EXPECT_FALSE(seat.InMech(hit.collider)) << hit.collider->object().name();
+    }
+}

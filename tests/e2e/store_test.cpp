@@ -1,0 +1,82 @@
+// Stored progress from outside, on a fixture scene whose levels are a single waypoint: the first
+// late frame in move mode ends the route, the level number grows and every record is saved.
+#include "run_game.h"
+
+#include "platform/store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace e2e;
+
+namespace {
+
+GameRun RunRouteEnd(const std::string& dir) {
+    return RunGame({"--no-render", "--assets", FixtureAssets(), "--scene", "RouteEnd", "--frames", "12",
+                    "--fixed-dt", "0.02", "--data-dir", dir + "/data", "--log", dir + "/game.log", "--trace",
+                    dir + "/trace.txt"});
+}
+
+std::string Stored(const std::string& dir, const std::string& key) {
+    return platform::KeyValueStore::Open(dir + "/data").GetString(key);
+}
+
+std::vector<std::string> ErrorLines(const std::string& dir) {
+    std::vector<std::string> errors;
+    for (const std::string& line : Lines(ReadFile(dir + "/game.log")))
+        if (line.rfind("error", 0) == 0) errors.push_back(line);
+    return errors;
+}
+
+} // namespace
+
+TEST(StoredProgress, RouteEndIsSavedAndTheNextRunContinuesFromIt) {
+    std::string dir = TempDir("progress");
+    ASSERT_EQ(RunRouteEnd(dir).exitCode, 0);
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2})");
+    EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
+    EXPECT_EQ(Stored(dir, "vibration"), R"({"Volume":1.0})");
+
+    GameRun second = RunRouteEnd(dir);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    // Started on level 2, ended its route: 3.
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":3,"levelCount":2})");
+    EXPECT_TRUE(ErrorLines(dir).empty());
+}
+
+// Whatever is wrong with what was stored, the run starts from the defaults (level 1, so the route's
+// end stores 2), says so in exactly one log line, and its save leaves good records behind.
+TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
+    struct Case {
+        const char* name;
+        const char* storedLevel;   // text put under "level"; null: damage the file instead
+        const char* logMentions;
+    };
+    const Case cases[] = {
+        {"damaged_file", nullptr, "is damaged"},
+        {"not_json", R"({"levelLoop":0,"levelNumber":4,)", "Stored LevelStore under \"level\" is unreadable"},
+        {"wrong_type", R"({"levelLoop":0,"levelNumber":"four","levelCount":5})", "is unreadable"},
+        {"not_an_object", R"([0, 4, 5])", "is unreadable"},
+        {"level_below_one", R"({"levelLoop":0,"levelNumber":0,"levelCount":5})", "levelNumber 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = TempDir(std::string("bad_") + c.name);
+        std::filesystem::create_directories(dir + "/data");
+        if (c.storedLevel) {
+            platform::KeyValueStore::Open(dir + "/data").SetString("level", c.storedLevel);
+        } else {
+            std::ofstream(dir + "/data/store.db", std::ios::binary) << std::string(4096, 'x');
+        }
+
+        GameRun run = RunRouteEnd(dir);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> errors = ErrorLines(dir);
+        ASSERT_EQ(errors.size(), 1u) << run.output;
+        EXPECT_NE(errors[0].find(c.logMentions), std::string::npos) << errors[0];
+        EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2})");
+        EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
+    }
+}
