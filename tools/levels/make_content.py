@@ -619,9 +619,10 @@ def build_level(spec):
 # --- the game scene ---------------------------------------------------------------------------------
 
 
-def cockpit_preset_path():
-    # Hand-made tuning: the scene places the cockpit in the preset's walking pose.
-    return os.path.join(ASSETS, "presets", "cockpit.json")
+def load_asset(relative):
+    """A hand-made or another tool's asset that the generated scene builds on."""
+    with open(os.path.join(ASSETS, relative), encoding="utf-8") as f:
+        return json.load(f)
 
 
 def game_scene(level_template, model_template):
@@ -642,14 +643,23 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
-    # The weapons stand on the torso, in front of the arm pods, where the pilot sees their muzzles at
-    # the lower corners of the windshield: the rotary pair one on each side, the heavy gun on the
-    # right. Only the selected kind is shown (the cockpit swaps them), so the pair starts out.
+    # The weapons (the weapons' own models) stand on the torso, in front of the arm pods, where the
+    # pilot sees their muzzles at the lower corners of the windshield: the rotary pair one on each
+    # side, the heavy gun on the right. Only the selected kind is shown (the cockpit swaps them), so
+    # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
-    cannon_l, cannon_l_id = cockpit.weapon(ids, "Rotary Cannon L", cockpit.ROTARY_PRESET, [-3.0, 2.6, 2.6], False, True)
-    cannon_r, cannon_r_id = cockpit.weapon(ids, "Rotary Cannon R", cockpit.ROTARY_PRESET, [3.0, 2.6, 2.6], False, True)
-    heavy, heavy_id = cockpit.weapon(ids, "Heavy Rotary", cockpit.HEAVY_PRESET, [2.7, 2.7, 2.4], True, False)
-    torso["children"] += [cannon_l, cannon_r, heavy]
+
+    def weapon(model, name, position, scale, active):
+        tree, mapping = renumber(load_asset("presets/weapons/models/%s.json" % model)["root"], ids)
+        tree.update({"name": name, "position": r3(position), "scale": r3([scale] * 3)})
+        if not active:
+            tree["active"] = False
+        torso["children"].append(tree)
+        return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
+
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.0, 2.6, 2.6], 1.6, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.0, 2.6, 2.6], 1.6, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [2.7, 2.7, 2.4], 1.4, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
@@ -665,8 +675,7 @@ def game_scene(level_template, model_template):
     # The camera rides on the pilot's eye, so a follow step finds it on its target already.
     player_head = find(inner, "Player Head")
     player_head["children"] = [camera]
-    with open(os.path.join(cockpit_preset_path()), encoding="utf-8") as f:
-        look_at_walk = json.load(f)["LookAtWalk"]
+    look_at_walk = load_asset("presets/cockpit.json")["LookAtWalk"]  # the scene starts in the walking pose
     cockpit_object = obj("Cockpit", [0, 0.62, 1.1], [look_at_walk, 0, 0], components=[
         {"$type": "CockpitObject", "id": camera_ids["cockpit"], "Preset": "presets/cockpit.json",
          "RefInner": inner_refs["ref"]}], children=[inner])
@@ -711,7 +720,16 @@ def game_scene(level_template, model_template):
          "CockpitObject": camera_ids["cockpit"], "Health": 100}], children=[model_tree])
     # The levels bring their own sun, found first; this one lights the scene when a level has none.
     sun = obj("Sun", rotation=[45, -30, 0], components=[{"$type": "Light", "intensity": 1.0}])
-    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun]}
+    # The screen canvas: the cockpit's touch layer is built under its host when the level starts.
+    canvas = obj("Screen Canvas", components=[
+        {"$type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+         "matchWidthOrHeight": 0.5},
+        {"$type": "UIEventSystem"},
+        {"$type": "CockpitUISystem", "settings": "ui/cockpit_ui_settings.json"}], children=[
+        obj("Cockpit UI", components=[
+            {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+            {"$type": "CockpitUILogic"}])])
+    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun, canvas]}
 
 
 def main():
@@ -740,9 +758,6 @@ def main():
     out.write("cockpit/cockpit_animator.json", cockpit.cockpit_animator())
     for name, clip in cockpit.cockpit_clips().items():
         out.write("cockpit/anims/%s.json" % name, clip)
-    out.write("weapons/rotary_animator.json", cockpit.weapon_animator())
-    for name, clip in cockpit.weapon_clips().items():
-        out.write("weapons/anims/%s.json" % name, clip)
 
     templates = []
     for i, spec in enumerate(LEVELS):
