@@ -18,7 +18,9 @@ import os
 import random
 import sys
 
-import cockpit
+# The sibling modules, however this file is loaded (tools/units loads it by path for its helpers).
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cockpit  # noqa: E402
 from scene_build import ASSETS, Ids, Output, count_objects, dump, lit, mesh, obj, r3, renumber, shape
 
 
