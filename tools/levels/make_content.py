@@ -112,7 +112,7 @@ def walk_route(route, battles, name):
                 done[i] = True
                 if target >= len(route):
                     raise SystemExit("%s: battle point %d is detected after the last waypoint" % (name, i + 1))
-                detected_at[i] = (target, math.hypot(route[target][0] - x, route[target][1] - z))
+                detected_at[i] = (target, math.hypot(route[target][0] - x, route[target][1] - z), (x, z))
                 yaw = yaw_of(bx - x, bz - z)
                 target += 1
                 break
@@ -373,6 +373,57 @@ LEVELS = [
 ]
 
 
+# Enemy units (the units' own templates, units/*.json) around each battle point: what each level
+# fields, and how many at its first battle point (one more at each later one). Radii keep them off
+# props and each other; the slowest units may stand nearer the mech than the fast ones.
+UNIT_KINDS = {  # template: (clearance radius, nearest distance to the mech at detection)
+    "soldier": (1.5, 30), "buggy": (3.5, 46), "tank": (4.5, 32), "tower": (3.5, 30),
+    "hangar_buggy": (7.5, 40), "hangar_tank": (7.5, 40),
+}
+LEVEL_UNITS = [
+    (["soldier", "soldier", "buggy"], 3),
+    (["soldier", "buggy", "tank"], 3),
+    (["tank", "tower", "soldier", "soldier"], 3),
+    (["tank", "buggy", "tower", "hangar_buggy"], 4),
+    (["tower", "tank", "hangar_tank", "soldier", "buggy"], 4),
+]
+AIM_SPREAD = 36  # degrees either side of the battle point's middle, as the mech sees it: the cockpit turns 40
+
+
+def place_units(level_index, battles, detected, clear, seed):
+    """Units for each battle point, inside its radius (where detection gathers them), in front of
+    the mech within the cockpit's turn, and far enough that a running unit does not reach the
+    failing distance at once. Returns one list of template instances per battle point."""
+    rng = random.Random(seed * 7 + 1)  # its own stream: the props' placement stays as it was
+    kinds, first = LEVEL_UNITS[level_index]
+    out = []
+    for bi, (bx, bz, radius) in enumerate(battles):
+        mx, mz = detected[bi][2]
+        facing = yaw_of(bx - mx, bz - mz)
+        placed = []
+        want = first + bi
+        tries = 0
+        while len(placed) < want and tries < 2000:
+            tries += 1
+            kind = kinds[(len(placed) + tries // 250) % len(kinds)]  # a kind with no room gives way
+            keep, nearest = UNIT_KINDS[kind]
+            a = rng.uniform(0, 2 * math.pi)
+            d = rng.uniform(0.05, 0.95) * radius
+            x, z = bx + math.sin(a) * d, bz + math.cos(a) * d
+            to_mech = math.hypot(x - mx, z - mz)
+            off = (yaw_of(x - mx, z - mz) - facing + 180) % 360 - 180
+            if to_mech < nearest or abs(off) > AIM_SPREAD or not clear.free(x, z, keep, keep_from_zones=False):
+                continue
+            clear.take(x, z, keep)
+            placed.append({"template": "units/%s.json" % kind, "name": "Unit %d" % (len(placed) + 1),
+                           "position": r3([x, 0, z]), "rotation": r3([0, yaw_of(mx - x, mz - z), 0])})
+        if len(placed) < want:
+            raise SystemExit("level %d: battle point %d has room for %d of %d units"
+                             % (level_index + 1, bi + 1, len(placed), want))
+        out.append(placed)
+    return out
+
+
 def palette_material(palette, name):
     return "materials/%s/%s.json" % (palette, name)
 
@@ -393,7 +444,7 @@ def build_level(spec):
     route = spec["route"]
     battles = [place_battle(route, *b) for b in spec["battles"]]
     samples, detected = walk_route(route, battles, name)
-    for i, (wp, left) in enumerate(detected):
+    for i, (wp, left, _) in enumerate(detected):
         if wp != spec["battles"][i][0]:
             raise SystemExit("%s: battle point %d is detected on the way to waypoint %d, not %d"
                              % (name, i + 1, wp, spec["battles"][i][0]))
@@ -587,6 +638,9 @@ def build_level(spec):
             continue
         mountains.append(shape("Mountain %d" % (len(mountains) + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z],
                                [w, h, d], [0, rng.uniform(0, 360), 0]))
+
+    for area, units in zip(battle_objects, place_units(LEVELS.index(spec), battles, detected, clear, spec["seed"])):
+        area["children"].append(obj("Units", children=units))
 
     sun = spec["sun"]
     ground = shape("Ground", "ground", P("ground"), [cx, 0, cz], [extent, 1, extent], collider=False)
