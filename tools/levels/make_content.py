@@ -758,7 +758,8 @@ def game_scene(level_template, model_template):
             {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
             {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
         obj("UnitsSystem", components=[{"$type": "UnitsSystem"}]),
-        obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}}]),
+        obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},
+                                        {"$type": "CameraInitLogic"}, {"$type": "CameraFollowLogic"}]),
         obj("JoystickSystem", components=[{"$type": "JoystickSystem"}, {"$type": "JoystickLogic"}]),
         obj("CockpitSystem", components=[{"$type": "CockpitSystem", "data": {"CurrentCockpit": camera_ids["cockpit"]}}]),
         obj("AimSystem", components=[
@@ -785,7 +786,8 @@ def game_scene(level_template, model_template):
         obj("Cockpit UI", components=[
             {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
             {"$type": "CockpitUILogic"}])])
-    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun, canvas]}
+    fps = obj("FPS Display", components=[{"$type": "FPSDisplay", "show": True, "setTo60FPS": True}])
+    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun, canvas, fps]}
 
 
 def main():
