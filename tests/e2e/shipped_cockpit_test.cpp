@@ -4,9 +4,12 @@
 #include "e2e/shipped_game.h"
 
 #include "cockpit/cockpit_records.h"
+#include "cockpit/cockpit_ui_feature.h"
 #include "combat/aim_feature.h"
 #include "combat/combat_records.h"
 #include "view/camera_feature.h"
+#include "core/game_feature.h"
+#include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +112,31 @@ TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
             platform::DefaultRaycastLayers)) {
         EXPECT_FALSE(seat.InMech(hit.collider)) << hit.collider->object().name();
     }
+}
+
+// The touch layer over the shipped cockpit: a press on the move button walks the mech down the
+// road, the release stops it.
+TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.camera);
+    GameSystem::Events().GameLevelLoad.Raise(); // back on the start point, in move mode
+    CockpitUISystem::Events().Show.Raise();
+    seat.game.Step(1);
+    MechObject& mech = *seat.game.mech();
+    const platform::Vec3 start = mech.transform().position();
+    auto& input = seat.game.scene.Module<platform::InputModule>().input();
+
+    platform::Vec3 button = seat.camera->WorldToScreenPoint(seat.inner->ButtonMove->object().transform().position());
+    input.PushPointerPixels(platform::PointerPhase::Down, {button.x, button.y});
+    seat.game.Step(31);
+    EXPECT_EQ(mech.CurrentSpeed, mech.Preset->SpeedMove);
+    // Half a second at 3 x SpeedMove units per second, less a frame.
+    EXPECT_NEAR(platform::Distance(mech.transform().position(), start), 0.5f * 3 * mech.Preset->SpeedMove, 1.0f);
+
+    input.PushPointerPixels(platform::PointerPhase::Up, {button.x, button.y});
+    seat.game.Step(1);
+    EXPECT_EQ(mech.CurrentSpeed, 0);
+    const platform::Vec3 stopped = mech.transform().position();
+    seat.game.Step(10);
+    EXPECT_EQ(mech.transform().position(), stopped);
 }
