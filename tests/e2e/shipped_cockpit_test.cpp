@@ -9,6 +9,7 @@
 #include "combat/combat_records.h"
 #include "view/camera_feature.h"
 #include "core/game_feature.h"
+#include "core/tools.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
 
@@ -139,4 +140,37 @@ TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     const platform::Vec3 stopped = mech.transform().position();
     seat.game.Step(10);
     EXPECT_EQ(mech.transform().position(), stopped);
+}
+
+// The interior's controller as the cockpit drives it: the alert brings up the battle sight, the
+// battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
+// back to the route puts the panels away.
+TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.inner->AnimController);
+    platform::Animator& anim = *seat.inner->AnimController;
+    platform::Object* prompt = Tools::FindChild(&seat.inner->object(), "Battle Prompt");
+    platform::Object* weapons = Tools::FindChild(&seat.inner->object(), "Panel Weapons");
+    ASSERT_TRUE(prompt && weapons);
+    static int swaps = 0;
+    CockpitSystem::Events().ChangeModelWeapon.Subscribe([] { ++swaps; });
+
+    anim.SetBool("Battle button", true);
+    seat.game.Step(2);
+    EXPECT_TRUE(prompt->activeSelf());
+    anim.SetBool("Battle button", false);
+    anim.SetTrigger("Battle");
+    seat.game.Step(60);
+    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_TRUE(weapons->activeSelf());
+
+    anim.SetTrigger("Change weapon");
+    seat.game.Step(45);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(weapons->activeSelf());
+
+    anim.SetTrigger("Move");
+    seat.game.Step(60);
+    EXPECT_FALSE(weapons->activeSelf());
+    EXPECT_EQ(swaps, 1);
 }
