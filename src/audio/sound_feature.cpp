@@ -1,9 +1,9 @@
 #include "audio/sound_feature.h"
 
 #include "core/store_feature.h"
+#include "platform/math/random.h"
 
 #include <filesystem>
-#include <random>
 
 namespace game {
 
@@ -48,11 +48,7 @@ float EffectiveVolume(const SoundPreset& preset) {
 
 float DrawPitch(const SoundPreset& preset) {
     float lo = preset.Pitch + preset.RandomPitchMin, hi = preset.Pitch + preset.RandomPitchMax;
-    if (!(hi > lo)) return lo;
-    // Pitch variety needs no particular sequence; a fixed seed keeps runs repeatable.
-    static std::mt19937 generator(1);
-    float u = float(generator() - generator.min()) / float(generator.max() - generator.min()); // [0, 1]
-    return lo + (hi - lo) * u;
+    return platform::Random::Range(lo, hi);
 }
 
 SoundObject* CreateSoundObject(const platform::AssetRef<SoundPreset>& preset) {

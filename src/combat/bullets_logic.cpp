@@ -1,6 +1,6 @@
 #include "combat/bullets_logic.h"
 
-#include "combat/weapon_random.h"
+#include "platform/math/random.h"
 #include "core/tools.h"
 
 namespace game {
@@ -26,8 +26,8 @@ void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) 
     t.SetPosition(firePoint->transform().position());
     if (float scatter = bulletPreset->Scatter; scatter > 0) {
         // Sideways and up or down only: a scattered bullet flies parallel to the aim line.
-        float x = WeaponRandom::Range(-scatter, scatter);
-        float y = WeaponRandom::Range(-scatter, scatter);
+        float x = platform::Random::Range(-scatter, scatter);
+        float y = platform::Random::Range(-scatter, scatter);
         t.Translate({x, y, 0}, platform::Space::Self);
     }
     BulletsSystem::Data().ListActiveBullets.push_back(bullet);

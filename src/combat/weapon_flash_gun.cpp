@@ -1,6 +1,6 @@
 #include "combat/weapon_flash_gun.h"
 
-#include "combat/weapon_random.h"
+#include "platform/math/random.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ void FlashGun::OnLateFrame() {
         _timer = Delay;
     } else {
         _timer = TimeFlash;
-        flash->transform().Rotate({0, 0, float(WeaponRandom::Range(-10, 10))}, platform::Space::Self);
+        flash->transform().Rotate({0, 0, float(platform::Random::Range(-10, 10))}, platform::Space::Self);
     }
     flash->SetActive(!flash->activeSelf());
 }

@@ -5,6 +5,7 @@
 #include "platform/app/trace.h"
 #include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
+#include "platform/math/random.h"
 #include "platform/audio/audio_components.h"
 #include "platform/haptics/haptics.h"
 #include "platform/input/input.h"
@@ -50,6 +51,7 @@ bool App::Init(std::string& error) {
     }
 
     auto& db = AssetDatabase::Default();
+    Random::Seed(_options.seed);
     std::string assets = _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
     if (!db.AddRoot(assets, "assets")) {
         error = "no asset folder at " + assets;
