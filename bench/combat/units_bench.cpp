@@ -19,7 +19,8 @@ struct Battle {
     explicit Battle(int units) {
         world.scene.time().fixedFrameDuration = 1.0f / 60;
         db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets");
-        for (const char* kind : {"units/tank.json", "units/buggy.json", "units/soldier.json", "units/tower.json"})
+        for (const char* kind :
+             {"units/tank.json", "units/buggy.json", "units/soldier.json", "units/tower.json"})
             kinds.push_back(db.Load<platform::Template>(kind));
         // Far enough that nobody arrives during the run.
         world.mech->transform().SetPosition({0, 0, -20000});
@@ -37,7 +38,8 @@ struct Battle {
 
 void UnitsBattleFrame(benchmark::State& state) {
     Battle battle(int(state.range(0)));
-    for (auto _ : state) battle.world.Step(1);
+    for (auto _ : state)
+        battle.world.Step(1);
     state.counters["units"] = double(state.range(0));
     state.counters["hits"] = double(battle.world.damage.size());
 }

@@ -57,7 +57,8 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         ragdoll->ActivateRagdoll();
         for (const auto& body : ragdoll->Rigidbodies)
             if (platform::Rigidbody* b = body.Get())
-                b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier, ForceKind::Impulse);
+                b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,
+                                     ForceKind::Impulse);
     } else {
         const UnitPreset* preset = unit.Preset.get();
         if (preset && preset->FxDestroy) {
@@ -67,7 +68,8 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
             }
         }
         const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get() : nullptr);
+        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
+                                                                 : nullptr);
         if (Object* wreck = ref->ModelDestroy.Get())
             for (Object* piece : wreck->children())
                 if (auto* body = piece->GetComponent<platform::Rigidbody>())

@@ -16,8 +16,8 @@ class UnitsLogic : public platform::Component {
     static constexpr float WreckBlastForce = 40;
     static constexpr float BlastRadius = 5;
     static constexpr float BlastUpwardsModifier = 2;
-    static constexpr float BlastHeight = 1;     // the centre's height above the unit's origin
-    static constexpr float FxDestroyLife = 5;   // seconds before the destruction effect is removed
+    static constexpr float BlastHeight = 1;   // the centre's height above the unit's origin
+    static constexpr float FxDestroyLife = 5; // seconds before the destruction effect is removed
 
     void OnCreate() override;
     void UnitDamage(UnitObject* unitObject, BulletObject* bulletObject);

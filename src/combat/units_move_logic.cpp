@@ -55,10 +55,11 @@ void UnitsMoveLogic::OnLateFrame() {
         platform::Vec3 position = t.position();
         // A full 3D look: a unit below the mech tilts up toward it. Standing on the mech's origin it
         // keeps its heading (there is no direction to look in).
-        platform::Quat rotation = target != position ? platform::LookRotation(target - position) : t.rotation();
+        platform::Quat rotation =
+            target != position ? platform::LookRotation(target - position) : t.rotation();
         // One placement for both: each change marks the unit's whole tree (look, wreck, bar) stale.
-        t.SetPositionAndRotation(position + rotation * platform::axis::Forward * (unit->Preset->SpeedMove * dt),
-                                 rotation);
+        t.SetPositionAndRotation(
+            position + rotation * platform::axis::Forward * (unit->Preset->SpeedMove * dt), rotation);
     }
 }
 

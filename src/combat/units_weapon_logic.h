@@ -15,8 +15,8 @@ namespace game {
 
 class UnitsWeaponLogic : public platform::Component {
   public:
-    static constexpr float FireDelay = 2;      // seconds of held fire at the start of every battle
-    static constexpr float AimHeight = 5;      // guns aim this far above the mech's origin (its body)
+    static constexpr float FireDelay = 2; // seconds of held fire at the start of every battle
+    static constexpr float AimHeight = 5; // guns aim this far above the mech's origin (its body)
 
     void OnCreate() override;
     void OnLateFrame() override;
@@ -30,7 +30,7 @@ class UnitsWeaponLogic : public platform::Component {
     float RandomRange(float min, float max); // closed range
     bool RandomHit();                        // a whole number from {0, 1}: 0 hits
 
-    bool _isActive = false; // units fire
+    bool _isActive = false;  // units fire
     std::mt19937 _random{1}; // bursts need no particular sequence; a fixed seed keeps runs repeatable
 };
 

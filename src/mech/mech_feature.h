@@ -15,8 +15,6 @@
 
 namespace game {
 
-struct UnitObject;
-
 struct MechPreset : platform::Asset {
     std::string Name;
     platform::AssetRef<platform::Asset> Icon;             // image

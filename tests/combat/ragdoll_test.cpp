@@ -69,7 +69,8 @@ struct Figure {
 
 template <class T> std::vector<T*> Listed(const std::vector<platform::Ref<T>>& refs) {
     std::vector<T*> out;
-    for (auto& r : refs) out.push_back(r.Get());
+    for (auto& r : refs)
+        out.push_back(r.Get());
     return out;
 }
 
@@ -146,9 +147,12 @@ TEST(Ragdoll, OperationsSwitchTheMainPartsAndTheLimbs) {
         op->invoke(f.ragdoll);
         Collider& main = *f.ragdoll->MainCollider;
         EXPECT_EQ(main.enabled() && !main.isTrigger, c.to.mainSolid);
-        EXPECT_EQ(!f.ragdoll->MainRigibody->isKinematic && f.ragdoll->MainRigibody->useGravity, c.to.mainLoose);
-        for (auto& col : f.ragdoll->Colliders) EXPECT_EQ(col->enabled() && !col->isTrigger, c.to.limbsSolid);
-        for (auto& b : f.ragdoll->Rigidbodies) EXPECT_EQ(!b->isKinematic && b->useGravity, c.to.limbsLoose);
+        EXPECT_EQ(!f.ragdoll->MainRigibody->isKinematic && f.ragdoll->MainRigibody->useGravity,
+                  c.to.mainLoose);
+        for (auto& col : f.ragdoll->Colliders)
+            EXPECT_EQ(col->enabled() && !col->isTrigger, c.to.limbsSolid);
+        for (auto& b : f.ragdoll->Rigidbodies)
+            EXPECT_EQ(!b->isKinematic && b->useGravity, c.to.limbsLoose);
         // Only DeActivate Ragdoll hands the soldier back to its animation.
         EXPECT_EQ(animator->enabled(), std::string(c.operation) == "DeActivate Ragdoll");
     }
@@ -179,7 +183,8 @@ TEST(Ragdoll, TheFigureFallsAsOneJointedBody) {
     std::vector<Vec3> anchors;
     for (Object* limb : f.limbs)
         if (auto* joint = limb->GetComponent<platform::CharacterJoint>())
-            anchors.push_back(joint->connectedBody->transform().InverseTransformPoint(limb->transform().position()));
+            anchors.push_back(
+                joint->connectedBody->transform().InverseTransformPoint(limb->transform().position()));
     f.ragdoll->ActivateRagdoll();
     for (auto& b : f.ragdoll->Rigidbodies)
         b->AddExplosionForce(100, {3, 1, -1}, 5, 2, platform::ForceKind::Impulse);
@@ -195,13 +200,15 @@ TEST(Ragdoll, TheFigureFallsAsOneJointedBody) {
         if (auto* joint = limb->GetComponent<platform::CharacterJoint>()) {
             ASSERT_TRUE(joint->id());
             Vec3 held = joint->connectedBody->transform().TransformPoint(anchors[j++]);
-            EXPECT_LT(Distance(held, p), 0.05f) << "still joined to " << joint->connectedBody->object().name();
+            EXPECT_LT(Distance(held, p), 0.05f)
+                << "still joined to " << joint->connectedBody->object().name();
         }
     }
     // The figure moved away from the blast as a whole: every limb within a body length of the pelvis.
     Vec3 pelvis = f.limbs[0]->transform().position();
     EXPECT_GT(pelvis.z, 0.2f);
-    for (Object* limb : f.limbs) EXPECT_LT(Distance(limb->transform().position(), pelvis), 1.2f);
+    for (Object* limb : f.limbs)
+        EXPECT_LT(Distance(limb->transform().position(), pelvis), 1.2f);
     EXPECT_FALSE(f.ragdoll->MainCollider->enabled());
 }
 

@@ -160,14 +160,16 @@ class UnitWorld {
     void Targets(const std::vector<UnitObject*>& units) {
         auto& targets = MechSystem::Data().targetUnits;
         targets.clear();
-        for (UnitObject* u : units) targets.emplace_back(u);
+        for (UnitObject* u : units)
+            targets.emplace_back(u);
     }
     void Status(MechStatus s) {
         mech->MechStatus = s;
         MechSystem::Events().MechStatusChanged.Raise(s);
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scene.Step(0);
+        for (int i = 0; i < frames; ++i)
+            scene.Step(0);
     }
     int CountNamed(const std::string& name) const {
         int n = 0;

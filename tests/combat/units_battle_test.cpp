@@ -20,7 +20,8 @@ struct UnitBattle : ::testing::Test {
 TEST_F(UnitBattle, BattleSwitchesEveryTargetToRunningAndRunsTheMobileOnes) {
     UnitObject* runner = world.AddUnit("runner", {.position = {0, 0, 40}, .speedMove = 6, .idleRun = true});
     UnitObject* gun = world.AddUnit("gun", {.position = {20, 0, 0}, .idleRun = true});
-    UnitObject* bystander = world.AddUnit("bystander", {.position = {0, 0, -30}, .speedMove = 6, .idleRun = true});
+    UnitObject* bystander =
+        world.AddUnit("bystander", {.position = {0, 0, -30}, .speedMove = 6, .idleRun = true});
     world.Targets({runner, gun});
 
     world.Status(MechStatus::Aim);
@@ -84,7 +85,8 @@ TEST_F(UnitBattle, ReturnFireStartsTwoSecondsIntoTheBattle) {
 }
 
 TEST_F(UnitBattle, ABurstUnderWayAtTheStartEndsOnTheFirstActiveFrame) {
-    UnitObject* gunner = world.AddUnit("gunner", {.position = {0, 0, 30}, .weapon = true, .weaponActive = true});
+    UnitObject* gunner =
+        world.AddUnit("gunner", {.position = {0, 0, 30}, .weapon = true, .weaponActive = true});
     world.Targets({gunner});
     world.Status(MechStatus::Battle);
     world.Step(2 * FramesPerSecond);
@@ -97,7 +99,8 @@ TEST_F(UnitBattle, ABurstUnderWayAtTheStartEndsOnTheFirstActiveFrame) {
 TEST_F(UnitBattle, ABattleEndedEarlyNeverOpensFire) {
     for (MechStatus end : {MechStatus::BattleComplete, MechStatus::BattleFail, MechStatus::None}) {
         SCOPED_TRACE(int(end));
-        UnitObject* gunner = world.AddUnit("gunner", {.position = {0, 0, 30}, .fireDuration = 0.1f, .weapon = true});
+        UnitObject* gunner =
+            world.AddUnit("gunner", {.position = {0, 0, 30}, .fireDuration = 0.1f, .weapon = true});
         world.Targets({gunner});
         world.Status(MechStatus::Battle);
         world.Step(FramesPerSecond);
@@ -122,8 +125,8 @@ TEST_F(UnitBattle, ABattleEndedEarlyNeverOpensFire) {
 // Bursts and pauses alternate, each 0.5 to 1.5 FireDuration long; only an ended burst may hit, for
 // the preset's Damage, on about half of them.
 TEST_F(UnitBattle, EndedBurstsHitTheMechOnAnEvenChance) {
-    UnitObject* gunner = world.AddUnit("gunner", {.position = {0, 0, 30}, .fireDuration = 0.5f, .damage = 7,
-                                                 .weapon = true});
+    UnitObject* gunner =
+        world.AddUnit("gunner", {.position = {0, 0, 30}, .fireDuration = 0.5f, .damage = 7, .weapon = true});
     world.Targets({gunner});
     world.Status(MechStatus::Battle);
     world.Step(2 * FramesPerSecond);
@@ -157,7 +160,8 @@ TEST_F(UnitBattle, EndedBurstsHitTheMechOnAnEvenChance) {
     int hits = int(world.damage.size());
     EXPECT_GT(hits, ends * 0.4);
     EXPECT_LT(hits, ends * 0.6);
-    for (float d : world.damage) EXPECT_FLOAT_EQ(d, 7);
+    for (float d : world.damage)
+        EXPECT_FLOAT_EQ(d, 7);
 }
 
 TEST_F(UnitBattle, TurretAndGunTrackTheMechAndTheGunControllersFollowTheBursts) {
@@ -189,7 +193,8 @@ TEST_F(UnitBattle, TurretAndGunTrackTheMechAndTheGunControllersFollowTheBursts) 
     // Both gun controllers follow the burst, on and off.
     EXPECT_EQ(left->GetFloat("Active"), 1);
     EXPECT_EQ(right->GetFloat("Active"), 1);
-    while (gun->activeSelf()) world.Step(1);
+    while (gun->activeSelf())
+        world.Step(1);
     EXPECT_EQ(left->GetFloat("Active"), 0);
     EXPECT_EQ(right->GetFloat("Active"), 0);
 
@@ -202,8 +207,8 @@ TEST_F(UnitBattle, TurretAndGunTrackTheMechAndTheGunControllersFollowTheBursts) 
 }
 
 TEST_F(UnitBattle, ADestroyedUnitsWeaponGoesOffAndNeverFiresAgain) {
-    UnitObject* gunner = world.AddUnit("gunner", {.position = {0, 0, 30}, .health = 5, .fireDuration = 0.2f,
-                                                 .weapon = true});
+    UnitObject* gunner =
+        world.AddUnit("gunner", {.position = {0, 0, 30}, .health = 5, .fireDuration = 0.2f, .weapon = true});
     world.Targets({gunner});
     world.Status(MechStatus::Battle);
     world.Step(2 * FramesPerSecond);

@@ -73,7 +73,8 @@ TEST_F(ShippedUnits, EveryKindDiesIntoItsWreck) {
         ref.ModelDestroy->GetComponentsInChildren(bodies);
         ASSERT_FALSE(bodies.empty());
         std::vector<Vec3> before;
-        for (auto* b : bodies) before.push_back(b->transform().position());
+        for (auto* b : bodies)
+            before.push_back(b->transform().position());
         world.Step(4 * 30);
         int moved = 0;
         for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -82,6 +83,24 @@ TEST_F(ShippedUnits, EveryKindDiesIntoItsWreck) {
             moved += Distance(p, before[i]) > 0.3f;
         }
         EXPECT_GE(moved, int(bodies.size()) / 2) << "the blast throws the wreck about";
+    }
+}
+
+// A bullet's splash raises one damage event per collider of a unit that it holds: each living kind
+// offers one, so a hit anywhere on it costs one bullet's Damage, never two.
+TEST_F(ShippedUnits, ASplashOnALivingUnitFindsOneOfItsColliders) {
+    float x = -60;
+    for (const char* path : {"units/tank.json", "units/buggy.json", "units/soldier.json", "units/tower.json",
+                             "units/hangar_buggy.json"}) {
+        SCOPED_TRACE(path);
+        Object* root = Place(path, {x += 30, 0, 40});
+        auto* unit = root->GetComponentInChildren<UnitObject>();
+        ASSERT_TRUE(unit);
+        Vec3 centre = unit->transform().position() + Vec3(0, 1.5f, 0);
+        int found = 0;
+        for (platform::Collider* c : platform::Physics::OverlapSphere(centre, 4)) // a heavy shell's reach
+            found += c->GetComponentInParent<UnitObject>() == unit;
+        EXPECT_EQ(found, 1);
     }
 }
 
@@ -106,8 +125,10 @@ TEST_F(ShippedUnits, TheSoldiersRagdollIsAuthoredAndHoldsTogether) {
     copyRagdoll->InitRagdoll();
     EXPECT_EQ(copyRagdoll->Rigidbodies, copiedBodies);
     EXPECT_EQ(copyRagdoll->Colliders, copiedColliders);
-    for (auto& b : copyRagdoll->Rigidbodies) EXPECT_TRUE(b->isKinematic && !b->useGravity);
-    for (auto& c : copyRagdoll->Colliders) EXPECT_TRUE(c->isTrigger && !c->enabled());
+    for (auto& b : copyRagdoll->Rigidbodies)
+        EXPECT_TRUE(b->isKinematic && !b->useGravity);
+    for (auto& c : copyRagdoll->Colliders)
+        EXPECT_TRUE(c->isTrigger && !c->enabled());
     world.scene.DestroyImmediate(copy);
 
     world.Step(2);

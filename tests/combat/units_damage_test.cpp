@@ -53,8 +53,10 @@ TEST_F(UnitDamage, AUnitWithoutAHealthBarTakesDamage) {
 }
 
 TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
-    UnitObject* tank = world.AddUnit("tank", {.position = {4, 0, 9}, .health = 10,
-                                             .vibration = VibrationEnum::HighLong, .wreckPieces = {{1, 1, 0}}});
+    UnitObject* tank = world.AddUnit("tank", {.position = {4, 0, 9},
+                                              .health = 10,
+                                              .vibration = VibrationEnum::HighLong,
+                                              .wreckPieces = {{1, 1, 0}}});
     tank->transform().SetRotation(platform::Euler(0, 90, 0));
     // What the listeners of UnitDie find when it arrives.
     bool swapped = false, fxPlaced = false;
@@ -70,7 +72,8 @@ TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
     // The explosion sound is the killing bullet's, then the preset's pattern, then the death.
     EXPECT_EQ(world.log, (std::vector<std::string>{"Sound presets/sounds/explosion.json", "Vibration 9",
                                                    "UnitDie tank"}));
-    EXPECT_GT(Length(tank->Ref->ModelDestroy->children()[0]->GetComponent<platform::Rigidbody>()->velocity()), 1);
+    EXPECT_GT(Length(tank->Ref->ModelDestroy->children()[0]->GetComponent<platform::Rigidbody>()->velocity()),
+              1);
 
     // The effect goes after 5 seconds; the wreck stays.
     world.Step(5 * 30 - 2);
@@ -81,8 +84,8 @@ TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
 }
 
 TEST_F(UnitDamage, ASoldierFallsWithoutEffectOrSoundButVibrates) {
-    UnitObject* soldier = world.AddUnit("soldier", {.health = 5, .vibration = VibrationEnum::LowShort,
-                                                   .idleRun = true});
+    UnitObject* soldier =
+        world.AddUnit("soldier", {.health = 5, .vibration = VibrationEnum::LowShort, .idleRun = true});
     Object* limb = world.scene.CreateObject("Limb", &soldier->object());
     limb->transform().SetLocalPosition({0.5f, 1, 0});
     auto* ragdoll = soldier->object().AddComponent<Ragdoll>();
@@ -127,7 +130,8 @@ TEST_F(UnitDamage, BlastCentreTakesItsHeightFromTheUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UnitObject* unit = world.AddUnit(c.name, {.position = c.unitPosition, .health = 1, .wreckPieces = {c.piece}});
+        UnitObject* unit =
+            world.AddUnit(c.name, {.position = c.unitPosition, .health = 1, .wreckPieces = {c.piece}});
         Hit(unit, 10, c.hitPoint);
         Vec3 v = unit->Ref->ModelDestroy->children()[0]->GetComponent<platform::Rigidbody>()->velocity();
         EXPECT_NEAR(Length(v), c.speed, 0.05f);

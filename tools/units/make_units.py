@@ -14,20 +14,15 @@ Every unit is built from the shared primitive meshes. Kinds, and how they differ
 A level places a unit as a template instance: {"template": "units/tank.json", "position": …,
 "rotation": …}. Each template carries its unit's starting Health (the preset's full health).
 
-Deterministic, standard library only; shares the output and scene-building helpers of
-tools/levels/make_content.py.
+Deterministic, standard library only; built with the level tools' blocks (tools/levels/scene_build.py).
 """
 import argparse
-import importlib.util
 import math
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("make_content", os.path.join(HERE, "..", "levels", "make_content.py"))
-content = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(content)
-Output, obj, r3, lit, mesh, Ids = content.Output, content.obj, content.r3, content.lit, content.mesh, content.Ids
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+from scene_build import Ids, Output, lit, mesh, obj, r3  # noqa: E402  (the level tools' building blocks)
 
 UNITS = "units"
 PRESETS = "presets/units"
