@@ -7,9 +7,9 @@
 
 namespace platform::assets_detail {
 namespace {
-using json::Value;
-using json::ObjectView;
 using json::ArrayView;
+using json::ObjectView;
+using json::Value;
 
 // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
 std::string Quoted(std::string_view s) {
@@ -39,7 +39,19 @@ const char* KindName(TypeKind k) {
 template <std::size_t N> bool Is(std::string_view key, const char (&word)[N]) {
     return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
 }
-enum class ObjectKey { Template, Name, Id, Active, Position, Rotation, Scale, Layer, Components, Children, Unknown };
+enum class ObjectKey {
+    Template,
+    Name,
+    Id,
+    Active,
+    Position,
+    Rotation,
+    Scale,
+    Layer,
+    Components,
+    Children,
+    Unknown
+};
 ObjectKey ObjectKeyOf(std::string_view k) {
     switch (k.size()) {
     case 2:
@@ -404,8 +416,8 @@ class FileReader {
 
 // Reads `member` of a template or scene file into `out`, then checks its local ids.
 template <class Target, class Fn>
-bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root,
-              std::string_view member, Target& out, Fn&& read, std::string& error) {
+bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
+              Target& out, Fn&& read, std::string& error) {
     FileReader f(db, request);
     if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::json {
@@ -12,7 +12,6 @@ namespace platform::json {
 namespace {
 thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> tParsers;
 thread_local std::size_t tParserDepth = 0;
-
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -320,8 +319,7 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
                             v);
         if (!_context) return Fail("object references need a scene or template file");
         Handle h;
-        std::string error;
-        if (!_context->LocalRef(id, target, h, error)) return Fail(error);
+        if (!_context->LocalRef(id, target, h, _refError)) return Fail(_refError);
         c.setHandle(dst, h);
         return true;
     }

@@ -51,15 +51,14 @@ class Reader {
 
     // JSON pointer of the value being read. Kept as segments and spelled out only for an error: keys
     // are views into the document (or literals), which outlive the read.
-    void Push(std::string_view key) { Next() = {key, 0, false}; }
-    void Push(std::size_t index) { Next() = {{}, index, true}; }
-    void Pop() { --_depth; }
+    [[gnu::always_inline]] void Push(std::string_view key) { Next() = {key, 0, false}; }
+    [[gnu::always_inline]] void Push(std::size_t index) { Next() = {{}, index, true}; }
+    [[gnu::always_inline]] void Pop() { --_depth; }
     std::string pointer() const;
 
     // One member of an object: the field named `key` of `type` at `self`. `cursor` (start at 0) makes
     // members written in declared order cost one comparison each.
-    bool ReadMember(const TypeInfo& type, std::string_view key, Value value, void* self,
-                    std::size_t& cursor);
+    bool ReadMember(const TypeInfo& type, std::string_view key, Value value, void* self, std::size_t& cursor);
 
     // Records the first error as "<file>: <pointer>: <message>" and returns false.
     bool Fail(std::string_view message);
@@ -104,7 +103,7 @@ class Reader {
     std::string _file;
     JsonReadContext* _context;
     // Grown, never shrunk: pushing is a store on the hot path.
-    Segment& Next() {
+    [[gnu::always_inline]] Segment& Next() {
         if (_depth == _path.size()) [[unlikely]]
             _path.resize(_path.size() * 2 + 16);
         return _path[_depth++];
@@ -113,6 +112,7 @@ class Reader {
     std::vector<Segment> _path;
     std::size_t _depth = 0;
     std::string _error;
+    std::string _refError; // kept between references: a string per reference read shows in a scene's load
 };
 
 } // namespace platform::json

@@ -37,15 +37,17 @@ class Value {
     Value() = default;
     Value(const Tape* tape, std::size_t index) : _tape(tape), _index(index) {}
 
-    IRONSTRIDE_JSON_INLINE char type() const { return char(word() >> 56); } // the tape's type character (see above)
+    // The tape's type character (see above).
+    IRONSTRIDE_JSON_INLINE char type() const { return char(word() >> 56); }
     bool IsObject() const { return type() == '{'; }
     bool IsArray() const { return type() == '['; }
     bool IsNull() const { return type() == 'n'; }
 
     IRONSTRIDE_JSON_INLINE bool GetBool(bool& out) const {
         char t = type();
+        if (t != 't' && t != 'f') return false;
         out = t == 't';
-        return t == 't' || t == 'f';
+        return true;
     }
     // Any number (integers converted), as simdjson's get_double.
     IRONSTRIDE_JSON_INLINE bool GetDouble(double& out) const {
@@ -142,8 +144,8 @@ class ObjectView : public Value {
         const Tape* _tape;
         std::size_t _index;
     };
-    Iterator begin() const { return {_tape, _index + 1}; }
-    Iterator end() const { return {_tape, after() - 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator begin() const { return {_tape, _index + 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator end() const { return {_tape, after() - 1}; }
     bool empty() const { return after() == _index + 2; }
     // The first member named `key`.
     bool Find(std::string_view key, Value& out) const {
@@ -174,8 +176,8 @@ class ArrayView : public Value {
         const Tape* _tape;
         std::size_t _index;
     };
-    Iterator begin() const { return {_tape, _index + 1}; }
-    Iterator end() const { return {_tape, after() - 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator begin() const { return {_tape, _index + 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator end() const { return {_tape, after() - 1}; }
     std::size_t size() const {
         std::size_t n = (word() >> 32) & 0xFFFFFF;
         if (n < 0xFFFFFF) return n;
