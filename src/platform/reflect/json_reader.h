@@ -76,11 +76,12 @@ class Reader {
     bool ReadNumbers(Value value, int count, float* out, std::string_view what) {
         ArrayView a;
         if (!value.GetArray(a) || a.size() != std::size_t(count)) return Expected(what, value);
-        int i = 0;
-        for (Value x : a) {
+        // A number is two tape words, so while the elements before are numbers, element i is at 2i.
+        for (int i = 0; i < count; ++i) {
+            Value x(a.tape(), a.index() + 1 + 2 * std::size_t(i));
             double d;
             if (!x.GetDouble(d)) return ExpectedNumberAt(std::size_t(i), x);
-            out[i++] = float(d);
+            out[i] = float(d);
         }
         return true;
     }
