@@ -1,5 +1,14 @@
-// Scene and template loading costs: parsing a generated 5 MB scene file (beside simdjson's raw parse
-// of the same bytes), building its objects, and copying a 50-object template with references.
+// Scene and template loading costs: parsing a generated 5 MB scene file, building its objects, and
+// copying a 50-object template with references.
+//
+// The scene parse is set beside simdjson on the same file, all reporting bytes per second of it:
+//   BM_SimdjsonRawParse       parse of the bytes already in memory: simdjson alone, nothing read out
+//   BM_SimdjsonLoadAndParse   the file read, then parsed: the same input work as the loader's
+//   BM_SimdjsonLoadParseVisit the same, then every value visited through simdjson's DOM (numbers
+//                             read, strings' lengths taken): the least a loader on this parser does
+//   BM_SceneFileParse         the loader: read, parse, check every field against the registry and
+//                             every local id, and build the scene's description (prototype components)
+// All reuse one parser, as the loader does, so none pays for the parser's buffers.
 #include "platform/assets/assets.h"
 #include "platform/scene/scene.h"
 
@@ -119,6 +128,48 @@ void BM_SimdjsonLoadAndParse(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
 }
 BENCHMARK(BM_SimdjsonLoadAndParse)->Unit(benchmark::kMillisecond);
+
+// Every value visited: the floor under any reader of simdjson's DOM.
+std::size_t Visit(simdjson::dom::element e, double& sum) {
+    std::size_t n = 1;
+    switch (e.type()) {
+    case simdjson::dom::element_type::OBJECT:
+        for (auto member : simdjson::dom::object(e))
+            n += member.key.size() + Visit(member.value, sum);
+        break;
+    case simdjson::dom::element_type::ARRAY:
+        for (simdjson::dom::element x : simdjson::dom::array(e))
+            n += Visit(x, sum);
+        break;
+    case simdjson::dom::element_type::STRING:
+        n += std::string_view(e).size();
+        break;
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64:
+    case simdjson::dom::element_type::DOUBLE:
+        sum += double(e);
+        break;
+    default:
+        break;
+    }
+    return n;
+}
+
+void BM_SimdjsonLoadParseVisit(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    std::string path = (Data().dir / "scenes" / "big.json").string();
+    for (auto _ : state) {
+        simdjson::padded_string text;
+        if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
+        double sum = 0;
+        benchmark::DoNotOptimize(Visit(root, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+BENCHMARK(BM_SimdjsonLoadParseVisit)->Unit(benchmark::kMillisecond);
 
 // Read, parse and check the scene file into its description (prototype components, local ids).
 void BM_SceneFileParse(benchmark::State& state) {

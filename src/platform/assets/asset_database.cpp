@@ -271,25 +271,25 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     if (auto err = simdjson::padded_string::load(request.file.string()).get(text))
         return failLine(request.displayName + ": cannot be read (" + simdjson::error_message(err) + ")");
     json::ParserLease lease;
-    simdjson::dom::element root;
+    json::Value root;
     std::string parseError;
-    if (!json::Parse(lease.get(), std::string_view(text.data(), text.size()), true, root, parseError))
+    if (!lease.Parse(std::string_view(text.data(), text.size()), true, root, parseError))
         return failLine(request.displayName + ": " + parseError);
 
     json::Reader reader(request.displayName, nullptr);
-    simdjson::dom::object object;
-    if (root.get_object().get(object)) {
+    json::ObjectView object;
+    if (!root.GetObject(object)) {
         reader.Expected("an object with \"$type\"", root);
         return failLine(reader.error());
     }
-    simdjson::dom::element typeValue;
+    json::Value typeValue;
     std::string_view typeName;
-    if (object["$type"].get(typeValue)) {
+    if (!object.Find("$type", typeValue)) {
         reader.FailAt("/$type", "missing: expected the asset's type name");
         return failLine(reader.error());
     }
     reader.Push("$type");
-    if (typeValue.get_string().get(typeName)) {
+    if (!typeValue.GetString(typeName)) {
         reader.Expected("the asset's type name", typeValue);
         return failLine(reader.error());
     }

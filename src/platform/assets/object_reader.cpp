@@ -1,12 +1,15 @@
 #include "platform/assets/object_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
 namespace platform::assets_detail {
 namespace {
-using simdjson::dom::element;
+using json::ArrayView;
+using json::ObjectView;
+using json::Value;
 
 // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
 std::string Quoted(std::string_view s) {
@@ -30,6 +33,59 @@ const char* KindName(TypeKind k) {
         return "an enum type";
     }
     return "a type";
+}
+
+// Members of objects and components, told apart by length first: one comparison per member, inline.
+template <std::size_t N> bool Is(std::string_view key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+enum class ObjectKey {
+    Template,
+    Name,
+    Id,
+    Active,
+    Position,
+    Rotation,
+    Scale,
+    Layer,
+    Components,
+    Children,
+    Unknown
+};
+ObjectKey ObjectKeyOf(std::string_view k) {
+    switch (k.size()) {
+    case 2:
+        if (Is(k, "id")) return ObjectKey::Id;
+        break;
+    case 4:
+        if (Is(k, "name")) return ObjectKey::Name;
+        break;
+    case 5:
+        if (Is(k, "scale")) return ObjectKey::Scale;
+        if (Is(k, "layer")) return ObjectKey::Layer;
+        break;
+    case 6:
+        if (Is(k, "active")) return ObjectKey::Active;
+        break;
+    case 8:
+        if (Is(k, "position")) return ObjectKey::Position;
+        if (Is(k, "rotation")) return ObjectKey::Rotation;
+        if (Is(k, "children")) return ObjectKey::Children;
+        if (Is(k, "template")) return ObjectKey::Template;
+        break;
+    case 10:
+        if (Is(k, "components")) return ObjectKey::Components;
+        break;
+    }
+    return ObjectKey::Unknown;
+}
+
+enum class ComponentKey { Type, Id, Enabled, Field };
+ComponentKey ComponentKeyOf(std::string_view k) {
+    if (Is(k, "$type")) return ComponentKey::Type;
+    if (Is(k, "id")) return ComponentKey::Id;
+    if (Is(k, "enabled")) return ComponentKey::Enabled;
+    return ComponentKey::Field;
 }
 
 // Local ids of one file: declared by objects and components, used by reference fields anywhere in
@@ -152,7 +208,7 @@ class FileReader {
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
 
-    bool ReadId(element v, uint32_t& id) {
+    bool ReadId(Value v, uint32_t& id) {
         int64_t i;
         if (!json::Reader::GetInteger(v, i) || i < 1 || i > std::numeric_limits<uint32_t>::max())
             return _reader.Expected("a local id of 1 or more", v);
@@ -160,22 +216,22 @@ class FileReader {
         return true;
     }
 
-    bool ReadComponent(element v, ComponentDesc& out) {
-        simdjson::dom::object o;
-        if (v.get_object().get(o)) return _reader.Expected("a component object with \"$type\"", v);
+    bool ReadComponent(Value v, ComponentDesc& out) {
+        ObjectView o;
+        if (!v.GetObject(o)) return _reader.Expected("a component object with \"$type\"", v);
         // "$type" is nearly always written first: look there before searching.
-        element typeValue;
+        Value typeValue;
         auto first = o.begin();
-        bool hasType = first != o.end() && first.key() == "$type";
+        bool hasType = first != o.end() && Is((*first).key, "$type");
         if (hasType)
-            typeValue = first.value();
+            typeValue = (*first).value;
         else
-            hasType = !o["$type"].get(typeValue);
+            hasType = o.Find("$type", typeValue);
         if (!hasType)
             return _reader.FailAt(_reader.pointer() + "/$type", "missing: expected a component type name");
         std::string_view typeName;
         _reader.Push("$type");
-        if (typeValue.get_string().get(typeName)) return _reader.Expected("a component type name", typeValue);
+        if (!typeValue.GetString(typeName)) return _reader.Expected("a component type name", typeValue);
         const TypeInfo* type = FindType(typeName);
         if (!type) return _reader.Fail("unknown component type " + Quoted(typeName));
         if (type->kind != TypeKind::Component)
@@ -190,21 +246,24 @@ class FileReader {
         out.prototype =
             std::unique_ptr<void, ComponentDesc::Deleter>(type->create(), ComponentDesc::Deleter{type});
         std::size_t cursor = 0;
-        for (auto member : o) {
+        for (ObjectView::Member member : o) {
             std::string_view key = member.key;
-            if (key == "$type") continue;
             bool ok;
-            if (key == "id") {
+            switch (ComponentKeyOf(key)) {
+            case ComponentKey::Type:
+                continue;
+            case ComponentKey::Id:
                 _reader.Push(key);
                 ok = ReadId(member.value, out.id);
                 if (ok) _context.Declare(out.id, type);
                 _reader.Pop();
-            } else if (key == "enabled") {
+                break;
+            case ComponentKey::Enabled:
                 _reader.Push(key);
-                ok = !member.value.get_bool().get(out.enabled) ||
-                     _reader.Expected("true or false", member.value);
+                ok = member.value.GetBool(out.enabled) || _reader.Expected("true or false", member.value);
                 _reader.Pop();
-            } else {
+                break;
+            default:
                 ok = _reader.ReadMember(*type, key, member.value, out.prototype.get(), cursor);
             }
             if (!ok) return false;
@@ -212,58 +271,72 @@ class FileReader {
         return true;
     }
 
-    bool ReadObject(element v, ObjectDesc& out) {
-        simdjson::dom::object o;
-        if (v.get_object().get(o)) return _reader.Expected("an object", v);
+    bool ReadObject(Value v, ObjectDesc& out) {
+        ObjectView o;
+        if (!v.GetObject(o)) return _reader.Expected("an object", v);
         bool instance = false;
         std::string_view structural; // the first member a template instance may not have
-        for (auto member : o) {
+        for (ObjectView::Member member : o) {
             std::string_view key = member.key;
-            element value = member.value;
+            Value value = member.value;
             _reader.Push(key);
             bool ok = true;
-            if (key == "template") {
+            switch (ObjectKeyOf(key)) {
+            case ObjectKey::Template:
                 instance = true;
                 ok = ReadTemplateInstance(value, out);
-            } else if (key == "name") {
+                break;
+            case ObjectKey::Name: {
                 std::string_view s;
-                ok = !value.get_string().get(s) || _reader.Expected("a string", value);
+                ok = value.GetString(s) || _reader.Expected("a string", value);
                 if (ok) out.name.assign(s), out.hasName = true;
-            } else if (key == "id") {
+                break;
+            }
+            case ObjectKey::Id:
                 ok = ReadId(value, out.id);
                 if (ok) _context.Declare(out.id, nullptr);
-            } else if (key == "active") {
-                ok = !value.get_bool().get(out.active) || _reader.Expected("true or false", value);
+                break;
+            case ObjectKey::Active:
+                ok = value.GetBool(out.active) || _reader.Expected("true or false", value);
                 out.hasActive = true;
-            } else if (key == "position") {
+                break;
+            case ObjectKey::Position:
                 ok = _reader.ReadNumbers(value, 3, &out.position.x, "an array of 3 numbers");
                 out.hasPosition = true;
-            } else if (key == "rotation") {
+                break;
+            case ObjectKey::Rotation: {
                 Vec3 degrees;
                 ok = _reader.ReadNumbers(value, 3, &degrees.x, "Euler angles [pitch, yaw, roll] in degrees");
                 out.rotation = Euler(degrees);
                 out.hasRotation = true;
-            } else if (key == "scale") {
+                break;
+            }
+            case ObjectKey::Scale:
                 ok = _reader.ReadNumbers(value, 3, &out.scale.x, "an array of 3 numbers");
                 out.hasScale = true;
-            } else if (key == "layer") {
+                break;
+            case ObjectKey::Layer: {
                 if (structural.empty()) structural = key;
-                int64_t layer;
+                int64_t layer = 0;
                 ok = (json::Reader::GetInteger(value, layer) && layer >= 0 && layer <= 31) ||
                      _reader.Expected("a layer number from 0 to 31", value);
                 if (ok) out.layer = int(layer);
-            } else if (key == "components") {
+                break;
+            }
+            case ObjectKey::Components:
                 if (structural.empty()) structural = key;
                 ok = ReadArray(value, out.components,
-                               [&](element e, ComponentDesc& c) { return ReadComponent(e, c); });
-            } else if (key == "children") {
+                               [&](Value e, ComponentDesc& c) { return ReadComponent(e, c); });
+                break;
+            case ObjectKey::Children:
                 if (structural.empty()) structural = key;
-                ok = ReadArray(value, out.children,
-                               [&](element e, ObjectDesc& c) { return ReadObject(e, c); });
-            } else {
+                ok = ReadArray(value, out.children, [&](Value e, ObjectDesc& c) { return ReadObject(e, c); });
+                break;
+            case ObjectKey::Unknown:
                 ok = _reader.Fail(
                     "unknown member of an object (expected name, id, active, layer, position, rotation, "
                     "scale, components, children or template)");
+                break;
             }
             _reader.Pop();
             if (!ok) return false;
@@ -276,12 +349,12 @@ class FileReader {
         return true;
     }
 
-    template <class T, class Fn> bool ReadArray(element v, std::vector<T>& out, Fn&& each) {
-        simdjson::dom::array a;
-        if (v.get_array().get(a)) return _reader.Expected("an array", v);
+    template <class T, class Fn> bool ReadArray(Value v, std::vector<T>& out, Fn&& each) {
+        ArrayView a;
+        if (!v.GetArray(a)) return _reader.Expected("an array", v);
         out.reserve(out.size() + a.size());
         std::size_t i = 0;
-        for (element e : a) {
+        for (Value e : a) {
             _reader.Push(i);
             out.emplace_back();
             bool ok = each(e, out.back());
@@ -293,9 +366,9 @@ class FileReader {
     }
 
     // The top-level members of a template or scene file: "$type" and exactly the one named here.
-    template <class Fn> bool ReadTop(simdjson::dom::object root, std::string_view member, Fn&& read) {
+    template <class Fn> bool ReadTop(ObjectView root, std::string_view member, Fn&& read) {
         bool seen = false;
-        for (auto m : root) {
+        for (ObjectView::Member m : root) {
             if (m.key == "$type") continue;
             _reader.Push(m.key);
             bool ok = m.key == member ? read(m.value)
@@ -322,9 +395,9 @@ class FileReader {
         return t;
     }
 
-    bool ReadTemplateInstance(element value, ObjectDesc& out) {
+    bool ReadTemplateInstance(Value value, ObjectDesc& out) {
         std::string_view path;
-        if (value.get_string().get(path)) return _reader.Expected("a template path", value);
+        if (!value.GetString(path)) return _reader.Expected("a template path", value);
         std::string normalised, error;
         std::filesystem::path file;
         if (_db.Resolve(path, normalised, file, error) && _db.IsLoading(normalised))
@@ -343,10 +416,10 @@ class FileReader {
 
 // Reads `member` of a template or scene file into `out`, then checks its local ids.
 template <class Target, class Fn>
-bool ReadFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root,
-              std::string_view member, Target& out, Fn&& read, std::string& error) {
+bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
+              Target& out, Fn&& read, std::string& error) {
     FileReader f(db, request);
-    if (!f.ReadTop(root, member, [&](element v) { return read(f, v, out); })) {
+    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();
         return false;
     }
@@ -356,7 +429,7 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::obje
     Target scratch;
     FileReader again(db, request);
     again.context().Capture(problem.at, problem.other);
-    again.ReadTop(root, member, [&](element v) { return read(again, v, scratch); });
+    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch); });
     std::string message = problem.message;
     if (problem.other != std::string::npos) message += again.context().Captured(problem.other);
     json::Reader line(request.displayName, nullptr);
@@ -377,19 +450,19 @@ bool DatabaseContext::LocalRef(int64_t, const TypeInfo*, Handle&, std::string& e
     return false;
 }
 
-bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, Template& out,
+bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root, Template& out,
                   std::string& error) {
     return ReadFile(
         db, request, root, "root", out,
-        [](FileReader& f, element v, Template& t) { return f.ReadObject(v, t.root); }, error);
+        [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 
-bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, SceneFile& out,
+bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, SceneFile& out,
                    std::string& error) {
     return ReadFile(
         db, request, root, "objects", out,
-        [](FileReader& f, element v, SceneFile& file) {
-            return f.ReadArray(v, file.objects, [&](element e, ObjectDesc& o) { return f.ReadObject(e, o); });
+        [](FileReader& f, Value v, SceneFile& file) {
+            return f.ReadArray(v, file.objects, [&](Value e, ObjectDesc& o) { return f.ReadObject(e, o); });
         },
         error);
 }

@@ -19,9 +19,9 @@ class DatabaseContext : public JsonReadContext {
 
 // Fill a Template or SceneFile from the root object of its file.
 // False with `error` (one line) set.
-bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, Template& out,
+bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, Template& out,
                   std::string& error);
-bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, simdjson::dom::object root, SceneFile& out,
+bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, SceneFile& out,
                    std::string& error);
 
 // A local id stored in a prototype's reference field until instantiation remaps it.

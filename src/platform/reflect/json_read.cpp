@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::json {
@@ -11,9 +12,6 @@ namespace platform::json {
 namespace {
 thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> tParsers;
 thread_local std::size_t tParserDepth = 0;
-
-using simdjson::dom::element;
-using simdjson::dom::element_type;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -58,11 +56,11 @@ ParserLease::~ParserLease() {
     --tParserDepth;
 }
 
-bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, element& root,
-           std::string& error) {
-    auto result = parser.parse(text.data(), text.size(), !padded);
+bool ParserLease::Parse(std::string_view text, bool padded, Value& root, std::string& error) {
+    auto result = _parser->parse(text.data(), text.size(), !padded);
     if (!result.error()) {
-        root = result.value_unsafe();
+        _tape = {_parser->doc.tape.get(), _parser->doc.string_buf.get()};
+        root = Value(&_tape, 1); // the word before the root value marks the tape's start
         return true;
     }
     // simdjson says what but not where: on this (rare) path ask a second parser for the position.
@@ -79,27 +77,38 @@ bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, el
     return false;
 }
 
-std::string Describe(element v) {
+std::string Describe(Value v) {
     switch (v.type()) {
-    case element_type::ARRAY:
+    case '[':
         return "an array";
-    case element_type::OBJECT:
+    case '{':
         return "an object";
-    case element_type::NULL_VALUE:
+    case 'n':
         return "null";
-    case element_type::BOOL:
-        return v.get_bool().value_unsafe() ? "true" : "false";
-    case element_type::INT64:
-        return std::to_string(v.get_int64().value_unsafe());
-    case element_type::UINT64:
-        return std::to_string(v.get_uint64().value_unsafe());
-    case element_type::DOUBLE: {
+    case 't':
+        return "true";
+    case 'f':
+        return "false";
+    case 'l': {
+        int64_t i = 0;
+        v.GetInt64(i);
+        return std::to_string(i);
+    }
+    case 'u': {
+        uint64_t u = 0;
+        v.GetUInt64(u);
+        return std::to_string(u);
+    }
+    case 'd': {
+        double d = 0;
+        v.GetDouble(d);
         char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v.get_double().value_unsafe());
+        auto r = std::to_chars(buf, buf + sizeof buf, d);
         return std::string(buf, r.ptr);
     }
-    case element_type::STRING: {
-        std::string_view s = v.get_string().value_unsafe();
+    case '"': {
+        std::string_view s;
+        v.GetString(s);
         bool cut = s.size() > 40;
         if (cut) s = s.substr(0, 40);
         std::string out = "\"";
@@ -150,7 +159,7 @@ bool Reader::FailLine(std::string line) {
     if (_error.empty()) _error = std::move(line);
     return false;
 }
-bool Reader::Expected(std::string_view what, element found) {
+bool Reader::Expected(std::string_view what, Value found) {
     std::string m = "expected ";
     m += what;
     m += ", found ";
@@ -158,44 +167,18 @@ bool Reader::Expected(std::string_view what, element found) {
     return Fail(m);
 }
 
-bool Reader::GetInteger(element v, int64_t& out) {
-    switch (v.type()) {
-    case element_type::INT64:
-        out = v.get_int64().value_unsafe();
-        return true;
-    case element_type::DOUBLE: {
-        double d = v.get_double().value_unsafe();
-        if (d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return false;
-        out = int64_t(d);
-        return true;
-    }
-    default:
-        return false;
-    }
+bool Reader::ExpectedNumberAt(std::size_t index, Value found) {
+    Push(index);
+    Expected("a number", found);
+    Pop();
+    return false;
 }
 
-bool Reader::ReadNumbers(element v, int count, float* out, std::string_view what) {
-    simdjson::dom::array a;
-    if (v.get_array().get(a) || int(a.size()) != count) return Expected(what, v);
-    int i = 0;
-    for (element x : a) {
-        double d;
-        if (!GetNumber(x, d)) {
-            Push(std::size_t(i));
-            Expected("a number", x);
-            Pop();
-            return false;
-        }
-        out[i++] = float(d);
-    }
-    return true;
-}
-
-bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
+bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     switch (c.kind) {
     case ValueKind::Bool: {
         bool b;
-        if (v.get_bool().get(b)) return Expected("true or false", v);
+        if (!v.GetBool(b)) return Expected("true or false", v);
         *static_cast<bool*>(dst) = b;
         return true;
     }
@@ -221,7 +204,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     case ValueKind::Float:
     case ValueKind::Double: {
         double d;
-        if (!GetNumber(v, d)) return Expected("a number", v);
+        if (!v.GetDouble(d)) return Expected("a number", v);
         if (c.kind == ValueKind::Float)
             *static_cast<float*>(dst) = float(d);
         else
@@ -230,7 +213,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     }
     case ValueKind::String: {
         std::string_view s;
-        if (v.get_string().get(s)) return Expected("a string", v);
+        if (!v.GetString(s)) return Expected("a string", v);
         static_cast<std::string*>(dst)->assign(s);
         return true;
     }
@@ -241,12 +224,12 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     case ValueKind::Vec4: {
         auto* out = static_cast<Vec4*>(dst);
         std::string_view s;
-        if (!v.get_string().get(s)) {
+        if (v.GetString(s)) {
             if (!ParseHexColor(s, *out)) return Expected("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", v);
             return true;
         }
-        simdjson::dom::array a;
-        if (!v.get_array().get(a) && a.size() == 3) {
+        ArrayView a;
+        if (v.GetArray(a) && a.size() == 3) {
             out->w = 1;
             return ReadNumbers(v, 3, &out->x, "an array of 3 or 4 numbers");
         }
@@ -262,7 +245,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         const TypeInfo& type = c.type();
         int64_t value;
         std::string_view s;
-        if (!v.get_string().get(s)) {
+        if (v.GetString(s)) {
             if (type.EnumValue(s, value)) {
                 c.setEnum(dst, value);
                 return true;
@@ -275,16 +258,16 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         return Expected("one of " + EnumChoices(type) + " (" + type.name + ")", v);
     }
     case ValueKind::Record: {
-        simdjson::dom::object o;
-        if (v.get_object().get(o)) return Expected("an object (" + c.type().name + ")", v);
+        ObjectView o;
+        if (!v.GetObject(o)) return Expected("an object (" + c.type().name + ")", v);
         return ReadFields(c.type(), o, dst);
     }
     case ValueKind::Vector: {
-        simdjson::dom::array a;
-        if (v.get_array().get(a)) return Expected("an array", v);
+        ArrayView a;
+        if (!v.GetArray(a)) return Expected("an array", v);
         c.resize(dst, a.size());
         std::size_t i = 0;
-        for (element x : a) {
+        for (Value x : a) {
             Push(i);
             bool ok = ReadValue(*c.element, x, c.at(dst, i));
             Pop();
@@ -294,10 +277,10 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         return true;
     }
     case ValueKind::Map: {
-        simdjson::dom::object o;
-        if (v.get_object().get(o)) return Expected("an object", v);
+        ObjectView o;
+        if (!v.GetObject(o)) return Expected("an object", v);
         c.clear(dst);
-        for (auto member : o) {
+        for (ObjectView::Member member : o) {
             Push(member.key);
             bool ok = ReadValue(*c.element, member.value, c.insert(dst, std::string(member.key)));
             Pop();
@@ -306,12 +289,12 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
         return true;
     }
     case ValueKind::AssetRef: {
-        if (v.is_null()) {
+        if (v.IsNull()) {
             c.setAsset(dst, nullptr);
             return true;
         }
         std::string_view path;
-        if (v.get_string().get(path)) return Expected("an asset path or null", v);
+        if (!v.GetString(path)) return Expected("an asset path or null", v);
         if (!_context) return Fail("asset references need an asset database");
         auto r = _context->LoadAsset(path, c.type());
         if (!r.asset) return r.errorIsComplete ? FailLine(std::move(r.error)) : Fail(r.error);
@@ -324,7 +307,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     }
     case ValueKind::ObjectRef:
     case ValueKind::ComponentRef: {
-        if (v.is_null()) {
+        if (v.IsNull()) {
             c.setHandle(dst, {});
             return true;
         }
@@ -336,8 +319,7 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
                             v);
         if (!_context) return Fail("object references need a scene or template file");
         Handle h;
-        std::string error;
-        if (!_context->LocalRef(id, target, h, error)) return Fail(error);
+        if (!_context->LocalRef(id, target, h, _refError)) return Fail(_refError);
         c.setHandle(dst, h);
         return true;
     }
@@ -345,11 +327,12 @@ bool Reader::ReadValue(const FieldCodec& c, element v, void* dst) {
     return Fail("unsupported field type");
 }
 
-bool Reader::ReadMember(const TypeInfo& type, std::string_view key, element value, void* self,
+bool Reader::ReadMember(const TypeInfo& type, std::string_view key, Value value, void* self,
                         std::size_t& cursor) {
     const std::vector<FieldInfo>& all = type.AllFields();
     const FieldInfo* f;
-    if (cursor < all.size() && all[cursor].name == key) {
+    if (cursor < all.size() && all[cursor].name.size() == key.size() &&
+        std::memcmp(all[cursor].name.data(), key.data(), key.size()) == 0) {
         f = &all[cursor++];
     } else {
         f = type.FindField(key);
@@ -365,10 +348,10 @@ bool Reader::ReadMember(const TypeInfo& type, std::string_view key, element valu
     return ok;
 }
 
-bool Reader::ReadFields(const TypeInfo& type, simdjson::dom::object o, void* self,
+bool Reader::ReadFields(const TypeInfo& type, ObjectView o, void* self,
                         std::initializer_list<std::string_view> skip) {
     std::size_t cursor = 0;
-    for (auto member : o) {
+    for (ObjectView::Member member : o) {
         bool skipped = false;
         for (std::string_view k : skip)
             skipped |= k == member.key;
@@ -399,17 +382,17 @@ std::string JsonPointerToken(std::string_view key) {
 bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::string* error,
               JsonReadContext* context, std::string_view file) {
     json::ParserLease lease;
-    simdjson::dom::element root;
+    json::Value root;
     std::string parseError;
     auto fail = [&](std::string line) {
         if (error) *error = std::move(line);
         return false;
     };
-    if (!json::Parse(lease.get(), text, false, root, parseError))
+    if (!lease.Parse(text, false, root, parseError))
         return fail(file.empty() ? parseError : std::string(file) + ": " + parseError);
     json::Reader reader(file, context);
-    simdjson::dom::object o;
-    if (root.get_object().get(o)) {
+    json::ObjectView o;
+    if (!root.GetObject(o)) {
         reader.Expected("an object (" + type.name + ")", root);
         return fail(reader.error());
     }

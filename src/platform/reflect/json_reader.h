@@ -3,9 +3,11 @@
 // asset loaders. Not part of the public header (simdjson stays out of it).
 #include "platform/reflect/codec.h"
 #include "platform/reflect/json.h"
+#include "platform/reflect/json_value.h"
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -23,47 +25,46 @@ class ParserLease {
     ~ParserLease();
     ParserLease(const ParserLease&) = delete;
     ParserLease& operator=(const ParserLease&) = delete;
-    simdjson::dom::parser& get() { return *_parser; }
+
+    // Parses `text` (`padded`: the buffer has SIMDJSON_PADDING readable bytes after the end); `root`
+    // stays valid while this lease lives. On a syntax error `error` gets "malformed JSON: <where and
+    // why>".
+    bool Parse(std::string_view text, bool padded, Value& root, std::string& error);
 
   private:
     simdjson::dom::parser* _parser;
+    Tape _tape;
 };
-
-// Parses `text` (`padded`: the buffer has SIMDJSON_PADDING readable bytes after the end). On a syntax
-// error `error` gets "malformed JSON: <where and why>".
-bool Parse(simdjson::dom::parser& parser, std::string_view text, bool padded, simdjson::dom::element& root,
-           std::string& error);
 
 // Short text for a JSON value in messages: "fast" (quoted, cut at 40 characters), 12, true, null,
 // an array, an object.
-std::string Describe(simdjson::dom::element value);
+std::string Describe(Value value);
 
 class Reader {
   public:
-    Reader(std::string_view file, JsonReadContext* context) : _file(file), _context(context) {}
+    Reader(std::string_view file, JsonReadContext* context) : _file(file), _context(context), _path(16) {}
 
-    bool ReadValue(const FieldCodec& codec, simdjson::dom::element value, void* dst);
+    bool ReadValue(const FieldCodec& codec, Value value, void* dst);
     // Members of `object` into the fields of `type` at `self`. Keys listed in `skip` are the caller's.
-    bool ReadFields(const TypeInfo& type, simdjson::dom::object object, void* self,
+    bool ReadFields(const TypeInfo& type, ObjectView object, void* self,
                     std::initializer_list<std::string_view> skip = {});
 
     // JSON pointer of the value being read. Kept as segments and spelled out only for an error: keys
     // are views into the document (or literals), which outlive the read.
-    void Push(std::string_view key) { Next() = {key, 0, false}; }
-    void Push(std::size_t index) { Next() = {{}, index, true}; }
-    void Pop() { --_depth; }
+    [[gnu::always_inline]] void Push(std::string_view key) { Next() = {key, 0, false}; }
+    [[gnu::always_inline]] void Push(std::size_t index) { Next() = {{}, index, true}; }
+    [[gnu::always_inline]] void Pop() { --_depth; }
     std::string pointer() const;
 
     // One member of an object: the field named `key` of `type` at `self`. `cursor` (start at 0) makes
     // members written in declared order cost one comparison each.
-    bool ReadMember(const TypeInfo& type, std::string_view key, simdjson::dom::element value, void* self,
-                    std::size_t& cursor);
+    bool ReadMember(const TypeInfo& type, std::string_view key, Value value, void* self, std::size_t& cursor);
 
     // Records the first error as "<file>: <pointer>: <message>" and returns false.
     bool Fail(std::string_view message);
     bool FailAt(std::string_view pointer, std::string_view message);
     bool FailLine(std::string line); // an already complete line (another file's error)
-    bool Expected(std::string_view what, simdjson::dom::element found);
+    bool Expected(std::string_view what, Value found);
     const std::string& error() const { return _error; }
     bool failed() const { return !_error.empty(); }
 
@@ -71,10 +72,28 @@ class Reader {
     JsonReadContext* context() const { return _context; }
 
     // Helpers for loaders of structured files (scenes, templates).
-    bool ReadNumbers(simdjson::dom::element value, int count, float* out, std::string_view what);
-    static bool GetInteger(simdjson::dom::element value, int64_t& out);
-    // Inline: numbers are most of what a scene file holds. get_double takes integers too.
-    static bool GetNumber(simdjson::dom::element value, double& out) { return !value.get_double().get(out); }
+    // Inline: fixed-length arrays of numbers (vectors, placements) are most of what a scene file holds.
+    bool ReadNumbers(Value value, int count, float* out, std::string_view what) {
+        ArrayView a;
+        if (!value.GetArray(a) || a.size() != std::size_t(count)) return Expected(what, value);
+        // A number is two tape words, so while the elements before are numbers, element i is at 2i.
+        for (int i = 0; i < count; ++i) {
+            Value x(a.tape(), a.index() + 1 + 2 * std::size_t(i));
+            double d;
+            if (!x.GetDouble(d)) return ExpectedNumberAt(std::size_t(i), x);
+            out[i] = float(d);
+        }
+        return true;
+    }
+    // Integers, and numbers with a fractional part of zero.
+    static bool GetInteger(Value value, int64_t& out) {
+        if (value.GetInt64(out)) return true;
+        double d;
+        if (value.type() != 'd' || !value.GetDouble(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18)
+            return false;
+        out = int64_t(d);
+        return true;
+    }
 
   private:
     struct Segment {
@@ -85,13 +104,16 @@ class Reader {
     std::string _file;
     JsonReadContext* _context;
     // Grown, never shrunk: pushing is a store on the hot path.
-    Segment& Next() {
-        if (_depth == _path.size()) _path.resize(_path.size() * 2 + 16);
+    [[gnu::always_inline]] Segment& Next() {
+        if (_depth == _path.size()) [[unlikely]]
+            _path.resize(_path.size() * 2 + 16);
         return _path[_depth++];
     }
+    bool ExpectedNumberAt(std::size_t index, Value found);
     std::vector<Segment> _path;
     std::size_t _depth = 0;
     std::string _error;
+    std::string _refError; // kept between references: a string per reference read shows in a scene's load
 };
 
 } // namespace platform::json
