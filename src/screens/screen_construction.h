@@ -1,8 +1,9 @@
 #pragma once
 // The construction every screen feature shares. A screen's logic sits on a host object inside the
-// screen canvas; placeholders under the host vanish at creation, each Show builds a fresh view from
-// the preset's template under a stretched UI object, and Hide destroys that object (the view with
-// it). At most one view of a screen exists, because the flow pairs every Show with a later Hide.
+// screen canvas; placeholders under the host vanish at creation, Show builds a fresh view from the
+// preset's template under a stretched UI object, and Hide destroys that object (the view with it).
+// At most one view of a screen exists: a Show while the screen is up builds nothing more, so a
+// repeated request can neither stack a second copy over the first nor orphan it.
 #include "core/system.h"
 #include "core/tools.h"
 #include "platform/app/log.h"
@@ -52,6 +53,7 @@ template <class Self, class SystemT, class ObjectT, class ViewT> class ScreenLog
     }
 
     void Show() {
+        if (present()) return;
         ObjectT* uiObj = Build<ObjectT, ViewT>(object(), SystemT::Settings().Preset);
         Self::Slot() = uiObj;
         _uiObject = uiObj;
@@ -59,10 +61,17 @@ template <class Self, class SystemT, class ObjectT, class ViewT> class ScreenLog
     }
 
     void Hide() {
+        if (!present()) return;
         ObjectT* uiObj = _uiObject.Get();
-        if (!uiObj) return;
         static_cast<Self*>(this)->Hidden(*uiObj);
         scene().Destroy(&uiObj->object());
+    }
+
+    // A view is up: built and not yet on its way out (a destroyed object lingers to the frame's end,
+    // and a Show after a Hide in the same frame must build a new one).
+    bool present() const {
+        ObjectT* uiObj = _uiObject.Get();
+        return uiObj && !uiObj->object().destroyMarked();
     }
 
   protected:

@@ -150,6 +150,30 @@ TEST_F(ScreenConstruction, HideWithoutAViewDoesNothingAndEachShowBuildsAFreshVie
     EXPECT_EQ(liveChildren().size(), 1u);
 }
 
+TEST_F(ScreenConstruction, ASecondShowBuildsNothingMoreAndAHideInTheSameFrameMakesRoomForANewView) {
+    Build(Preset());
+    scene.Step(0);
+    ProbeSystem::Events().Show.Raise();
+    platform::Ref<ProbeObject> first = ProbeSystem::Data().UiObj;
+    ProbeSystem::Events().Show.Raise();
+    EXPECT_EQ(logic->shown, 1);
+    EXPECT_EQ(liveChildren().size(), 1u);
+    EXPECT_EQ(ProbeSystem::Data().UiObj, first);
+
+    // Hide marks the view for the end of the frame; a Show right after must not take the dying one.
+    ProbeSystem::Events().Hide.Raise();
+    ProbeSystem::Events().Hide.Raise();
+    EXPECT_EQ(logic->hidden, 1);
+    ProbeSystem::Events().Show.Raise();
+    EXPECT_EQ(logic->shown, 2);
+    ASSERT_EQ(liveChildren().size(), 1u);
+    EXPECT_NE(ProbeSystem::Data().UiObj, first);
+    scene.Step(0);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(host->children().size(), 1u);
+    EXPECT_TRUE(ProbeSystem::Data().UiObj);
+}
+
 TEST_F(ScreenConstruction, APresetWithoutTemplateIsReportedAndShowsAnEmptyLayer) {
     screens_test::LogCapture log;
     Build(std::make_shared<ProbePreset>());

@@ -1,0 +1,68 @@
+#include "cockpit/cockpit_records.h"
+
+#include "combat/combat_records.h"
+
+namespace game {
+
+void CockpitPreset::Describe(platform::TypeBuilder<CockpitPreset>& t) {
+    t.Field("Name", &CockpitPreset::Name);
+    t.Field("Icon", &CockpitPreset::Icon);
+    t.Field("TemplateModel", &CockpitPreset::TemplateModel);
+    t.Field("TemplateInner", &CockpitPreset::TemplateInner);
+    t.Field("SoundBattleReady", &CockpitPreset::SoundBattleReady);
+    t.Field("SoundPanels", &CockpitPreset::SoundPanels);
+    t.Field("SoundRotatePanel", &CockpitPreset::SoundRotatePanel);
+    t.Field("SpeedRotateCockpit", &CockpitPreset::SpeedRotateCockpit);
+    t.Field("LookAtBattle", &CockpitPreset::LookAtBattle);
+    t.Field("LookAtWalk", &CockpitPreset::LookAtWalk);
+    t.Field("DeltaHorizontally", &CockpitPreset::DeltaHorizontally);
+    t.Field("DeltaVertically", &CockpitPreset::DeltaVertically);
+}
+
+void CockpitRef::Describe(platform::TypeBuilder<CockpitRef>& t) {
+    t.Field("Body", &CockpitRef::Body);
+    t.Field("Backpack", &CockpitRef::Backpack);
+    t.Field("WeaponLeft", &CockpitRef::WeaponLeft);
+    t.Field("WeaponRight", &CockpitRef::WeaponRight);
+    t.Field("WeaponTop", &CockpitRef::WeaponTop);
+    t.Field("PlayerHead", &CockpitRef::PlayerHead);
+    t.Field("PanelMove", &CockpitRef::PanelMove);
+    t.Field("PanelBattle", &CockpitRef::PanelBattle);
+    t.Field("LabelAmountTargets", &CockpitRef::LabelAmountTargets);
+    t.Field("ProgressHealth", &CockpitRef::ProgressHealth);
+    t.Field("ButtonMove", &CockpitRef::ButtonMove);
+    t.Field("AnimController", &CockpitRef::AnimController);
+    t.Field("DiceRoot", &CockpitRef::DiceRoot);
+    t.Field("HeadRoot", &CockpitRef::HeadRoot);
+    t.Field("WeaponRefs", &CockpitRef::WeaponRefs);
+    t.Operation("AnimEvent", &CockpitRef::AnimEvent);
+}
+
+void CockpitRef::AnimEvent() { CockpitSystem::Events().ChangeModelWeapon.Raise(); }
+
+void CockpitWeaponRef::Describe(platform::TypeBuilder<CockpitWeaponRef>& t) {
+    t.Field("Weapon", &CockpitWeaponRef::Weapon);
+    t.Field("ProgressFill", &CockpitWeaponRef::ProgressFill);
+    t.Field("PanelSelect", &CockpitWeaponRef::PanelSelect);
+    t.Field("PanelReload", &CockpitWeaponRef::PanelReload);
+}
+
+void CockpitObject::Describe(platform::TypeBuilder<CockpitObject>& t) {
+    t.Field("Preset", &CockpitObject::Preset);
+    t.Field("RefModel", &CockpitObject::RefModel);
+    t.Field("RefInner", &CockpitObject::RefInner);
+}
+
+void CockpitData::Describe(platform::TypeBuilder<CockpitData>& t) {
+    t.Field("CurrentCockpit", &CockpitData::CurrentCockpit);
+}
+
+IRONSTRIDE_REGISTER(CockpitPreset);
+IRONSTRIDE_REGISTER(CockpitRef);
+IRONSTRIDE_REGISTER(CockpitWeaponRef);
+IRONSTRIDE_REGISTER(CockpitObject);
+IRONSTRIDE_REGISTER(CockpitSettings);
+IRONSTRIDE_REGISTER(CockpitData);
+IRONSTRIDE_REGISTER(CockpitSystem);
+
+} // namespace game

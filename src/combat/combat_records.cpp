@@ -1,0 +1,171 @@
+#include "combat/combat_records.h"
+
+namespace game {
+
+void BulletPreset::Describe(platform::TypeBuilder<BulletPreset>& t) {
+    t.Field("Name", &BulletPreset::Name);
+    t.Field("Icon", &BulletPreset::Icon);
+    t.Field("Template", &BulletPreset::Template);
+    t.Field("BulletOut", &BulletPreset::BulletOut);
+    t.Field("FxHit", &BulletPreset::FxHit);
+    t.Field("SoundHit", &BulletPreset::SoundHit);
+    t.Field("SoundExplosion", &BulletPreset::SoundExplosion);
+    t.Field("Scatter", &BulletPreset::Scatter);
+    t.Field("SpeedFly", &BulletPreset::SpeedFly);
+    t.Field("Damage", &BulletPreset::Damage);
+    t.Field("Splash", &BulletPreset::Splash);
+    t.Field("TimeLive", &BulletPreset::TimeLive);
+}
+
+void BulletRef::Describe(platform::TypeBuilder<BulletRef>& t) { t.Field("Trail", &BulletRef::Trail); }
+
+void BulletObject::Describe(platform::TypeBuilder<BulletObject>& t) {
+    t.Field("Preset", &BulletObject::Preset);
+    t.Field("Ref", &BulletObject::Ref);
+    t.Field("IsActive", &BulletObject::IsActive);
+    t.Field("IsDestroy", &BulletObject::IsDestroy);
+    t.Field("TimerLive", &BulletObject::TimerLive);
+    t.Field("hitPoint", &BulletObject::hitPoint);
+}
+
+void BulletsData::Describe(platform::TypeBuilder<BulletsData>& t) {
+    t.Field("ListActiveBullets", &BulletsData::ListActiveBullets);
+}
+
+void WeaponPreset::Describe(platform::TypeBuilder<WeaponPreset>& t) {
+    t.Field("Name", &WeaponPreset::Name);
+    t.Field("Icon", &WeaponPreset::Icon);
+    t.Field("Template", &WeaponPreset::Template);
+    t.Field("FireInterval", &WeaponPreset::FireInterval);
+    t.Field("TimeStart", &WeaponPreset::TimeStart);
+    t.Field("TimeStop", &WeaponPreset::TimeStop);
+    t.Field("Ammo", &WeaponPreset::Ammo);
+    t.Field("TimeReload", &WeaponPreset::TimeReload);
+    t.Field("Bullet", &WeaponPreset::Bullet);
+    t.Field("soundWeaponSet", &WeaponPreset::soundWeaponSet);
+    t.Field("soundFire", &WeaponPreset::soundFire);
+    t.Field("soundFireStart", &WeaponPreset::soundFireStart);
+    t.Field("soundFireStop", &WeaponPreset::soundFireStop);
+}
+
+std::string WeaponPreset::Problem() const {
+    // The refill rate is an integer division by TimeReload: 0 would divide by zero, and a value above
+    // Ammo gives a rate of 0, a reload that never ends.
+    if (Ammo < 1) return "/Ammo: expected at least 1 shot, found " + std::to_string(Ammo);
+    if (TimeReload < 1 || TimeReload > Ammo)
+        return "/TimeReload: expected a whole number of seconds from 1 to Ammo (" + std::to_string(Ammo) +
+               "), found " + std::to_string(TimeReload);
+    return {};
+}
+
+void WeaponRef::Describe(platform::TypeBuilder<WeaponRef>& t) {
+    t.Field("AnimController", &WeaponRef::AnimController);
+    t.Field("Flash", &WeaponRef::Flash);
+    t.Field("FirePoint", &WeaponRef::FirePoint);
+    t.Field("BulletOutPoint", &WeaponRef::BulletOutPoint);
+    t.Field("BulletOutVector", &WeaponRef::BulletOutVector);
+}
+
+void WeaponObject::Describe(platform::TypeBuilder<WeaponObject>& t) {
+    t.Field("Preset", &WeaponObject::Preset);
+    t.Field("Ref", &WeaponObject::Ref);
+    t.Field("Sound", &WeaponObject::Sound);
+    t.Field("IsActive", &WeaponObject::IsActive);
+    t.Field("StartTimer", &WeaponObject::StartTimer);
+    t.Field("StopTimer", &WeaponObject::StopTimer);
+    t.Field("AnimAction", &WeaponObject::AnimAction);
+    t.Field("FireTimer", &WeaponObject::FireTimer);
+    t.Field("IsSelected", &WeaponObject::IsSelected);
+    t.Field("IsReloading", &WeaponObject::IsReloading);
+    t.Field("CurrentAmmo", &WeaponObject::CurrentAmmo);
+}
+
+void WeaponsData::Describe(platform::TypeBuilder<WeaponsData>& t) { t.Field("weapons", &WeaponsData::weapons); }
+
+void UnitPreset::Describe(platform::TypeBuilder<UnitPreset>& t) {
+    t.Field("Name", &UnitPreset::Name);
+    t.Field("Icon", &UnitPreset::Icon);
+    t.Field("Template", &UnitPreset::Template);
+    t.Field("FxDestroy", &UnitPreset::FxDestroy);
+    t.Field("VibrationDestroy", &UnitPreset::VibrationDestroy);
+    t.Field("Health", &UnitPreset::Health);
+    t.Field("Damage", &UnitPreset::Damage);
+    t.Field("FireDuration", &UnitPreset::FireDuration);
+    t.Field("SpeedMove", &UnitPreset::SpeedMove);
+}
+
+std::string UnitPreset::Problem() const {
+    // The health bar shows Health / Preset.Health.
+    if (!(Health > 0)) return "/Health: expected full health above 0, found " + std::to_string(Health);
+    return {};
+}
+
+void UnitRef::Describe(platform::TypeBuilder<UnitRef>& t) {
+    t.Field("Model", &UnitRef::Model);
+    t.Field("ModelTurret", &UnitRef::ModelTurret);
+    t.Field("ModelDestroy", &UnitRef::ModelDestroy);
+    t.Field("AnimControllerWeaponLeft", &UnitRef::AnimControllerWeaponLeft);
+    t.Field("AnimControllerWeaponRight", &UnitRef::AnimControllerWeaponRight);
+    t.Field("Weapon", &UnitRef::Weapon);
+    t.Field("LookAtWeapon", &UnitRef::LookAtWeapon);
+    t.Field("Ragdoll", &UnitRef::Ragdoll);
+    t.Field("IdleState", &UnitRef::IdleState);
+    t.Field("RunState", &UnitRef::RunState);
+    t.Field("ProgressHealth", &UnitRef::ProgressHealth);
+}
+
+void UnitObject::Describe(platform::TypeBuilder<UnitObject>& t) {
+    t.Field("Preset", &UnitObject::Preset);
+    t.Field("Ref", &UnitObject::Ref);
+    t.Field("SoundDestroy", &UnitObject::SoundDestroy);
+    t.Field("Health", &UnitObject::Health);
+    t.Field("IsActive", &UnitObject::IsActive);
+    t.Field("IsDie", &UnitObject::IsDie);
+    t.Field("TimeFireWeapon", &UnitObject::TimeFireWeapon);
+    t.Field("HangarAnimController", &UnitObject::HangarAnimController);
+}
+
+void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {
+    t.Field("DistanceFail", &UnitsSettings::DistanceFail);
+}
+
+void UnitsData::Describe(platform::TypeBuilder<UnitsData>& t) { t.Field("listObjects", &UnitsData::listObjects); }
+
+void AimPreset::Describe(platform::TypeBuilder<AimPreset>& t) {
+    t.Field("Name", &AimPreset::Name);
+    t.Field("Icon", &AimPreset::Icon);
+    t.Field("Template", &AimPreset::Template);
+    t.Field("AngleRangeMax", &AimPreset::AngleRangeMax);
+    t.Field("AngleOffsetY", &AimPreset::AngleOffsetY);
+}
+
+void AimRef::Describe(platform::TypeBuilder<AimRef>& t) {
+    t.Field("AimPivot", &AimRef::AimPivot);
+    t.Field("AimTargetPoint", &AimRef::AimTargetPoint);
+}
+
+void AimObject::Describe(platform::TypeBuilder<AimObject>& t) {
+    t.Field("Preset", &AimObject::Preset);
+    t.Field("Ref", &AimObject::Ref);
+}
+
+IRONSTRIDE_REGISTER(BulletPreset);
+IRONSTRIDE_REGISTER(BulletRef);
+IRONSTRIDE_REGISTER(BulletObject);
+IRONSTRIDE_REGISTER(BulletsSettings);
+IRONSTRIDE_REGISTER(BulletsSystem);
+IRONSTRIDE_REGISTER(WeaponPreset);
+IRONSTRIDE_REGISTER(WeaponRef);
+IRONSTRIDE_REGISTER(WeaponObject);
+IRONSTRIDE_REGISTER(WeaponsSettings);
+IRONSTRIDE_REGISTER(WeaponsSystem);
+IRONSTRIDE_REGISTER(UnitPreset);
+IRONSTRIDE_REGISTER(UnitRef);
+IRONSTRIDE_REGISTER(UnitObject);
+IRONSTRIDE_REGISTER(UnitsSettings);
+IRONSTRIDE_REGISTER(UnitsSystem);
+IRONSTRIDE_REGISTER(AimPreset);
+IRONSTRIDE_REGISTER(AimRef);
+IRONSTRIDE_REGISTER(AimObject);
+
+} // namespace game
