@@ -38,7 +38,9 @@ void CockpitRef::Describe(platform::TypeBuilder<CockpitRef>& t) {
     t.Operation("AnimEvent", &CockpitRef::AnimEvent);
 }
 
-void CockpitRef::AnimEvent() { CockpitSystem::Events().ChangeModelWeapon.Raise(); }
+void CockpitRef::AnimEvent() {
+    CockpitSystem::Events().ChangeModelWeapon.Raise();
+}
 
 void CockpitWeaponRef::Describe(platform::TypeBuilder<CockpitWeaponRef>& t) {
     t.Field("Weapon", &CockpitWeaponRef::Weapon);

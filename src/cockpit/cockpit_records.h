@@ -26,11 +26,11 @@ struct CockpitPreset : platform::Asset {
     platform::AssetRef<SoundPreset> SoundBattleReady;     // enemies detected
     platform::AssetRef<SoundPreset> SoundPanels;          // the battle panels come up
     platform::AssetRef<SoundPreset> SoundRotatePanel;     // the panels turn (move mode, battle, battle end)
-    float SpeedRotateCockpit = 15; // turning speed of the cockpit while aiming
-    float LookAtBattle = 45;       // degrees
-    float LookAtWalk = 35;         // degrees
-    float DeltaHorizontally = 30;  // degrees either side of the battle direction
-    float DeltaVertically = 10;    // degrees up and down
+    float SpeedRotateCockpit = 15;                        // turning speed of the cockpit while aiming
+    float LookAtBattle = 45;                              // degrees
+    float LookAtWalk = 35;                                // degrees
+    float DeltaHorizontally = 30;                         // degrees either side of the battle direction
+    float DeltaVertically = 10;                           // degrees up and down
     static void Describe(platform::TypeBuilder<CockpitPreset>& t);
 };
 
@@ -46,7 +46,7 @@ struct CockpitRef : platform::Component {
     platform::Ref<platform::Object> PanelMove;
     platform::Ref<platform::Object> PanelBattle;
     platform::Ref<platform::TextLabel3D> LabelAmountTargets; // "living / detected"
-    platform::Ref<platform::Object> ProgressHealth;       // local x scale = health fraction
+    platform::Ref<platform::Object> ProgressHealth;          // local x scale = health fraction
     platform::Ref<platform::Collider> ButtonMove;            // a touch ray hitting this walks the mech
     // Float "Speed Move"; booleans "Battle button", "Panel health", "Panel targets", "Show weapons";
     // triggers "Battle", "Move", "Change weapon".
@@ -65,8 +65,8 @@ struct CockpitRef : platform::Component {
 struct CockpitWeaponRef : platform::Component {
     platform::Ref<WeaponObject> Weapon;
     platform::Ref<platform::Object> ProgressFill; // local x scale = current ammunition / magazine
-    platform::Ref<platform::Object> PanelSelect;     // shown while the weapon is selected
-    platform::Ref<platform::Object> PanelReload;     // shown while the weapon reloads
+    platform::Ref<platform::Object> PanelSelect;  // shown while the weapon is selected
+    platform::Ref<platform::Object> PanelReload;  // shown while the weapon reloads
     static void Describe(platform::TypeBuilder<CockpitWeaponRef>& t);
 };
 
