@@ -1,5 +1,6 @@
 #include "screens/ui_logic.h"
 
+#include "cockpit/cockpit_ui_feature.h"
 #include "core/game_feature.h"
 #include "mech/mech_feature.h"
 #include "screens/level_complete_ui.h"
@@ -7,12 +8,6 @@
 #include "screens/level_progress_ui.h"
 #include "screens/level_start_ui.h"
 #include "screens/setup_ui.h"
-
-// The cockpit's touch layer is a screen of the cockpit library.
-#if __has_include("cockpit/cockpit_ui_feature.h")
-#include "cockpit/cockpit_ui_feature.h"
-#define IRONSTRIDE_HAS_COCKPIT_UI 1
-#endif
 
 namespace game {
 
@@ -45,9 +40,7 @@ void UILogic::GameStartPage() {
 void UILogic::GameLevelStart() {
     SetupUISystem::Events().Hide.Raise();
     LevelStartUISystem::Events().Hide.Raise();
-#ifdef IRONSTRIDE_HAS_COCKPIT_UI
     CockpitUISystem::Events().Show.Raise();
-#endif
     LevelProgressUISystem::Events().Show.Raise();
 }
 

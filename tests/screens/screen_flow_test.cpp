@@ -58,14 +58,13 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
 
     std::size_t mark = capture.trace.size();
     PressStart();
-    auto playing = ScreenEvents(capture, mark);
-    // The cockpit's touch layer is shown between the start page going and the in-level screen coming.
-    std::erase(playing, "CockpitUIEvents.Show");
-    EXPECT_EQ(playing, (std::vector<std::string>{"SetupUIEvents.Hide", "LevelStartUIEvents.Hide",
-                                                 "LevelProgressUIEvents.Show"}));
+    EXPECT_EQ(ScreenEvents(capture, mark),
+              (std::vector<std::string>{"SetupUIEvents.Hide", "LevelStartUIEvents.Hide",
+                                        "CockpitUIEvents.Show", "LevelProgressUIEvents.Show"}));
     w.world.Step();
     EXPECT_FALSE(StartPageUp());
     ASSERT_TRUE(w.View<LevelProgressUISystem>());
+    ASSERT_TRUE(CockpitUISystem::Data().uiObj);
 
     // Walk the whole route: the walking logic advances the level number, then PathEnd.
     MechSystem::Events().WalkStart.Raise();

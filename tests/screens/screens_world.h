@@ -1,6 +1,8 @@
 #pragma once
 // The game's spine (store, level sequence, mech, sound, vibration, game flow) with the shipped screen
 // canvas placed in it, built from the shipped settings, presets, views and icons. Frames last 1/30 s.
+#include "cockpit/cockpit_records.h"
+#include "cockpit/cockpit_ui_feature.h"
 #include "combat/combat_records.h"
 #include "mech/spine_world.h"
 #include "platform/assets/template.h"
@@ -43,6 +45,7 @@ struct ScreensWorld {
         world.db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets");
         world.levelSettings->levelNumber = level;
         world.scene.CreateObject("Weapons")->AddComponent<WeaponsSystem>(); // FireStart's record
+        world.scene.CreateObject("Cockpit")->AddComponent<CockpitSystem>(); // read by the touch layer
         std::string error;
         canvasTemplate = world.db.Load<platform::Template>("ui/screens/screen_canvas.json", &error);
         if (canvasTemplate) canvas = platform::Instantiate(world.scene, *canvasTemplate);
