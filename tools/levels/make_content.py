@@ -777,17 +777,11 @@ def game_scene(level_template, model_template):
          "CockpitObject": camera_ids["cockpit"], "Health": 100}], children=[model_tree])
     # The levels bring their own sun, found first; this one lights the scene when a level has none.
     sun = obj("Sun", rotation=[45, -30, 0], components=[{"$type": "Light", "intensity": 1.0}])
-    # The screen canvas: the cockpit's touch layer is built under its host when the level starts.
-    canvas = obj("Screen Canvas", components=[
-        {"$type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
-         "matchWidthOrHeight": 0.5},
-        {"$type": "UIEventSystem"},
-        {"$type": "CockpitUISystem", "settings": "ui/cockpit_ui_settings.json"}], children=[
-        obj("Cockpit UI", components=[
-            {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
-            {"$type": "CockpitUILogic"}])])
+    # The screen layer (canvas, event system, every screen's host, the cockpit's touch layer) comes
+    # first: the screen flow must hear a level load before the game logic shows the start page.
+    canvas = {"template": "ui/screens/screen_canvas.json", "name": "Screen Canvas"}
     fps = obj("FPS Display", components=[{"$type": "FPSDisplay", "show": True, "setTo60FPS": True}])
-    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun, canvas, fps]}
+    return {"$type": "Scene", "objects": [canvas, systems, game_root, mech, aim, sun, fps]}
 
 
 def main():
