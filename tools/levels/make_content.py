@@ -377,13 +377,13 @@ LEVELS = [
 # fields, and how many at its first battle point (one more at each later one). Radii keep them off
 # props and each other; the slowest units may stand nearer the mech than the fast ones.
 UNIT_KINDS = {  # template: (clearance radius, nearest distance to the mech at detection)
-    "soldier": (1.5, 30), "buggy": (3.5, 46), "tank": (4.5, 32), "tower": (3.5, 30),
+    "soldier": (1.5, 40), "buggy": (3.5, 55), "tank": (4.5, 34), "tower": (3.5, 30),
     "hangar_buggy": (7.5, 40), "hangar_tank": (7.5, 40),
 }
-LEVEL_UNITS = [
-    (["soldier", "soldier", "buggy"], 3),
-    (["soldier", "buggy", "tank"], 3),
-    (["tank", "tower", "soldier", "soldier"], 3),
+LEVEL_UNITS = [  # the campaign ramps: no fast buggies before level 3
+    (["soldier", "soldier", "tower"], 3),
+    (["soldier", "tank", "soldier"], 3),
+    (["tank", "tower", "soldier", "buggy"], 3),
     (["tank", "buggy", "tower", "hangar_buggy"], 4),
     (["tower", "tank", "hangar_tank", "soldier", "buggy"], 4),
 ]
@@ -501,8 +501,9 @@ def build_level(spec):
     for i, (x, z) in enumerate(route):
         road.append(shape("Bend %d" % i, "disc", P("road"), [x, 0.05, z], [ROAD_WIDTH, 0.1, ROAD_WIDTH]))
 
-    # Battle points: a faint red zone of the detection radius, a perimeter of red posts, a mast at
-    # the middle and some cover for the units that gather there.
+    # Battle points: a faint red zone of the detection radius, a perimeter of red posts and some cover
+    # for the units that gather there. Nothing tall stands at the middle: the mech turns to face it,
+    # so a mast there would hide the units behind the crosshair.
     battle_objects = []
     for bi, (bx, bz, radius) in enumerate(battles):
         inner = [shape("Zone", "disc", C("battle_zone"), [0, 0.15, 0], [1, 0.02, 1])]
@@ -516,8 +517,6 @@ def build_level(spec):
                 continue
             children.append(shape("Perimeter %d" % (k + 1), "cylinder_low", C("battle_red"),
                                   [px, 1.25, pz], [0.7, 2.5, 0.7]))
-        children.append(shape("Mast", "cylinder_low", C("post_steel"), [bx, 9, bz], [0.9, 18, 0.9]))
-        children.append(shape("Mast Light", "box", C("battle_red"), [bx, 18.6, bz], [2.0, 1.2, 2.0]))
         placed = 0
         tries = 0
         while placed < 4 and tries < 200:
@@ -757,7 +756,8 @@ def game_scene(level_template, model_template):
              "data": {"MechObject": store_ids["mech_object"], "CurrentWeapon": cannon_l_id}},
             {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
             {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
-        obj("UnitsSystem", components=[{"$type": "UnitsSystem"}]),
+        obj("UnitsSystem", components=[{"$type": "UnitsSystem"}, {"$type": "UnitsLogic"}, {"$type": "UnitsMoveLogic"},
+                                       {"$type": "UnitsWeaponLogic"}]),
         obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},
                                         {"$type": "CameraInitLogic"}, {"$type": "CameraFollowLogic"}]),
         obj("JoystickSystem", components=[{"$type": "JoystickSystem"}, {"$type": "JoystickLogic"}]),
