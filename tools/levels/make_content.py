@@ -820,14 +820,7 @@ def main():
 
     out.write("scenes/Game.json", game_scene(templates[0], model_template))
 
-    if args.check:
-        if out.stale:
-            print("stale generated files (run tools/levels/make_content.py):\n  " + "\n  ".join(out.stale))
-            return 1
-        print("generated files are up to date")
-    else:
-        print("wrote %d files" % out.written)
-    return 0
+    return out.finish("tools/levels/make_content.py")
 
 
 if __name__ == "__main__":

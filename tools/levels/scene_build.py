@@ -64,6 +64,16 @@ class Output:
             f.write(text)
         self.written += 1
 
+    def finish(self, tool):
+        """The tool's exit status: with --check, 1 when a committed file differs from what it makes."""
+        if self.check:
+            if self.stale:
+                print("stale generated files (run %s):\n  " % tool + "\n  ".join(self.stale))
+                return 1
+            print("generated files are up to date")
+        else:
+            print("wrote %d files" % self.written)
+        return 0
 
 
 def mesh(name):

@@ -519,14 +519,7 @@ def main():
     out.write("%s/hangar_buggy.json" % UNITS, {"$type": "Template", "root": hangar(Ids(), buggy, "Hangar")})
     out.write("%s/hangar_tank.json" % UNITS, {"$type": "Template", "root": hangar(Ids(), tank, "Hangar")})
 
-    if args.check:
-        if out.stale:
-            print("stale generated files (run tools/units/make_units.py):\n  " + "\n  ".join(out.stale))
-            return 1
-        print("generated files are up to date")
-    else:
-        print("wrote %d files" % out.written)
-    return 0
+    return out.finish("tools/units/make_units.py")
 
 
 if __name__ == "__main__":
