@@ -1,6 +1,8 @@
 // Weapon selection in the cockpit: the selection and its sound at once, the gun models at the
 // weapon-change clip's swap frame, as the interior's real animator plays it. Frames of 1/30 s.
 #include "cockpit_world.h"
+#include "combat/weapons_fire_logic.h"
+#include "combat/weapons_reload_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,50 @@ TEST_F(Selection, AReloadingWeaponIsSelectedAllTheSame) {
     CockpitSystem::Events().SetWeapon.Raise(world.heavyPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
     EXPECT_TRUE(world.heavy->IsSelected);
+}
+
+// The firing logic's hand-over when the pair of guns runs dry: the heavy gun is selected at once,
+// comes out at the swap frame and fires from then on; the empty pair is put away.
+TEST_F(Selection, AWeaponRunningDryHandsOverAndTheNextFiresOnceItsModelIsOut) {
+    world.gunKind->Ammo = 4;
+    world.gunKind->TimeReload = 2;
+    world.gunKind->FireInterval = world.heavyKind->FireInterval = 0.1f;
+    world.gunKind->TimeStart = world.heavyKind->TimeStart = 0;
+    struct Shot {
+        int frame;
+        std::string gun;
+    };
+    std::vector<Shot> shots;
+    platform::Object* logic = world.scene.CreateObject("Weapons Logic");
+    logic->AddComponent<BulletsSystem>();
+    BulletsSystem::Events().Fire.Subscribe([&](const BulletPreset*, WeaponRef* ref) {
+        shots.push_back({world.frame(), ref ? ref->object().name() : "?"});
+    });
+    int swapFrame = 0;
+    CockpitSystem::Events().ChangeModelWeapon.Subscribe([&] { swapFrame = world.frame(); });
+    logic->AddComponent<WeaponsFireLogic>();
+    logic->AddComponent<WeaponsReloadLogic>();
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    world.Joystick(true);
+
+    world.Step(60);
+    ASSERT_EQ(swaps, 1);
+    EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
+    EXPECT_TRUE(world.heavy->IsSelected);
+    EXPECT_TRUE(world.gunLeft->IsReloading);
+    EXPECT_EQ(world.WeaponsShown(), (Shown{false, false, true}));
+    int pairShots = 0, heavyBefore = 0, heavyAfter = 0;
+    for (const Shot& s : shots) {
+        if (s.gun == "Heavy Rotary")
+            (s.frame <= swapFrame ? heavyBefore : heavyAfter) += 1;
+        else {
+            ++pairShots;
+            EXPECT_LE(s.frame, swapFrame) << s.gun;
+        }
+    }
+    EXPECT_EQ(pairShots, 6); // three from each gun of the pair: the fourth tick empties it
+    EXPECT_EQ(heavyBefore, 0);
+    EXPECT_GT(heavyAfter, 10);
 }
 
 } // namespace

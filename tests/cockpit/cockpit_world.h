@@ -86,8 +86,10 @@ class CockpitWorld : public BattleWorld {
         return preset;
     }
     WeaponObject* Weapon(const std::string& name, const std::shared_ptr<WeaponPreset>& kind) {
-        auto* weapon = scene.CreateObject(name, &mech->object())->AddComponent<WeaponObject>();
+        platform::Object* o = scene.CreateObject(name, &mech->object());
+        auto* weapon = o->AddComponent<WeaponObject>();
         weapon->Preset = kind;
+        weapon->Ref = o->AddComponent<WeaponRef>(); // names the gun in a shot
         WeaponsSystem::Data().weapons.push_back(weapon);
         return weapon;
     }
