@@ -132,7 +132,10 @@ void WeaponsFireLogic::OnLateFrame() {
         if (!weapon || !weapon->Preset || !weapon->object().activeInHierarchy()) continue;
         if (StartStopAnimation(*weapon)) continue;
         if (weapon->CurrentAmmo <= 0) weapon->IsActive = false;
-        if (!weapon->IsActive) continue;
+        // An emptied weapon stays out until the cockpit's change animation puts it away, and the
+        // firing phase goes on with the next weapon: what its reload has refilled meanwhile must not
+        // fire (nor run it dry again and ask for a second change).
+        if (!weapon->IsActive || weapon->IsReloading) continue;
         weapon->FireTimer -= dt;
         if (weapon->FireTimer > 0) continue;
 

@@ -1,9 +1,7 @@
 #include "mech/mech_battle_logic.h"
 
-#include "cockpit/cockpit_records.h"
+#include "cockpit/cockpit_target_counter.h"
 #include "combat/combat_records.h"
-
-#include <string>
 
 namespace game {
 
@@ -24,10 +22,7 @@ void MechBattleLogic::UnitDie(UnitObject*) {
     for (const auto& ref : targets)
         if (const UnitObject* unit = ref.Get(); unit && !unit->IsDie) ++alive;
 
-    if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
-        if (CockpitRef* inner = cockpit->RefInner.Get())
-            if (platform::TextLabel3D* label = inner->LabelAmountTargets.Get())
-                label->text = std::to_string(alive) + " / " + std::to_string(total);
+    SetTargetCounter(alive, total);
 
     MechObject* mech = _mechObject.Get();
     // Only a running battle completes. Targets stay listed after their battle; a death after it

@@ -1,0 +1,47 @@
+#include "cockpit/cockpit_set_weapon_logic.h"
+
+#include "combat/combat_records.h"
+#include "mech/mech_feature.h"
+
+namespace game {
+
+void CockpitSetWeaponLogic::Describe(platform::TypeBuilder<CockpitSetWeaponLogic>& t) {
+    t.RuntimeField("_currentCockpitWeaponRef", &CockpitSetWeaponLogic::_currentCockpitWeaponRef);
+}
+
+void CockpitSetWeaponLogic::OnCreate() {
+    // The scene's first weapon gets its selection mark (the panel highlight reads it).
+    Select(MechSystem::Data().CurrentWeapon.Get());
+    CockpitEvents& e = CockpitSystem::Events();
+    e.SetWeapon.Subscribe(this, &CockpitSetWeaponLogic::SetWeapon);
+    e.ChangeModelWeapon.Subscribe(this, &CockpitSetWeaponLogic::ChangeModelWeapon);
+}
+
+void CockpitSetWeaponLogic::Select(WeaponObject* weapon) {
+    MechData& data = MechSystem::Data();
+    if (WeaponObject* old = data.CurrentWeapon.Get()) old->IsSelected = false;
+    data.CurrentWeapon = weapon;
+    if (weapon) weapon->IsSelected = true;
+}
+
+void CockpitSetWeaponLogic::SetWeapon(CockpitWeaponRef* panel) {
+    WeaponObject* weapon = panel ? panel->Weapon.Get() : nullptr;
+    Select(weapon);
+    CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
+    CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
+    if (platform::Animator* animator = inner ? inner->AnimController.Get() : nullptr)
+        animator->SetTrigger("Change weapon");
+    const WeaponPreset* preset = weapon ? weapon->Preset.get() : nullptr;
+    SoundSystem::Events().PlaySoundPreset.Raise(preset ? preset->soundWeaponSet.get() : nullptr);
+}
+
+void CockpitSetWeaponLogic::ChangeModelWeapon() {
+    WeaponObject* current = MechSystem::Data().CurrentWeapon.Get();
+    const WeaponPreset* kind = current ? current->Preset.get() : nullptr;
+    for (const platform::Ref<WeaponObject>& ref : WeaponsSystem::Data().weapons)
+        if (WeaponObject* weapon = ref.Get()) weapon->object().SetActive(weapon->Preset.get() == kind);
+}
+
+IRONSTRIDE_REGISTER(CockpitSetWeaponLogic);
+
+} // namespace game
