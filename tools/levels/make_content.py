@@ -761,7 +761,8 @@ def game_scene(level_template, model_template):
         obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},
                                         {"$type": "CameraInitLogic"}, {"$type": "CameraFollowLogic"}]),
         obj("JoystickSystem", components=[{"$type": "JoystickSystem"}, {"$type": "JoystickLogic"}]),
-        obj("CockpitSystem", components=[{"$type": "CockpitSystem", "data": {"CurrentCockpit": camera_ids["cockpit"]}}]),
+        obj("CockpitSystem", components=[{"$type": "CockpitSystem", "data": {"CurrentCockpit": camera_ids["cockpit"]}},
+                                         {"$type": "CockpitLogic"}, {"$type": "CockpitSetWeaponLogic"}]),
         obj("AimSystem", components=[
             {"$type": "AimSystem", "data": {"AimObject": aim_id}}, {"$type": "AimLogic"}, {"$type": "MechAimLogic"},
             {"$type": "MechCockpitRotateLogic"}, {"$type": "WeaponsAimLogic"}]),
