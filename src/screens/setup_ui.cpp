@@ -1,0 +1,89 @@
+#include "screens/setup_ui.h"
+
+#include "audio/sound_feature.h"
+#include "audio/vibration_feature.h"
+#include "core/store_feature.h"
+
+namespace game {
+
+void SetupUIPreset::Describe(platform::TypeBuilder<SetupUIPreset>& t) {
+    t.Field("Template", &SetupUIPreset::Template);
+    t.Field("IconSoundOn", &SetupUIPreset::IconSoundOn);
+    t.Field("IconSoundOff", &SetupUIPreset::IconSoundOff);
+    t.Field("IconVibrationOn", &SetupUIPreset::IconVibrationOn);
+    t.Field("IconVibrationOff", &SetupUIPreset::IconVibrationOff);
+}
+void SetupUISettings::Describe(platform::TypeBuilder<SetupUISettings>& t) {
+    t.Field("Preset", &SetupUISettings::Preset);
+}
+void SetupUIView::Describe(platform::TypeBuilder<SetupUIView>& t) {
+    t.Field("buttonSound", &SetupUIView::buttonSound);
+    t.Field("iconSound", &SetupUIView::iconSound);
+    t.Field("buttonVibration", &SetupUIView::buttonVibration);
+    t.Field("iconVibration", &SetupUIView::iconVibration);
+}
+void SetupUIObject::Describe(platform::TypeBuilder<SetupUIObject>& t) {
+    t.Field("Preset", &SetupUIObject::Preset);
+    t.Field("View", &SetupUIObject::View);
+}
+void SetupUIData::Describe(platform::TypeBuilder<SetupUIData>& t) {
+    t.Field("uiObj", &SetupUIData::uiObj);
+}
+void SetupUILogic::Describe(platform::TypeBuilder<SetupUILogic>& t) {
+    t.RuntimeField("_setupUiObject", &SetupUILogic::_uiObject);
+    t.Operation("SwitchSound", &SetupUILogic::SwitchSound);
+    t.Operation("SwitchVibration", &SetupUILogic::SwitchVibration);
+}
+
+void SetupUILogic::Shown(SetupUIObject& uiObj) {
+    RefreshIcons();
+    SetupUIView* view = uiObj.View.Get();
+    if (!view) return;
+    if (platform::UIButton* b = view->buttonSound.Get())
+        b->onClick.AddListener(this, &SetupUILogic::SwitchSound);
+    if (platform::UIButton* b = view->buttonVibration.Get())
+        b->onClick.AddListener(this, &SetupUILogic::SwitchVibration);
+}
+
+namespace {
+void SetIcon(platform::UIImage* image, bool on, const platform::AssetRef<platform::Texture>& iconOn,
+             const platform::AssetRef<platform::Texture>& iconOff) {
+    if (!image) return;
+    const auto& icon = on ? iconOn : iconOff;
+    image->sprite = icon ? icon->path : std::string();
+}
+} // namespace
+
+void SetupUILogic::RefreshIcons() {
+    SetupUIObject* uiObj = _uiObject.Get();
+    SetupUIView* view = uiObj ? uiObj->View.Get() : nullptr;
+    const SetupUIPreset* preset = uiObj ? uiObj->Preset.get() : nullptr;
+    if (!view || !preset) return;
+    SetIcon(view->iconSound.Get(), SoundSystem::Data().CurrentSoundVolume > 0, preset->IconSoundOn,
+            preset->IconSoundOff);
+    SetIcon(view->iconVibration.Get(), VibrationSystem::Data().CurrentVibrationVolume > 0,
+            preset->IconVibrationOn, preset->IconVibrationOff);
+}
+
+void SetupUILogic::SwitchSound() {
+    float& volume = SoundSystem::Data().CurrentSoundVolume;
+    volume = volume > 0 ? 0 : SoundSystem::Settings().SoundVolume;
+    RefreshIcons();
+    StoreSystem::Events().SaveStoreData.Raise();
+}
+
+void SetupUILogic::SwitchVibration() {
+    float& volume = VibrationSystem::Data().CurrentVibrationVolume;
+    volume = volume > 0 ? 0 : VibrationSystem::Settings().Volume;
+    RefreshIcons();
+    StoreSystem::Events().SaveStoreData.Raise();
+}
+
+IRONSTRIDE_REGISTER(SetupUIPreset);
+IRONSTRIDE_REGISTER(SetupUISettings);
+IRONSTRIDE_REGISTER(SetupUIView);
+IRONSTRIDE_REGISTER(SetupUIObject);
+IRONSTRIDE_REGISTER(SetupUISystem);
+IRONSTRIDE_REGISTER(SetupUILogic);
+
+} // namespace game
