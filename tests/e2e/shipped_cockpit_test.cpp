@@ -4,9 +4,13 @@
 #include "e2e/shipped_game.h"
 
 #include "cockpit/cockpit_records.h"
+#include "cockpit/cockpit_ui_feature.h"
 #include "combat/aim_feature.h"
 #include "combat/combat_records.h"
 #include "view/camera_feature.h"
+#include "core/game_feature.h"
+#include "core/tools.h"
+#include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +113,64 @@ TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
             platform::DefaultRaycastLayers)) {
         EXPECT_FALSE(seat.InMech(hit.collider)) << hit.collider->object().name();
     }
+}
+
+// The touch layer over the shipped cockpit: a press on the move button walks the mech down the
+// road, the release stops it.
+TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.camera);
+    GameSystem::Events().GameLevelLoad.Raise(); // back on the start point, in move mode
+    CockpitUISystem::Events().Show.Raise();
+    seat.game.Step(1);
+    MechObject& mech = *seat.game.mech();
+    const platform::Vec3 start = mech.transform().position();
+    auto& input = seat.game.scene.Module<platform::InputModule>().input();
+
+    platform::Vec3 button = seat.camera->WorldToScreenPoint(seat.inner->ButtonMove->object().transform().position());
+    input.PushPointerPixels(platform::PointerPhase::Down, {button.x, button.y});
+    seat.game.Step(31);
+    EXPECT_EQ(mech.CurrentSpeed, mech.Preset->SpeedMove);
+    // Half a second at 3 x SpeedMove units per second, less a frame.
+    EXPECT_NEAR(platform::Distance(mech.transform().position(), start), 0.5f * 3 * mech.Preset->SpeedMove, 1.0f);
+
+    input.PushPointerPixels(platform::PointerPhase::Up, {button.x, button.y});
+    seat.game.Step(1);
+    EXPECT_EQ(mech.CurrentSpeed, 0);
+    const platform::Vec3 stopped = mech.transform().position();
+    seat.game.Step(10);
+    EXPECT_EQ(mech.transform().position(), stopped);
+}
+
+// The interior's controller as the cockpit drives it: the alert brings up the battle sight, the
+// battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
+// back to the route puts the panels away.
+TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
+    Seat seat;
+    ASSERT_TRUE(seat.inner && seat.inner->AnimController);
+    platform::Animator& anim = *seat.inner->AnimController;
+    platform::Object* prompt = Tools::FindChild(&seat.inner->object(), "Battle Prompt");
+    platform::Object* weapons = Tools::FindChild(&seat.inner->object(), "Panel Weapons");
+    ASSERT_TRUE(prompt && weapons);
+    static int swaps = 0;
+    CockpitSystem::Events().ChangeModelWeapon.Subscribe([] { ++swaps; });
+
+    anim.SetBool("Battle button", true);
+    seat.game.Step(2);
+    EXPECT_TRUE(prompt->activeSelf());
+    anim.SetBool("Battle button", false);
+    anim.SetTrigger("Battle");
+    seat.game.Step(60);
+    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_TRUE(weapons->activeSelf());
+
+    anim.SetTrigger("Change weapon");
+    seat.game.Step(45);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(weapons->activeSelf());
+
+    anim.SetTrigger("Move");
+    seat.game.Step(60);
+    EXPECT_FALSE(weapons->activeSelf());
+    EXPECT_EQ(swaps, 1);
 }

@@ -1,4 +1,4 @@
-"""The mech's cockpit interior, its animation, the weapons mounted on the mech and the aim object.
+"""The mech's cockpit interior, its animation and the aim object.
 
 Cockpit coordinates: the origin is the pilot's eye, +z is the view axis (the camera sits on the eye
 and turns with the cockpit, so the interior always stands where it is drawn here), +y up. At one
@@ -27,15 +27,8 @@ MATERIALS = {
     "dice_white": lit([0.92, 0.9, 0.86], specular=0.4),
     "dice_pip": lit([0.08, 0.05, 0.05]),
     "cord": lit([0.1, 0.1, 0.1]),
-    "weapon_dark": lit([0.13, 0.14, 0.15], specular=0.5),
-    "weapon_steel": lit([0.42, 0.44, 0.47], specular=0.7),
-    "muzzle_flash": {"$type": "Material", "shader": "Additive", "color": [0.85, 0.5, 0.18, 1.0],
-                     "doubleSided": True},
     "reticle": {"$type": "Material", "shader": "Unlit", "color": [1.0, 0.3, 0.15, 1.0]},
 }
-
-ROTARY_PRESET = "presets/weapons/rotary_cannon.json"
-HEAVY_PRESET = "presets/weapons/heavy_rotary.json"
 
 
 def label(name, text, position, size, color, alignment="Center", rotation=None, ident=None):
@@ -137,6 +130,19 @@ def interior(ids, weapons):
         shape("Lamp Off", "box", C("indicator_off"), [0, 0, 0], [0.2, 0.02, 0.08]),
         shape("Lamp On", "box", C("indicator_red"), [0, -0.002, 0], [0.21, 0.02, 0.085]),
     ])
+    # While enemies wait for the battle to start: a sight frame with "BATTLE" across the middle of
+    # the windshield, where the touch layer's battle-start area lies (a third to a half of the way
+    # up the screen). No collider: the press is taken by the 2D layer.
+    r = C("indicator_red")
+    prompt = obj("Battle Prompt", [0, -0.1, 1.6], active=False, children=[
+        label("Caption", "BATTLE", [0, 0, 0], 0.12, [1.0, 0.3, 0.2]),
+        shape("Bracket TL", "box", r, [-0.36, 0.1, 0], [0.14, 0.015, 0.01]),
+        shape("Bracket TR", "box", r, [0.36, 0.1, 0], [0.14, 0.015, 0.01]),
+        shape("Bracket BL", "box", r, [-0.36, -0.1, 0], [0.14, 0.015, 0.01]),
+        shape("Bracket BR", "box", r, [0.36, -0.1, 0], [0.14, 0.015, 0.01]),
+        shape("Bracket L", "box", r, [-0.43, 0, 0], [0.015, 0.2, 0.01]),
+        shape("Bracket R", "box", r, [0.43, 0, 0], [0.015, 0.2, 0.01]),
+    ])
 
     # The move panel in the middle of the dash: one round button the touch ray walks the mech with.
     # Its collider is a little larger than the button, so a thumb's width of error still walks.
@@ -187,7 +193,7 @@ def interior(ids, weapons):
          "ButtonMove": button_id, "AnimController": animator_id, "DiceRoot": dice_root_id,
          "HeadRoot": head_root_id, "WeaponRefs": [rotary_ref, heavy_ref]},
         {"$type": "Animator", "id": animator_id, "controller": "cockpit/cockpit_animator.json"},
-    ], children=[head, frame, alert, panel_move, panel_battle, dice])
+    ], children=[head, frame, alert, prompt, panel_move, panel_battle, dice])
     return tree, {"ref": ref_id, "player_head": player_head_id, "button": button_id}
 
 
@@ -212,29 +218,31 @@ def _panels(t0, t1, up):
 
 
 def cockpit_clips():
-    lamp = lambda on: _ch("Alert Lamp/Lamp On", "Active", [[0, 1 if on else 0]])
+    # Every clip but the alert's puts the lamp out and the battle prompt away.
+    lamp = lambda on: [_ch("Alert Lamp/Lamp On", "Active", [[0, 1 if on else 0]]),
+                       _ch("Battle Prompt", "Active", [[0, 1 if on else 0]])]
     weapons_shown = lambda v, t=0: _ch("Panel Battle/Panel Weapons", "Active", [[t, v]])
     return {
         # At rest on the route: the move button up, the battle panels down and put away.
         "move": {"$type": "AnimationClip", "length": 0.5, "loop": False,
-                 "channels": _panels(0, 0.001, False) + [lamp(False), weapons_shown(0)]},
+                 "channels": _panels(0, 0.001, False) + lamp(False) + [weapons_shown(0)]},
         # Walking: the dice swing on its cord and the button's cap glows a little brighter.
         "walk": {"$type": "AnimationClip", "length": 1.0, "loop": True, "channels": [
             _ch("Dice Root", "LocalRotation", [[0, 0, 0, 7], [0.25, 4, 0, 0], [0.5, 0, 0, -7], [0.75, -4, 0, 0],
                                                [1, 0, 0, 7]]),
-            lamp(False)]},
+            ] + lamp(False)},
         # Enemies detected: the alert lamp blinks until the battle starts.
         "alert": {"$type": "AnimationClip", "length": 0.6, "loop": True, "channels": [
-            _ch("Alert Lamp/Lamp On", "Active", [[0, 1], [0.3, 0]])]},
+            _ch("Alert Lamp/Lamp On", "Active", [[0, 1], [0.3, 0]]), _ch("Battle Prompt", "Active", [[0, 1]])]},
         # Into battle: the move panel sinks while the battle panels rise.
         "battle": {"$type": "AnimationClip", "length": 0.7, "loop": False,
-                   "channels": _panels(0, 0.7, True) + [lamp(False), weapons_shown(1)]},
+                   "channels": _panels(0, 0.7, True) + lamp(False) + [weapons_shown(1)]},
         "battle_ready": {"$type": "AnimationClip", "length": 0.5, "loop": False,
-                         "channels": _panels(0, 0.001, True) + [lamp(False), weapons_shown(1)]},
+                         "channels": _panels(0, 0.001, True) + lamp(False) + [weapons_shown(1)]},
         # Back to the route: the battle panels go down, then the weapon panels are put away.
         "lower": {"$type": "AnimationClip", "length": 0.7, "loop": False,
-                  "channels": _panels(0, 0.7, False) + [lamp(False),
-                                                         _ch("Panel Battle/Panel Weapons", "Active", [[0, 1], [0.7, 0]])]},
+                  "channels": _panels(0, 0.7, False) + lamp(False) + [
+                      _ch("Panel Battle/Panel Weapons", "Active", [[0, 1], [0.7, 0]])]},
         # A weapon change: the weapon panels dip and come back; the guns swap at the bottom of the dip.
         "change_weapon": {"$type": "AnimationClip", "length": 0.5, "loop": False, "channels": [
             _ch("Panel Battle/Panel Weapons", "LocalPosition", [[0, 0, 0, 0], [0.22, 0, -0.05, 0], [0.5, 0, 0, 0]]),
@@ -284,98 +292,6 @@ def cockpit_animator():
                 {"to": "Battle Ready", "hasExitTime": True, "exitTime": 1}]},
             {"name": "Lower", "clip": clip("lower"), "transitions": [
                 {"to": "Move", "hasExitTime": True, "exitTime": 1}]},
-        ],
-    }
-
-
-# --- weapons ----------------------------------------------------------------------------------------
-
-
-def weapon(ids, name, preset, position, heavy, active):
-    """A rotary gun on the mech: a housing, a barrel cluster that spins with the animator's "Action",
-    a muzzle flash that blinks while firing and the fire point at the muzzle. Weapon space: +z out
-    of the muzzle. Returns (tree, weapon object id)."""
-    object_id, ref_id, animator_id = ids.take(), ids.take(), ids.take()
-    flash_id, burst_id, fire_id, out_id, out_vec_id = (ids.take() for _ in range(5))
-    s = 1.45 if heavy else 1.0
-    length = 3.4 if heavy else 2.4
-    barrels = []
-    for k in range(6):
-        a = 2 * math.pi * k / 6
-        barrels.append(shape("Barrel %d" % (k + 1), "cylinder_low", C("weapon_steel"),
-                             [0.22 * s * math.cos(a), 0.22 * s * math.sin(a), length / 2],
-                             [0.16 * s, length, 0.16 * s], [90, 0, 0]))
-    barrels.append(shape("Spindle", "cylinder", C("weapon_dark"), [0, 0, length / 2], [0.2 * s, length, 0.2 * s],
-                         [90, 0, 0]))
-    barrels.append(shape("Muzzle Ring", "cylinder", C("weapon_dark"), [0, 0, length - 0.15],
-                         [0.7 * s, 0.12, 0.7 * s], [90, 0, 0]))
-    barrels.append(shape("Barrel Clamp", "cylinder", C("weapon_dark"), [0, 0, length * 0.45],
-                         [0.66 * s, 0.1, 0.66 * s], [90, 0, 0]))
-    muzzle = 0.6 * s + length + 0.25
-    housing = [
-        shape("Housing", "box", C("weapon_dark"), [0, 0, 0], [0.9 * s, 0.9 * s, 1.6 * s]),
-        shape("Housing Band", "box", C("cockpit_trim"), [0, 0.46 * s, 0.2], [0.5 * s, 0.04, 0.9 * s]),
-        shape("Ammo Box", "box", C("weapon_dark"), [0.55 * s, -0.15, -0.2], [0.3 * s, 0.6 * s, 0.9 * s]),
-    ]
-    flash = obj("Flash", [0, 0, muzzle], ident=flash_id, active=False, components=[
-        {"$type": "FlashGun", "Flash": burst_id, "Delay": 0.04, "TimeFlash": 0.05}], children=[
-        obj("Burst", ident=burst_id, children=[
-            shape("Core", "dome", C("muzzle_flash"), [0, 0, 0.2], [0.45 * s, 0.45 * s, 0.9 * s]),
-            # Two long quads along the muzzle's axis (upright and flat), seen from the side.
-            shape("Spike V", "quad", C("muzzle_flash"), [0, 0, 0.4], [1.8 * s, 0.35 * s, 1], [0, 90, 0]),
-            shape("Spike H", "quad", C("muzzle_flash"), [0, 0, 0.4], [1.8 * s, 0.35 * s, 1], [90, 90, 0]),
-            shape("Star", "quad", C("muzzle_flash"), [0, 0, 0.1], [0.8 * s, 0.8 * s, 1], [0, 0, 45]),
-            shape("Star 2", "quad", C("muzzle_flash"), [0, 0, 0.15], [0.55 * s, 0.55 * s, 1]),
-        ])])
-    tree = obj(name, position, active=active, components=[
-        {"$type": "WeaponObject", "id": object_id, "Preset": preset, "Ref": ref_id},
-        {"$type": "WeaponRef", "id": ref_id, "AnimController": animator_id, "Flash": flash_id,
-         "FirePoint": fire_id, "BulletOutPoint": out_id, "BulletOutVector": out_vec_id},
-        {"$type": "Animator", "id": animator_id, "controller": "weapons/rotary_animator.json"},
-    ], children=housing + [
-        obj("Barrels", [0, 0, 0.6 * s], children=barrels),
-        flash,
-        obj("Fire Point", [0, 0, muzzle], ident=fire_id),
-        obj("Bullet Out Point", [0.75 * s, -0.1, -0.2], ident=out_id),
-        obj("Bullet Out Vector", [1.75 * s, 0.4, -0.4], ident=out_vec_id),
-    ])
-    return tree, object_id
-
-
-def weapon_clips():
-    turn = lambda: _ch("Barrels", "LocalRotation", [[0, 0, 0, 0], [0.1, 0, 0, 120], [0.2, 0, 0, 240],
-                                                    [0.3, 0, 0, 360]])
-    return {
-        "idle": {"$type": "AnimationClip", "length": 0.5, "loop": False,
-                 "channels": [_ch("Housing", "LocalPosition", [[0, 0, 0, 0]])]},
-        # A full turn of the barrel cluster; the state's speed follows the spin-up ("Action").
-        "spin": {"$type": "AnimationClip", "length": 0.3, "loop": True,
-                 "channels": [turn(), _ch("Housing", "LocalPosition", [[0, 0, 0, 0]])]},
-        # Firing: the same turn with the housing shuddering back a little on every shot's beat.
-        "fire": {"$type": "AnimationClip", "length": 0.3, "loop": True, "channels": [
-            turn(), _ch("Housing", "LocalPosition", [[0, 0, 0, 0], [0.05, 0, 0.01, -0.05], [0.1, 0, 0, 0],
-                                                     [0.15, 0, -0.01, -0.05], [0.2, 0, 0, 0], [0.25, 0, 0.01, -0.05],
-                                                     [0.3, 0, 0, 0]])]},
-    }
-
-
-def weapon_animator():
-    """Bool "Fire", float "Action" (spin progress 0..1), trigger "Shoot" (declared: each shot sets it,
-    and the firing state's own shudder stands for it)."""
-    clip = lambda n: "weapons/anims/%s.json" % n
-    spinning = {"parameter": "Action", "mode": "Greater", "threshold": 0.02}
-    still = {"parameter": "Action", "mode": "Less", "threshold": 0.02}
-    return {
-        "$type": "AnimatorController",
-        "parameters": [{"name": "Fire", "type": "Bool"}, {"name": "Action", "type": "Float"},
-                       {"name": "Shoot", "type": "Trigger"}],
-        "states": [
-            {"name": "Idle", "clip": clip("idle"), "transitions": [{"to": "Spin", "conditions": [spinning]}]},
-            {"name": "Spin", "clip": clip("spin"), "speedParameter": "Action", "transitions": [
-                {"to": "Fire", "conditions": [{"parameter": "Fire", "mode": "True"}]},
-                {"to": "Idle", "conditions": [still]}]},
-            {"name": "Fire", "clip": clip("fire"), "speedParameter": "Action", "transitions": [
-                {"to": "Spin", "conditions": [{"parameter": "Fire", "mode": "False"}]}]},
         ],
     }
 

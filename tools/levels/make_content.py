@@ -18,7 +18,9 @@ import os
 import random
 import sys
 
-import cockpit
+# The sibling modules, however this file is loaded (tools/units loads it by path for its helpers).
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cockpit  # noqa: E402
 from scene_build import ASSETS, Ids, Output, count_objects, dump, lit, mesh, obj, r3, renumber, shape
 
 
@@ -110,7 +112,7 @@ def walk_route(route, battles, name):
                 done[i] = True
                 if target >= len(route):
                     raise SystemExit("%s: battle point %d is detected after the last waypoint" % (name, i + 1))
-                detected_at[i] = (target, math.hypot(route[target][0] - x, route[target][1] - z))
+                detected_at[i] = (target, math.hypot(route[target][0] - x, route[target][1] - z), (x, z))
                 yaw = yaw_of(bx - x, bz - z)
                 target += 1
                 break
@@ -371,6 +373,57 @@ LEVELS = [
 ]
 
 
+# Enemy units (the units' own templates, units/*.json) around each battle point: what each level
+# fields, and how many at its first battle point (one more at each later one). Radii keep them off
+# props and each other; the slowest units may stand nearer the mech than the fast ones.
+UNIT_KINDS = {  # template: (clearance radius, nearest distance to the mech at detection)
+    "soldier": (1.5, 30), "buggy": (3.5, 46), "tank": (4.5, 32), "tower": (3.5, 30),
+    "hangar_buggy": (7.5, 40), "hangar_tank": (7.5, 40),
+}
+LEVEL_UNITS = [
+    (["soldier", "soldier", "buggy"], 3),
+    (["soldier", "buggy", "tank"], 3),
+    (["tank", "tower", "soldier", "soldier"], 3),
+    (["tank", "buggy", "tower", "hangar_buggy"], 4),
+    (["tower", "tank", "hangar_tank", "soldier", "buggy"], 4),
+]
+AIM_SPREAD = 36  # degrees either side of the battle point's middle, as the mech sees it: the cockpit turns 40
+
+
+def place_units(level_index, battles, detected, clear, seed):
+    """Units for each battle point, inside its radius (where detection gathers them), in front of
+    the mech within the cockpit's turn, and far enough that a running unit does not reach the
+    failing distance at once. Returns one list of template instances per battle point."""
+    rng = random.Random(seed * 7 + 1)  # its own stream: the props' placement stays as it was
+    kinds, first = LEVEL_UNITS[level_index]
+    out = []
+    for bi, (bx, bz, radius) in enumerate(battles):
+        mx, mz = detected[bi][2]
+        facing = yaw_of(bx - mx, bz - mz)
+        placed = []
+        want = first + bi
+        tries = 0
+        while len(placed) < want and tries < 2000:
+            tries += 1
+            kind = kinds[(len(placed) + tries // 250) % len(kinds)]  # a kind with no room gives way
+            keep, nearest = UNIT_KINDS[kind]
+            a = rng.uniform(0, 2 * math.pi)
+            d = rng.uniform(0.05, 0.95) * radius
+            x, z = bx + math.sin(a) * d, bz + math.cos(a) * d
+            to_mech = math.hypot(x - mx, z - mz)
+            off = (yaw_of(x - mx, z - mz) - facing + 180) % 360 - 180
+            if to_mech < nearest or abs(off) > AIM_SPREAD or not clear.free(x, z, keep, keep_from_zones=False):
+                continue
+            clear.take(x, z, keep)
+            placed.append({"template": "units/%s.json" % kind, "name": "Unit %d" % (len(placed) + 1),
+                           "position": r3([x, 0, z]), "rotation": r3([0, yaw_of(mx - x, mz - z), 0])})
+        if len(placed) < want:
+            raise SystemExit("level %d: battle point %d has room for %d of %d units"
+                             % (level_index + 1, bi + 1, len(placed), want))
+        out.append(placed)
+    return out
+
+
 def palette_material(palette, name):
     return "materials/%s/%s.json" % (palette, name)
 
@@ -391,7 +444,7 @@ def build_level(spec):
     route = spec["route"]
     battles = [place_battle(route, *b) for b in spec["battles"]]
     samples, detected = walk_route(route, battles, name)
-    for i, (wp, left) in enumerate(detected):
+    for i, (wp, left, _) in enumerate(detected):
         if wp != spec["battles"][i][0]:
             raise SystemExit("%s: battle point %d is detected on the way to waypoint %d, not %d"
                              % (name, i + 1, wp, spec["battles"][i][0]))
@@ -586,6 +639,9 @@ def build_level(spec):
         mountains.append(shape("Mountain %d" % (len(mountains) + 1), "cone_low", P("mountain"), [x, h / 2 - 2, z],
                                [w, h, d], [0, rng.uniform(0, 360), 0]))
 
+    for area, units in zip(battle_objects, place_units(LEVELS.index(spec), battles, detected, clear, spec["seed"])):
+        area["children"].append(obj("Units", children=units))
+
     sun = spec["sun"]
     ground = shape("Ground", "ground", P("ground"), [cx, 0, cz], [extent, 1, extent], collider=False)
     ground["id"] = ground_id
@@ -619,9 +675,10 @@ def build_level(spec):
 # --- the game scene ---------------------------------------------------------------------------------
 
 
-def cockpit_preset_path():
-    # Hand-made tuning: the scene places the cockpit in the preset's walking pose.
-    return os.path.join(ASSETS, "presets", "cockpit.json")
+def load_asset(relative):
+    """A hand-made or another tool's asset that the generated scene builds on."""
+    with open(os.path.join(ASSETS, relative), encoding="utf-8") as f:
+        return json.load(f)
 
 
 def game_scene(level_template, model_template):
@@ -642,14 +699,23 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
-    # The weapons stand on the torso, in front of the arm pods, where the pilot sees their muzzles at
-    # the lower corners of the windshield: the rotary pair one on each side, the heavy gun on the
-    # right. Only the selected kind is shown (the cockpit swaps them), so the pair starts out.
+    # The weapons (the weapons' own models) stand on the torso, in front of the arm pods, where the
+    # pilot sees their muzzles at the lower corners of the windshield: the rotary pair one on each
+    # side, the heavy gun on the right. Only the selected kind is shown (the cockpit swaps them), so
+    # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
-    cannon_l, cannon_l_id = cockpit.weapon(ids, "Rotary Cannon L", cockpit.ROTARY_PRESET, [-3.0, 2.6, 2.6], False, True)
-    cannon_r, cannon_r_id = cockpit.weapon(ids, "Rotary Cannon R", cockpit.ROTARY_PRESET, [3.0, 2.6, 2.6], False, True)
-    heavy, heavy_id = cockpit.weapon(ids, "Heavy Rotary", cockpit.HEAVY_PRESET, [2.7, 2.7, 2.4], True, False)
-    torso["children"] += [cannon_l, cannon_r, heavy]
+
+    def weapon(model, name, position, scale, active):
+        tree, mapping = renumber(load_asset("presets/weapons/models/%s.json" % model)["root"], ids)
+        tree.update({"name": name, "position": r3(position), "scale": r3([scale] * 3)})
+        if not active:
+            tree["active"] = False
+        torso["children"].append(tree)
+        return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
+
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.0, 2.6, 2.6], 1.6, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.0, 2.6, 2.6], 1.6, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [2.7, 2.7, 2.4], 1.4, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
@@ -665,8 +731,7 @@ def game_scene(level_template, model_template):
     # The camera rides on the pilot's eye, so a follow step finds it on its target already.
     player_head = find(inner, "Player Head")
     player_head["children"] = [camera]
-    with open(os.path.join(cockpit_preset_path()), encoding="utf-8") as f:
-        look_at_walk = json.load(f)["LookAtWalk"]
+    look_at_walk = load_asset("presets/cockpit.json")["LookAtWalk"]  # the scene starts in the walking pose
     cockpit_object = obj("Cockpit", [0, 0.62, 1.1], [look_at_walk, 0, 0], components=[
         {"$type": "CockpitObject", "id": camera_ids["cockpit"], "Preset": "presets/cockpit.json",
          "RefInner": inner_refs["ref"]}], children=[inner])
@@ -693,7 +758,8 @@ def game_scene(level_template, model_template):
             {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
             {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
         obj("UnitsSystem", components=[{"$type": "UnitsSystem"}]),
-        obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}}]),
+        obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},
+                                        {"$type": "CameraInitLogic"}, {"$type": "CameraFollowLogic"}]),
         obj("JoystickSystem", components=[{"$type": "JoystickSystem"}, {"$type": "JoystickLogic"}]),
         obj("CockpitSystem", components=[{"$type": "CockpitSystem", "data": {"CurrentCockpit": camera_ids["cockpit"]}}]),
         obj("AimSystem", components=[
@@ -711,7 +777,17 @@ def game_scene(level_template, model_template):
          "CockpitObject": camera_ids["cockpit"], "Health": 100}], children=[model_tree])
     # The levels bring their own sun, found first; this one lights the scene when a level has none.
     sun = obj("Sun", rotation=[45, -30, 0], components=[{"$type": "Light", "intensity": 1.0}])
-    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun]}
+    # The screen canvas: the cockpit's touch layer is built under its host when the level starts.
+    canvas = obj("Screen Canvas", components=[
+        {"$type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+         "matchWidthOrHeight": 0.5},
+        {"$type": "UIEventSystem"},
+        {"$type": "CockpitUISystem", "settings": "ui/cockpit_ui_settings.json"}], children=[
+        obj("Cockpit UI", components=[
+            {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+            {"$type": "CockpitUILogic"}])])
+    fps = obj("FPS Display", components=[{"$type": "FPSDisplay", "show": True, "setTo60FPS": True}])
+    return {"$type": "Scene", "objects": [systems, game_root, mech, aim, sun, canvas, fps]}
 
 
 def main():
@@ -740,9 +816,6 @@ def main():
     out.write("cockpit/cockpit_animator.json", cockpit.cockpit_animator())
     for name, clip in cockpit.cockpit_clips().items():
         out.write("cockpit/anims/%s.json" % name, clip)
-    out.write("weapons/rotary_animator.json", cockpit.weapon_animator())
-    for name, clip in cockpit.weapon_clips().items():
-        out.write("weapons/anims/%s.json" % name, clip)
 
     templates = []
     for i, spec in enumerate(LEVELS):

@@ -140,7 +140,8 @@ def renumber(tree, ids):
 
     collect(tree)
     ref_fields = {"StartPoint", "NextPoint", "Ref", "AnimController", "Legs", "CockpitRoot", "rootFloor",
-                  "rootObjects", "rootColliders", "rootUnits", "navigationSurface"}
+                  "rootObjects", "rootColliders", "rootUnits", "navigationSurface", "Flash", "FirePoint",
+                  "BulletOutPoint", "BulletOutVector"}
 
     def copy(o):
         o2 = {}
