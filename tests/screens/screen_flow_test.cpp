@@ -88,14 +88,20 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
     // The fanfare starts with the screen.
     const SoundPreset* fanfare = LevelCompleteUISystem::Settings().Preset->SoundLevelComplete.get();
     ASSERT_TRUE(fanfare);
-    EXPECT_GT(capture.Find("SoundEvents.PlaySoundPreset"), capture.Find("LevelCompleteUIEvents.Show"));
+    auto fanfareSource = [fanfare]() -> platform::AudioSource* {
+        for (auto& sound : SoundSystem::Data().sounds)
+            if (sound && sound->Preset.get() == fanfare) return sound->audioSource.Get();
+        return nullptr;
+    };
+    ASSERT_TRUE(fanfareSource());
+    EXPECT_TRUE(fanfareSource()->isPlaying());
 
     // Continue: the next level (number 2) is placed and the start page comes back.
     mark = capture.trace.size();
     ScreensWorld::Press(w.View<LevelCompleteUISystem>()->ButtonContinue);
     w.world.Step();
     EXPECT_EQ(ScreenEvents(capture, mark), startPage);
-    EXPECT_GT(capture.Find("SoundEvents.StopSoundPreset"), capture.Find("LevelCompleteUIEvents.Hide"));
+    EXPECT_FALSE(fanfareSource()->isPlaying()); // stopped with the screen, mid-fanfare
     EXPECT_EQ(w.world.currentLevel()->object().name(), "Level 2");
     EXPECT_TRUE(StartPageUp());
     EXPECT_FALSE(AnyLevelScreenUp());

@@ -1,0 +1,54 @@
+#pragma once
+// Drives a ScreensWorld through the phases a player sees, one call each.
+#include "screens_world.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace screens_test {
+
+struct Phase {
+    std::string name;
+    std::function<void(ScreensWorld&)> enter; // from the phase before
+};
+
+inline void ShowAllHints(ScreensWorld& w) {
+    if (LevelProgressUIView* v = w.View<LevelProgressUISystem>())
+        for (auto* panel : {&v->PanelTutorMove, &v->PanelTutorBattleMode, &v->PanelTutorFire})
+            if (*panel) (*panel)->SetActive(true);
+}
+
+// start page → playing (walk hint) → battle hint → fire hint → fail → start page with sound and
+// vibration off → playing → complete.
+inline std::vector<Phase> PlayerPhases() {
+    auto status = [](MechStatus s) { MechSystem::Events().SetMechStatus.Raise(s); };
+    return {
+        {"start_page", [](ScreensWorld& w) { w.StartUp(); }},
+        {"playing", [](ScreensWorld& w) { ScreensWorld::Press(w.View<LevelStartUISystem>()->ButtonStart); }},
+        {"hint_battle",
+         [status](ScreensWorld& w) {
+             MechSystem::Events().WalkStart.Raise();
+             MechSystem::Events().WalkStop.Raise();
+             status(MechStatus::DetectEnemy);
+         }},
+        {"hint_fire", [status](ScreensWorld&) { status(MechStatus::Battle); }},
+        {"level_fail", [status](ScreensWorld&) { status(MechStatus::BattleFail); }},
+        {"start_page_muted",
+         [](ScreensWorld& w) {
+             ScreensWorld::Press(w.View<LevelFailUISystem>()->ButtonReplay);
+             w.world.Step();
+             ScreensWorld::Press(w.Setup()->buttonSound);
+             ScreensWorld::Press(w.Setup()->buttonVibration);
+         }},
+        {"level_complete",
+         [status](ScreensWorld& w) {
+             ScreensWorld::Press(w.View<LevelStartUISystem>()->ButtonStart);
+             w.world.Step();
+             status(MechStatus::PathEnd);
+             w.Seconds(1.2f);
+         }},
+    };
+}
+
+} // namespace screens_test
