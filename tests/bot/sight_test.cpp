@@ -51,7 +51,6 @@ struct StartPage : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(w.canvas) << w.loadError;
         UseScreen(w.world.scene);
-        w.world.scene.CreateObject("Event System")->AddComponent<platform::UIEventSystem>();
         w.StartUp();
         ASSERT_TRUE(w.View<LevelStartUISystem>());
     }
