@@ -8,9 +8,6 @@ namespace game::bot {
 using platform::Vec2;
 
 const SeenUnit* ChooseTarget(const std::vector<SeenUnit>& units, const std::string& current) {
-    if (!current.empty())
-        for (const SeenUnit& u : units)
-            if (u.name == current && u.onScreen) return &u;
     // Ranked: on the screen, then in front of the camera, then behind it; nearer first within a rank.
     auto rank = [](const SeenUnit& u) { return u.onScreen ? 0 : u.depth > 0 ? 1 : 2; };
     auto better = [&](const SeenUnit& a, const SeenUnit& b) {
@@ -18,7 +15,12 @@ const SeenUnit* ChooseTarget(const std::vector<SeenUnit>& units, const std::stri
         return std::fabs(a.depth) < std::fabs(b.depth);
     };
     auto best = std::min_element(units.begin(), units.end(), better);
-    return best == units.end() ? nullptr : &*best;
+    if (best == units.end()) return nullptr;
+    auto kept = std::find_if(units.begin(), units.end(), [&](const SeenUnit& u) {
+        return !current.empty() && u.name == current && u.onScreen;
+    });
+    if (kept != units.end() && !(best->depth < kept->depth * SwitchNearer)) return &*kept;
+    return &*best;
 }
 
 Vec2 SteerStep(Vec2 finger, Vec2 aim, Vec2 target, Vec2 screen) {

@@ -10,17 +10,21 @@
 
 namespace game::bot {
 
-// Of the screen gap, the part the finger moves per frame: about 1.5 pixels of drag turn the sight
-// by one pixel at the shipped stick sensitivity, so the loop closes by about a third a frame.
+// Of the screen gap, the part the finger moves per frame. With the shipped tuning (a fifth of the
+// screen's width for full deflection, 30 degrees of turn for it, a 62-degree view) a pixel of drag
+// moves the sight by about 1.2 pixels, so the gap closes by about 30% a frame; a lag of a frame or
+// two in the cockpit's answer keeps that stable.
 constexpr float SteerGain = 0.25f;
 // How close the sight must come to a unit to count as on it, as a fraction of the screen's shorter
 // side.
 constexpr float OnTargetFraction = 0.02f;
 
-// The unit to shoot: `current` (the one aimed at so far) while it lives and is on the screen, so
-// that two units at much the same distance do not pull the sight to and fro; otherwise the nearest
-// of those on the screen (the one that reaches the mech first); without any on the screen, the
-// nearest one in front, then any. Null when none lives.
+// The unit to shoot: the nearest of those on the screen (the one that reaches the mech first, and a
+// moving unit too close fails the battle); without any on the screen, the nearest one in front, then
+// any. `current`, the one aimed at so far, stays while it is on the screen unless another has come
+// clearly nearer (SwitchNearer of its distance), so that two units at much the same distance do not
+// pull the sight to and fro. Null when none lives.
+constexpr float SwitchNearer = 0.8f;
 const SeenUnit* ChooseTarget(const std::vector<SeenUnit>& units, const std::string& current = {});
 
 // The held finger's next position: a step of SteerGain of the gap from `aim` to `target`, kept on

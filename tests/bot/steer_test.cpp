@@ -25,7 +25,7 @@ SeenUnit Unit(const char* name, float depth, bool onScreen, Vec2 point = {640, 3
 
 } // namespace
 
-TEST(ChooseTarget, NearestOnScreenThenInFrontThenBehindAndKeepsTheCurrentOneWhileItIsInView) {
+TEST(ChooseTarget, NearestOnScreenThenInFrontThenBehindAndKeepsTheCurrentOneUntilAnotherIsClearlyNearer) {
     struct Case {
         const char* what;
         std::vector<SeenUnit> units;
@@ -50,10 +50,14 @@ TEST(ChooseTarget, NearestOnScreenThenInFrontThenBehindAndKeepsTheCurrentOneWhil
          {Unit("behind far", -40, false), Unit("behind near", -8, false)},
          "",
          "behind near"},
-        {"the current one stays while it is on the screen, though another came nearer",
-         {Unit("current", 45, true), Unit("nearer", 20, true)},
+        {"the current one stays while it is on the screen and another is only a little nearer",
+         {Unit("current", 45, true), Unit("a little nearer", 40, true)},
          "current",
          "current"},
+        {"a unit clearly nearer than the current one takes over",
+         {Unit("current", 45, true), Unit("much nearer", 30, true)},
+         "current",
+         "much nearer"},
         {"the current one out of view gives way to the nearest on the screen",
          {Unit("current", 45, false), Unit("nearer", 20, true)},
          "current",
