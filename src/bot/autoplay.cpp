@@ -49,6 +49,8 @@ void Autoplay::Walk(const Sight& sight) {
         Lift("stop firing");
     } else if (_hold == Hold::None && sight.move) {
         Press(*sight.move, Hold::Move, "hold move");
+    } else if (_hold == Hold::Move && !sight.walking && _held >= WalkWithin) {
+        Lift("the mech does not walk: lift to press again"); // the press missed the button
     }
 }
 
@@ -103,6 +105,7 @@ void Autoplay::WatchView(const Sight& sight, float dt) {
     float degrees = std::acos(cosine) * 57.2957795f;
     _still = dt > 0 && degrees < StillDegreesPerSecond * dt ? _still + dt : 0;
     _lastForward = sight.viewForward;
+    _held = _hold == Hold::None ? 0 : _held + dt;
 }
 
 void Autoplay::Tap(Vec2 point, const char* decision) {
@@ -115,6 +118,7 @@ void Autoplay::Tap(Vec2 point, const char* decision) {
 
 void Autoplay::Press(Vec2 point, Hold hold, const std::string& decision) {
     _hold = hold;
+    _held = 0;
     _finger = point;
     _touches.push_back({PointerPhase::Down, point});
     Decided(decision);

@@ -6,7 +6,8 @@
 // What it does, one log line ("autoplay: …") per decision:
 //   a screen's button is up     -> tap it: start, continue after a completed level, replay after a
 //                                  failed one
-//   walking (MoveMode)          -> hold the cockpit's move button
+//   walking (MoveMode)          -> hold the cockpit's move button; lift and press again when the
+//                                  mech does not walk
 //   aiming (Aim)                -> let go, wait until the mech has turned to the enemy, tap the
 //                                  battle-start button
 //   in battle (Battle)          -> press on the view and hold (the guns fire while held), dragging
@@ -37,11 +38,14 @@ class Autoplay {
         Fire  // on the view, steering and firing
     };
 
-    static constexpr float StillDegreesPerSecond =
-        2;                                  // the view turns slower than this once the mech faces the enemy
-    static constexpr float StillFor = 0.3f; // seconds of a still view before the battle starts
-    static constexpr float LongestAim =
-        8; // seconds: start the battle anyway (a point straight behind takes 6)
+    // The view turns slower than this (degrees a second) once the mech faces the enemy.
+    static constexpr float StillDegreesPerSecond = 2;
+    // Seconds of a still view before the battle is started.
+    static constexpr float StillFor = 0.3f;
+    // Seconds of aiming after which the battle is started anyway (a point straight behind takes 6).
+    static constexpr float LongestAim = 8;
+    // Seconds from holding the move button to the mech walking; longer means the press missed.
+    static constexpr float WalkWithin = 1;
 
     // Looks at `scene` after its frame and queues the decided touches on its input's scripted finger.
     void AfterFrame(platform::Scene& scene);
@@ -72,6 +76,7 @@ class Autoplay {
     MechStatus _status = MechStatus::None;
     float _inStatus = 0; // seconds in the current status
     float _still = 0;    // seconds the view has kept still
+    float _held = 0;     // seconds the finger has been down
     platform::Vec3 _lastForward{0, 0, 1};
 };
 

@@ -204,6 +204,7 @@ Sight Look(platform::Scene& scene, Vec2 screen) {
         if (MechObject* mech = MechSystem::Data().MechObject.Get()) {
             sight.status = mech->MechStatus;
             sight.health = mech->Health;
+            sight.walking = mech->CurrentSpeed > 0;
         }
         LookAtBattle(scene, camera, sight);
     }

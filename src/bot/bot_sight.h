@@ -33,6 +33,7 @@ struct Sight {
 
     MechStatus status = MechStatus::None;
     float health = 0;
+    bool walking = false; // the mech is striding along its route
 
     // Where the guns point on the screen, at the distance of the nearest live unit.
     platform::Vec2 aim{0};

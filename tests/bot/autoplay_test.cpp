@@ -78,11 +78,27 @@ TEST_F(Bot, HoldsTheMoveButtonWhileWalkingAndLetsGoWhenEnemiesAreDetected) {
     walking.move = Vec2{640, 80};
     EXPECT_TRUE(Is(Decide(walking), PointerPhase::Down, {640, 80}));
     EXPECT_EQ(bot.hold(), Autoplay::Hold::Move);
-    for (int i = 0; i < 30; ++i)
+    walking.walking = true;
+    for (int i = 0; i < 300; ++i)
         EXPECT_TRUE(Decide(walking).empty()); // held, not pressed again
     Sight detected = Seen(MechStatus::DetectEnemy);
     EXPECT_TRUE(Is(Decide(detected), PointerPhase::Up, {640, 80}));
     EXPECT_EQ(log, (std::vector<std::string>{"autoplay: hold move", "autoplay: let go"}));
+}
+
+TEST_F(Bot, PressesTheMoveButtonAgainWhenTheMechDoesNotWalk) {
+    Sight walking = Seen(MechStatus::MoveMode);
+    walking.move = Vec2{640, 80};
+    EXPECT_TRUE(Is(Decide(walking), PointerPhase::Down, {640, 80}));
+    int frames = 0;
+    std::vector<BotTouch> touches;
+    while (touches.empty() && frames < 200) { // the press did not make the mech walk
+        touches = Decide(walking);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * Dt, Autoplay::WalkWithin, 2 * Dt);
+    EXPECT_TRUE(Is(touches, PointerPhase::Up, {640, 80}));
+    EXPECT_TRUE(Is(Decide(walking), PointerPhase::Down, {640, 80}));
 }
 
 TEST_F(Bot, StartsTheBattleOnceTheViewHasKeptStill) {
