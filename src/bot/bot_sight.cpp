@@ -203,7 +203,6 @@ Sight Look(platform::Scene& scene, Vec2 screen) {
     if (inGame) {
         if (MechObject* mech = MechSystem::Data().MechObject.Get()) {
             sight.status = mech->MechStatus;
-            sight.health = mech->Health;
             sight.walking = mech->CurrentSpeed > 0;
         }
         LookAtBattle(scene, camera, sight);

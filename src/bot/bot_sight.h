@@ -32,7 +32,6 @@ struct Sight {
     std::optional<platform::Vec2> move;          // the cockpit's move button, through the touch surface
 
     MechStatus status = MechStatus::None;
-    float health = 0;
     bool walking = false; // the mech is striding along its route
 
     // Where the guns point on the screen, at the distance of the nearest live unit.
