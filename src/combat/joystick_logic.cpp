@@ -72,7 +72,11 @@ void JoystickLogic::OnFrame() {
 bool JoystickLogic::IsOverUI() {
     platform::Scene* scene = platform::Scene::Current();
     if (!scene) return false;
-    PointerEventData pointerData{platform::UIEventSystem::Current(), {}};
+    // The event system may have run first this frame and handed the press to a button that then hid
+    // itself (the battle-start button does): the press still belongs to the UI.
+    platform::UIEventSystem* events = platform::UIEventSystem::Current();
+    if (events && events->PressBeganOverUI()) return true;
+    PointerEventData pointerData{events, {}};
     for (const platform::Touch& touch : scene->Module<platform::InputModule>().input().Touches()) {
         pointerData.position = touch.position;
         if (CheckCanvas(pointerData)) return true;

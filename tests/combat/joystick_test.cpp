@@ -178,3 +178,18 @@ TEST(Joystick, APressThatBeganUnseenDoesNotSteer) {
     world.Frame(PointerPhase::Move, {540, 1000});
     ExpectNear(data.direct, {0.2f, 0, 0});
 }
+
+// The event system runs first in this scene and the button hides itself when pressed, as the
+// battle-start button does: when the joystick looks, nothing is under the finger any more, but the
+// press was the button's and must neither steer nor hold the trigger.
+TEST(Joystick, APressTakenByAButtonThatHidesItselfNeverSteers) {
+    JoystickScene world;
+    auto* button = world.scene.FindFirst<platform::UIButton>();
+    button->onPointerDown.AddListener([button] { button->object().SetActive(false); });
+    world.Frame(PointerPhase::Down, {100, 100});
+    world.Frame(PointerPhase::Move, {200, 100});
+    const JoystickData& data = JoystickSystem::Data();
+    EXPECT_FALSE(data.mousePressed);
+    EXPECT_TRUE(data.blockInput);
+    ExpectNear(data.direct, {0, 0, 0});
+}

@@ -279,6 +279,10 @@ static UIButton* ButtonOf(UIElementId id) {
     return p ? dynamic_cast<UIButton*>(static_cast<Component*>(p)) : nullptr;
 }
 
+bool UIEventSystem::PressBeganOverUI() const {
+    return _pressOverUIFrame >= 0 && _pressOverUIFrame == scene().time().frameCount;
+}
+
 void UIEventSystem::OnFrame() {
     InputModule* module = scene().FindModule<InputModule>();
     if (!module) return;
@@ -289,6 +293,7 @@ void UIEventSystem::OnFrame() {
     BuildUIFrame(scene(), module->screenSize(), _frame);
     UIRaycast(_frame.hitTargets, in.PointerPosition(), _hits);
     if (!_hits.empty()) topmost = _hits.front();
+    if (in.GetPointerDown() && topmost) _pressOverUIFrame = scene().time().frameCount;
 
     // A button handles all three events, so every lookup resolves to the same button.
     auto handlerOf = [](UIElementId hit, UIPointerEvent) -> UIElementId {

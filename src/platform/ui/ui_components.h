@@ -169,6 +169,10 @@ class UIEventSystem : public Component {
     // Graphics under `screenPoint` (pixels, y up), topmost first, raycast targets only.
     void Raycast(Vec2 screenPoint, std::vector<UIGraphic*>& results);
     bool IsOverUI(Vec2 screenPoint);
+    // True in the frame whose press began on a raycast target, even when a listener of that press has
+    // since hidden what it hit (a button that hides itself when pressed): later readers of the same
+    // press, such as a joystick, still know the UI took it.
+    bool PressBeganOverUI() const;
 
     void OnFrame() override;
     void OnDisable() override { _router.Cancel(); }
@@ -179,6 +183,7 @@ class UIEventSystem : public Component {
     UIPointerRouter _router;
     UIFrame _frame;
     std::vector<UIElementId> _hits;
+    int64_t _pressOverUIFrame = -1; // the frame number of the last press that began on the UI
 };
 
 } // namespace platform
