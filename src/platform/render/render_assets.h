@@ -37,7 +37,7 @@ struct PrimitiveMeshSpec {
     static void Describe(TypeBuilder<PrimitiveMeshSpec>& t);
 };
 
-// Checks the spec's sizes and counts, then builds. False with the reason (naming the field) and
+// Checks the primitive's sizes and counts, then builds. False with the reason (naming the field) and
 // `out` untouched on a bad spec.
 bool BuildPrimitiveMesh(const PrimitiveMeshSpec& spec, Mesh& out, std::string* error = nullptr);
 
