@@ -1,5 +1,6 @@
 // The game executable: parses the command line, opens the services and runs the start scene.
 #include "app/preview_mode.h"
+#include "bot/autoplay.h"
 #include "core/prefs.h"
 #include "platform/app/app.h"
 #include "platform/app/log.h"
@@ -28,5 +29,7 @@ int main(int argc, char** argv) {
     // Broken content stops the game here, before any frame runs.
     if (!app.LoadStartScene("Loading")) return 1;
     if (options->preview) game::StartPreview(app);
+    game::bot::Autoplay bot;
+    if (options->autoplay) app.afterFrame = [&bot](platform::App& a) { bot.AfterFrame(a.scene()); };
     return app.Run();
 }
