@@ -41,7 +41,10 @@ void StoreLogic::OnCreate() {
     platform::Ref<StoreLogic> self(this);
     _lifecycleListener = scene().Module<platform::InputModule>().input().AddLifecycleListener(
         [self](platform::AppLifecycle event) {
-            if (event == platform::AppLifecycle::EnterBackground && self) self->EnterBackground();
+            // Quitting saves too: a desktop window closed, or a run that ends at its frame limit.
+            if ((event == platform::AppLifecycle::EnterBackground || event == platform::AppLifecycle::QuitRequested) &&
+                self)
+                self->EnterBackground();
         });
 }
 

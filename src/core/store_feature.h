@@ -62,7 +62,8 @@ class StoreLogic : public platform::Component {
     static void Describe(platform::TypeBuilder<StoreLogic>&) {}
 
   private:
-    // A phone may kill a backgrounded app without warning: every record is saved when it goes there.
+    // A phone may kill a backgrounded app without warning: every record is saved when it goes there,
+    // and when the app quits.
     void EnterBackground();
     int _lifecycleListener = -1;
 };

@@ -33,8 +33,8 @@ TEST(AutoplayGame, WinsTheFirstBattleOfLevelOne) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::vector<e2e::TraceLine> trace = e2e::ReadTrace(dir + "/trace.txt");
     const std::string log = e2e::ReadFile(dir + "/log.txt");
-    if (From(trace, "LevelStartUIEvents.Show", "").empty())
-        GTEST_SKIP() << "the Game scene shows no start page: the screens are not placed in it yet";
+    ASSERT_FALSE(From(trace, "LevelStartUIEvents.Show", "").empty())
+        << "no start page for the bot to start from";
 
     EXPECT_TRUE(Has(log, "autoplay: press start")) << log;
     EXPECT_TRUE(Has(log, "autoplay: hold move")) << log;

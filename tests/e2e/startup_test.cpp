@@ -61,7 +61,10 @@ void CheckStartupChain(const std::string& dir, bool gameSceneFirst) {
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
         if (line.find("StoreData") != std::string::npos) storeLines.push_back(line);
     }
-    EXPECT_EQ(storeLines, (std::vector<std::string>{"LoadStoreData <<<===", "LoadStoreData Complete"}));
+    // The run ends at its frame limit, which saves every record as a closed window does; the
+    // process ends before the save is accounted for.
+    EXPECT_EQ(storeLines, (std::vector<std::string>{"LoadStoreData <<<===", "LoadStoreData Complete",
+                                                    "SaveStoreData ===>>>"}));
 }
 
 } // namespace

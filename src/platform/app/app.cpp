@@ -203,6 +203,7 @@ int App::Run() {
         // frameCount already names the next frame: stop once N frames have run.
         if (_options.frames > 0 && _scene->time().frameCount > _options.frames) break;
     }
+    _input->RequestQuit(); // the game saves as on a closed window, whichever way the loop ended
     if (onBackground) onBackground(*this); // quitting saves like going to the background
     return 0;
 }

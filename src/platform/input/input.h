@@ -112,6 +112,9 @@ class Input {
     void PushPointerPixels(PointerPhase phase, Vec2 pixels);
     // For tests and platform glue that learn about the lifecycle elsewhere.
     void PushLifecycle(AppLifecycle event);
+    // The app is ending on its own (a frame limit): listeners hear QuitRequested now, once, as when
+    // the window is closed, so that the game saves.
+    void RequestQuit() { SetLifecycle(AppLifecycle::QuitRequested); }
 
     // Receives every SDL event Input does not interpret (keyboard, window resizes, ...) while it drains
     // SDL's queue, so the queue never fills up. The argument points at an SDL_Event.
