@@ -2,6 +2,8 @@
 
 #include "cockpit/cockpit_records.h"
 
+#include <algorithm>
+
 namespace game {
 
 void MechDamageLogic::Describe(platform::TypeBuilder<MechDamageLogic>& t) {
@@ -29,7 +31,7 @@ void MechDamageLogic::MechDamage(float damage) {
     if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
         if (CockpitRef* inner = cockpit->RefInner.Get())
             if (platform::Object* bar = inner->ProgressHealth.Get())
-                bar->transform().SetLocalScale({mech->Health / full, 1, 1});
+                bar->transform().SetLocalScale({std::clamp(mech->Health / full, 0.0f, 1.0f), 1, 1});
 }
 
 IRONSTRIDE_REGISTER(MechDamageLogic);
