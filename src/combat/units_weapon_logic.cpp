@@ -62,25 +62,19 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
     unit.TimeFireWeapon -= dt;
     if (unit.TimeFireWeapon > 0) return;
     float duration = unit.Preset ? unit.Preset->FireDuration : 0;
-    unit.TimeFireWeapon = RandomRange(0.5f * duration, 1.5f * duration);
+    unit.TimeFireWeapon = platform::Random::Range(0.5f * duration, 1.5f * duration);
 
     bool firing = !weapon->activeSelf();
     weapon->SetActive(firing);
-    // A hit is decided when a burst ends, never when it starts.
-    if (!firing && RandomHit()) MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
+    // A hit is decided when a burst ends, never when it starts: one time in two (a whole number
+    // drawn from {0, 1}, 0 hits).
+    if (!firing && platform::Random::Range(0, 2) == 0)
+        MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
     if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
         left->SetFloat("Active", firing ? 1.0f : 0.0f);
         if (platform::Animator* right = parts->AnimControllerWeaponRight.Get())
             right->SetFloat("Active", firing ? 1.0f : 0.0f);
     }
-}
-
-float UnitsWeaponLogic::RandomRange(float min, float max) {
-    return platform::Random::Range(min, max);
-}
-
-bool UnitsWeaponLogic::RandomHit() {
-    return platform::Random::Range(0, 2) == 0;
 }
 
 IRONSTRIDE_REGISTER(UnitsWeaponLogic);

@@ -26,8 +26,6 @@ class UnitsWeaponLogic : public platform::Component {
 
   private:
     void UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt);
-    float RandomRange(float min, float max); // closed range
-    bool RandomHit();                        // a whole number from {0, 1}: 0 hits
 
     bool _isActive = false;  // units fire
 };

@@ -9,6 +9,7 @@
 #include "bot/bot_steer.h"
 #include "cockpit/cockpit_records.h"
 #include "cockpit/cockpit_ui_logic.h"
+#include "cockpit/pilot_cockpit.h"
 #include "combat/combat_records.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
@@ -117,22 +118,10 @@ struct Cockpit : ::testing::Test {
 
         scene.BeginBatch();
         Object* model = &world.mech->object();
-        Object* eye = scene.CreateObject("Pilot Eye", model);
-        eye->transform().SetLocalPosition({0, 8, 0});
-        camera = eye->AddComponent<platform::Camera>();
-        auto* cameraRef = eye->AddComponent<CameraRef>();
-        cameraRef->camera = camera;
-        auto* rig = eye->AddComponent<CameraObject>();
-        rig->Ref = cameraRef;
-        Object* cameraRoot = scene.CreateObject("Camera");
-        cameraRoot->AddComponent<CameraSystem>()->data.CameraObject = rig;
-
-        Object* cockpitObject = scene.CreateObject("Cockpit Inner", model);
-        inner = cockpitObject->AddComponent<CockpitRef>();
-        auto* cockpit = cockpitObject->AddComponent<CockpitObject>();
-        cockpit->RefInner = inner;
-        Object* cockpitRoot = scene.CreateObject("Cockpit");
-        cockpitRoot->AddComponent<CockpitSystem>()->data.CurrentCockpit = cockpit;
+        cockpit_test::PilotCockpit seat = cockpit_test::AddPilotCockpit(scene, *model);
+        camera = seat.camera;
+        inner = seat.ref;
+        Object* cockpitObject = seat.inner;
         // The move button 2 units ahead, low in the view: on the touch surface (the lowest 0.3).
         platform::CameraRay ray = camera->ScreenPointToRay({0.45f * Screen.x, 0.15f * Screen.y, 0});
         Object* button = scene.CreateObject("Button Move", cockpitObject);
@@ -147,7 +136,9 @@ struct Cockpit : ::testing::Test {
         canvas->AddComponent<CockpitUISystem>()->settings = settings;
         Object* host = scene.CreateObject("Cockpit UI", canvas);
         host->AddComponent<CockpitUILogic>();
-        scene.EndBatch({eye, cameraRoot, cockpitObject, cockpitRoot, canvas});
+        std::vector<Object*> created = seat.created;
+        created.push_back(canvas);
+        scene.EndBatch(created);
 
         LevelSystem::Data().levelNumber = 1;
         MechSystem::Events().StartMechLogic.Raise(); // the level placed, MoveMode requested

@@ -4,6 +4,7 @@
 // and physics are the engine's own. Frames last 1/30 s on a 1280 x 720 screen.
 #include "cockpit/cockpit_records.h"
 #include "cockpit/cockpit_ui_logic.h"
+#include "cockpit/pilot_cockpit.h"
 #include "combat/combat_records.h"
 #include "mech/spine_world.h"
 #include "platform/input/input_module.h"
@@ -44,22 +45,10 @@ struct CockpitTouch : ::testing::Test {
         scene.BeginBatch();
         Object* model = &world.mech->object();
         // The pilot's eye in the cockpit, looking down the mech's forward axis.
-        Object* eye = scene.CreateObject("Pilot Eye", model);
-        eye->transform().SetLocalPosition({0, 8, 0});
-        camera = eye->AddComponent<platform::Camera>();
-        auto* cameraRef = eye->AddComponent<CameraRef>();
-        cameraRef->camera = camera;
-        auto* rig = eye->AddComponent<CameraObject>();
-        rig->Ref = cameraRef;
-        Object* cameraRoot = scene.CreateObject("Camera");
-        cameraRoot->AddComponent<CameraSystem>()->data.CameraObject = rig;
-
-        Object* inner = scene.CreateObject("Cockpit Inner", model);
-        cockpitRef = inner->AddComponent<CockpitRef>();
-        auto* cockpit = inner->AddComponent<CockpitObject>();
-        cockpit->RefInner = cockpitRef;
-        Object* cockpitRoot = scene.CreateObject("Cockpit");
-        cockpitRoot->AddComponent<CockpitSystem>()->data.CurrentCockpit = cockpit;
+        cockpit_test::PilotCockpit seat = cockpit_test::AddPilotCockpit(scene, *model);
+        camera = seat.camera;
+        cockpitRef = seat.ref;
+        Object* inner = seat.inner;
         cockpitRef->ButtonMove =
             Box("Button Move", inner, MoveButtonAt, 1.5f)->GetComponent<platform::BoxCollider>();
         for (Vec2 at : {LeftPanelAt, RightPanelAt}) {
@@ -87,7 +76,9 @@ struct CockpitTouch : ::testing::Test {
         host = scene.CreateObject("Cockpit UI", canvas);
         scene.CreateObject("Placeholder", host);
         logic = host->AddComponent<CockpitUILogic>();
-        scene.EndBatch({eye, cameraRoot, inner, cockpitRoot, canvas});
+        std::vector<Object*> created = seat.created;
+        created.push_back(canvas);
+        scene.EndBatch(created);
 
         LevelSystem::Data().levelNumber = 1;
         MechSystem::Events().StartMechLogic.Raise(); // the level is placed and MoveMode requested
