@@ -10,12 +10,20 @@
 namespace platform::tilemap_detail {
 
 std::string Quote(std::string_view s) {
+    // Error lines stay one line: a multi-line value shows its breaks as \n.
     std::string q = "'";
-    if (s.size() > 60) {
-        q += s.substr(0, 60);
-        q += "…";
-    } else {
-        q += s;
+    std::size_t shown = 0;
+    for (char c : s) {
+        if (++shown > 60) {
+            q += "…";
+            break;
+        }
+        if (c == '\n')
+            q += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            q += '?';
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -123,8 +131,12 @@ bool ResolvePath(std::string_view folder, std::string_view relative, std::string
         error = "is empty";
         return false;
     }
-    if (relative.find('\0') != std::string_view::npos || relative.find('\\') != std::string_view::npos) {
+    if (relative.find('\\') != std::string_view::npos) {
         error = "is not a relative path with forward slashes";
+        return false;
+    }
+    if (std::any_of(relative.begin(), relative.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        error = "holds a control character";
         return false;
     }
     fs::path p(relative);

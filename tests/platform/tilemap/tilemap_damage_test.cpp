@@ -155,6 +155,10 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
          Map(Csv(20), R"(width="5" height="4")",
              std::string(tilesets) + R"( <properties><property name="n" type="int" value="3.5"/></properties>)"),
          p + "property 'n': '3.5' is not a whole number"},
+        {"value with a line break, shown on one line",
+         Map(Csv(20), R"(width="5" height="4")",
+             std::string(tilesets) + "<properties><property name=\"n\" type=\"int\">3\n4</property></properties>"),
+         p + "property 'n': '3\\n4' is not a whole number"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
