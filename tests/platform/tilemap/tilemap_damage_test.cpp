@@ -1,6 +1,7 @@
 // Damaged maps: each gives one line naming the file, the layer and what was wrong, and no crash.
 #include "tilemap_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace platform;
@@ -71,13 +72,15 @@ struct DamageCase {
 
 TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
     const std::string full = SampleMap({});
+    const std::string cut = full.substr(0, full.find("</data>"));
+    const long cutLines = std::count(cut.begin(), cut.end(), '\n'); // it ends on a line break: its last line
     std::string zlib = Zlib(LittleEndianGids(std::vector<uint32_t>(20, 1)));
     const std::string p = "assets/maps/m.tmx: ";
     const std::string layer = p + "layer 'Level/Floor': ";
     const DamageCase cases[] = {
         {"empty file", "", p + "malformed XML (line 1: No document element found)"},
-        {"truncated XML", full.substr(0, full.size() / 2),
-         p + "malformed XML (line 26: Error parsing element attribute)"},
+        // Cut where a save interrupted by a crash may end: inside the first layer's data.
+        {"truncated XML", cut, p + "malformed XML (line " + std::to_string(cutLines) + ": Start-end tags mismatch)"},
         {"not a map", "<tileset name=\"x\"/>", p + "expected a <map> root element, found <tileset>"},
         {"base64 that does not decode", "<data encoding=\"base64\">AAAA!AAA</data>",
          layer + "data is not valid base64 (character '!' at offset 4)"},

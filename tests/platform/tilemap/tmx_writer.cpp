@@ -184,10 +184,15 @@ std::string SampleMap(const MapOptions& o) {
 <map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width=")" +
                     std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     R"(" tilewidth="16" tileheight="16" infinite=")" + (o.infinite ? "1" : "0") +
-                    R"(" nextlayerid="6" nextobjectid="4">
+                    R"(" nextlayerid="6" nextobjectid="7">
  <properties>
   <property name="title" value="Sample"/>
   <property name="tint" type="color" value="#ff336699"/>
+  <property name="boss" type="class" propertytype="Guard">
+   <properties>
+    <property name="hp" type="int" value="5"/>
+   </properties>
+  </property>
  </properties>
 )";
     if (o.externalSheet)
@@ -246,6 +251,16 @@ lines</property>
   </object>
   <object id="3" name="room" x=")" +
          px(1) + "\" y=\"" + py(1) + R"(" width="48" height="16"/>
+  <object id="4" name="pool" x=")" +
+         px(3) + "\" y=\"" + py(2) + R"(" width="32" height="16">
+   <ellipse/>
+  </object>
+  <object id="5" name="yard" x=")" +
+         px(0) + "\" y=\"" + py(4) + R"(">
+   <polygon points="0,0 16,-16 32,0"/>
+  </object>
+  <object id="6" name="crate" gid="2147483650" x=")" +
+         px(2) + "\" y=\"" + py(4) + R"(" width="16" height="16" rotation="90"/>
  </objectgroup>
 </map>
 )";
