@@ -71,12 +71,6 @@ std::string Deflate(const std::string& bytes, int windowBits) {
     return out;
 }
 
-std::string Zstd(const std::string& bytes) {
-    std::string out(ZSTD_compressBound(bytes.size()), '\0');
-    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-    return out;
-}
-
 // The cells of rows r0.., columns c0.. (width x height) of `grid`, 0 outside it.
 std::vector<uint32_t> Cut(const Grid& grid, int r0, int c0, int width, int height) {
     std::vector<uint32_t> cells;
@@ -154,6 +148,13 @@ std::string LittleEndianGids(const std::vector<uint32_t>& gids) {
 }
 
 std::string Zlib(const std::string& bytes) { return Deflate(bytes, 15); }
+
+std::string Zstd(const std::string& bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
+    return out;
+}
+
 
 std::string SheetTileset() {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
