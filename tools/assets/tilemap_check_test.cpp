@@ -1,15 +1,14 @@
 // `check` reads maps and tilesets like any asset, and a tile named in JSON must exist.
 #include "checker.h"
 
+#include "platform/assets/asset_fixture.h"
 #include "platform/reflect/reflect.h"
 #include "platform/tilemap/tilemap.h"
 #include "platform/tilemap/tmx_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -23,13 +22,9 @@ struct TileChoice : platform::Asset {
 IRONSTRIDE_REGISTER(TileChoice);
 
 TEST(TilemapCheck, BrokenMapsAndTilesNamedInJsonAreReported) {
-    std::string pattern = (fs::temp_directory_path() / "ironstride-tilecheck-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    fs::path dir = pattern;
-    auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((dir / rel).parent_path());
-        std::ofstream(dir / rel) << text;
-    };
+    assets_test::AssetFolder folder;
+    const fs::path& dir = folder.root();
+    auto write = [&](const std::string& rel, const std::string& text) { folder.Write(rel, text); };
     write("maps/sheet.tsx", tilemap_test::SheetTileset());
     write("maps/good.tmx", tilemap_test::SampleMap({}));
     std::string broken = tilemap_test::SampleMap({});
@@ -43,5 +38,4 @@ TEST(TilemapCheck, BrokenMapsAndTilesNamedInJsonAreReported) {
     EXPECT_EQ(out.str(), d + R"(/choices/bad.json: /tile/id: expected a tile of "maps/sheet.tsx" (0 to 7), found 12)" "\n" +
                              d + "/maps/broken.tmx: tileset 'missing.tsx': " + d + "/maps/missing.tsx: no such asset\n" +
                              "checked 5 assets, 2 errors\n");
-    fs::remove_all(dir);
 }

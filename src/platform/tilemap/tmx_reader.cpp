@@ -410,23 +410,13 @@ struct TileMapBuilder {
 };
 
 TileRead<TileMap> ReadTileMap(std::string_view bytes, const TileMapReadOptions& options) {
-    ReadContext ctx(options.displayName, FolderOf(options.assetPath));
-    TileRead<TileMap> result;
-    try {
-        pugi::xml_document doc;
-        if (ParseXml(ctx, bytes, "map", doc)) {
-            auto map = std::make_shared<TileMap>();
-            TileMapBuilder builder(ctx, options, *map);
-            if (builder.Build(doc.document_element())) {
-                builder.PlaceObjects();
-                result.value = std::move(map);
-            }
-        }
-    } catch (const std::exception& e) { // out of memory: nothing else in here throws
-        ctx.Fail({}, std::string("cannot be read (") + e.what() + ")");
-    }
-    if (!result.value) result.error = ctx.error.empty() ? options.displayName + ": cannot be read" : ctx.error;
-    return result;
+    return ReadDocument<TileMap>(bytes, options, "map", [&options](ReadContext& ctx, pugi::xml_node root) {
+        auto map = std::make_shared<TileMap>();
+        TileMapBuilder builder(ctx, options, *map);
+        if (!builder.Build(root)) return std::shared_ptr<TileMap>();
+        builder.PlaceObjects();
+        return map;
+    });
 }
 
 } // namespace platform

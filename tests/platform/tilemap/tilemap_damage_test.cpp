@@ -125,7 +125,7 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
              "not a whole number"},
         {"TSX climbing out of the assets",
          Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="../../etc/secret.tsx"/>)"),
-         p + "tileset '../../etc/secret.tsx': source leaves the asset folder"},
+         p + "tileset '../../etc/secret.tsx': source leaves the asset folder (\"..\")"},
         {"TSX at an absolute path",
          Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="/etc/secret.tsx"/>)"),
          p + "tileset '/etc/secret.tsx': source leaves the asset folder (absolute path)"},
@@ -196,7 +196,7 @@ TEST(TilemapDamage, ABrokenMapInTheDatabaseNamesItsFileAndStaysBroken) {
     EXPECT_EQ(error, "assets/maps/a.tmx: layer 'Level/Floor': data holds 19 cells, expected 20");
     folder.Write("maps/b.tmx", Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="../../x.tsx"/>)"));
     EXPECT_FALSE(folder.db.Load<TileMap>("maps/b.tmx", &error));
-    EXPECT_EQ(error, "assets/maps/b.tmx: tileset '../../x.tsx': source leaves the asset folder");
+    EXPECT_EQ(error, "assets/maps/b.tmx: tileset '../../x.tsx': source leaves the asset folder (\"..\")");
 }
 
 } // namespace
