@@ -74,7 +74,8 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
     const std::string full = SampleMap({});
     const std::string cut = full.substr(0, full.find("</data>"));
     const long cutLines = std::count(cut.begin(), cut.end(), '\n'); // it ends on a line break: its last line
-    std::string zlib = Zlib(LittleEndianGids(std::vector<uint32_t>(20, 1)));
+    const std::string cells = LittleEndianGids(std::vector<uint32_t>(20, 1));
+    const std::string zlib = Zlib(cells), gzip = Gzip(cells), zstd = Zstd(cells);
     const std::string p = "assets/maps/m.tmx: ";
     const std::string layer = p + "layer 'Level/Floor': ";
     const DamageCase cases[] = {
@@ -88,6 +89,10 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
          layer + "data is not valid base64 (its length is not a multiple of 4)"},
         {"zlib stream cut short", Compressed("zlib", zlib.substr(0, zlib.size() - 6)),
          layer + "zlib data is cut short"},
+        {"gzip stream cut short", Compressed("gzip", gzip.substr(0, gzip.size() - 9)),
+         layer + "gzip data is cut short"},
+        {"zstd frame cut short", Compressed("zstd", zstd.substr(0, zstd.size() - 3)),
+         layer + "zstd data is cut short"},
         {"zlib stream damaged", Compressed("zlib", "xyzzy and more"),
          layer + "zlib data is damaged (incorrect header check)"},
         {"gzip that is zlib", Compressed("gzip", zlib), layer + "gzip data is damaged (incorrect header check)"},

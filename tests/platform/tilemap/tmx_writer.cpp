@@ -98,8 +98,8 @@ std::string Encode(const std::vector<uint32_t>& cells, int width, Layout layout)
             s << (g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : std::string("   <tile/>\n"));
         return s.str();
     case Layout::Base64: return "\n   " + Base64(LittleEndianGids(cells)) + "\n  ";
-    case Layout::Zlib: return "\n   " + Base64(Deflate(LittleEndianGids(cells), 15)) + "\n  ";
-    case Layout::Gzip: return "\n   " + Base64(Deflate(LittleEndianGids(cells), 15 + 16)) + "\n  ";
+    case Layout::Zlib: return "\n   " + Base64(Zlib(LittleEndianGids(cells))) + "\n  ";
+    case Layout::Gzip: return "\n   " + Base64(Gzip(LittleEndianGids(cells))) + "\n  ";
     case Layout::Zstd: return "\n   " + Base64(Zstd(LittleEndianGids(cells))) + "\n  ";
     }
     return {};
@@ -148,6 +148,7 @@ std::string LittleEndianGids(const std::vector<uint32_t>& gids) {
 }
 
 std::string Zlib(const std::string& bytes) { return Deflate(bytes, 15); }
+std::string Gzip(const std::string& bytes) { return Deflate(bytes, 15 + 16); }
 
 std::string Zstd(const std::string& bytes) {
     std::string out(ZSTD_compressBound(bytes.size()), '\0');
