@@ -1,7 +1,6 @@
 #include "cockpit/cockpit_logic.h"
 
 #include "cockpit/cockpit_records.h"
-#include "cockpit/cockpit_target_counter.h"
 #include "mech/mech_feature.h"
 #include "platform/math/random.h"
 
