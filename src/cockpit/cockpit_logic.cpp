@@ -127,6 +127,4 @@ void CockpitLogic::MechStatusChanged(MechStatus status) {
     ShakeJoints();
 }
 
-IRONSTRIDE_REGISTER(CockpitLogic);
-
 } // namespace game

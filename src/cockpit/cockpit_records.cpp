@@ -66,12 +66,4 @@ void SetTargetCounter(int alive, int total) {
         label->text = std::to_string(alive) + " / " + std::to_string(total);
 }
 
-IRONSTRIDE_REGISTER(CockpitPreset);
-IRONSTRIDE_REGISTER(CockpitRef);
-IRONSTRIDE_REGISTER(CockpitWeaponRef);
-IRONSTRIDE_REGISTER(CockpitObject);
-IRONSTRIDE_REGISTER(CockpitSettings);
-IRONSTRIDE_REGISTER(CockpitData);
-IRONSTRIDE_REGISTER(CockpitSystem);
-
 } // namespace game

@@ -155,23 +155,4 @@ void AimObject::Describe(platform::TypeBuilder<AimObject>& t) {
     t.Field("Ref", &AimObject::Ref);
 }
 
-IRONSTRIDE_REGISTER(BulletPreset);
-IRONSTRIDE_REGISTER(BulletRef);
-IRONSTRIDE_REGISTER(BulletObject);
-IRONSTRIDE_REGISTER(BulletsSettings);
-IRONSTRIDE_REGISTER(BulletsSystem);
-IRONSTRIDE_REGISTER(WeaponPreset);
-IRONSTRIDE_REGISTER(WeaponRef);
-IRONSTRIDE_REGISTER(WeaponObject);
-IRONSTRIDE_REGISTER(WeaponsSettings);
-IRONSTRIDE_REGISTER(WeaponsSystem);
-IRONSTRIDE_REGISTER(UnitPreset);
-IRONSTRIDE_REGISTER(UnitRef);
-IRONSTRIDE_REGISTER(UnitObject);
-IRONSTRIDE_REGISTER(UnitsSettings);
-IRONSTRIDE_REGISTER(UnitsSystem);
-IRONSTRIDE_REGISTER(AimPreset);
-IRONSTRIDE_REGISTER(AimRef);
-IRONSTRIDE_REGISTER(AimObject);
-
 } // namespace game

@@ -63,6 +63,4 @@ void UnitsMoveLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(UnitsMoveLogic);
-
 } // namespace game

@@ -77,6 +77,4 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
     }
 }
 
-IRONSTRIDE_REGISTER(UnitsWeaponLogic);
-
 } // namespace game

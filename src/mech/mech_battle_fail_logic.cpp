@@ -55,6 +55,4 @@ void BattleFailLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(BattleFailLogic);
-
 } // namespace game

@@ -36,6 +36,4 @@ void MechBattleLogic::UnitDie(UnitObject*) {
     MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
 }
 
-IRONSTRIDE_REGISTER(MechBattleLogic);
-
 } // namespace game

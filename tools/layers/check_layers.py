@@ -26,6 +26,7 @@ LAYERS = {
         "cockpit/cockpit_records.*",
         "cockpit/cockpit_ui_feature.*",
         "screens/screen_construction.h",
+        "mech/records_types.*",
     ], ["audio", "core", "platform"]),
     "tilemap": (["tilemap/*"], ["audio", "core", "platform"]),
     "mech": (["mech/*"], ["records", "audio", "core", "platform"]),

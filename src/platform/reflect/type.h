@@ -7,7 +7,7 @@
 //       static void Describe(platform::TypeBuilder<MechPreset>& t) { t.Field("Health", &MechPreset::Health);
 //       }
 //   };
-//   IRONSTRIDE_REGISTER(MechPreset);   // in one .cpp
+//   platform::TypeOf<MechPreset>();    // in its library's one registration call (RegisterMechTypes)
 //
 // Defaults come from member initialisers: a default-constructed instance is the default record.
 // TypeOf<T>() works for any class or enum: without a Describe it has no fields and its name is the
