@@ -133,6 +133,19 @@ void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {
     t.Field("DistanceFail", &UnitsSettings::DistanceFail);
 }
 
+void StartTargetsRunning(const std::vector<platform::Ref<UnitObject>>& targets) {
+    for (const auto& ref : targets) {
+        UnitObject* unit = ref.Get();
+        if (!unit) continue;
+        unit->IsActive = true;
+        UnitRef* parts = unit->Ref.Get();
+        if (platform::Object* idle = parts ? parts->IdleState.Get() : nullptr) {
+            idle->SetActive(false);
+            if (platform::Object* run = parts->RunState.Get()) run->SetActive(true);
+        }
+    }
+}
+
 void UnitsData::Describe(platform::TypeBuilder<UnitsData>& t) {
     t.Field("listObjects", &UnitsData::listObjects);
 }
