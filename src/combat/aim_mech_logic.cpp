@@ -27,6 +27,4 @@ void MechAimLogic::OnLateFrame() {
     self.SetRotation(platform::RotateTowards(self.rotation(), wanted, TurnRate * scene().time().deltaTime));
 }
 
-IRONSTRIDE_REGISTER(MechAimLogic);
-
 } // namespace game

@@ -158,6 +158,4 @@ void WeaponsFireLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(WeaponsFireLogic);
-
 } // namespace game

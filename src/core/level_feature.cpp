@@ -65,12 +65,4 @@ void LevelData::Describe(platform::TypeBuilder<LevelData>& t) {
     t.Field("progress", &LevelData::progress);
 }
 
-IRONSTRIDE_REGISTER(LevelPreset);
-IRONSTRIDE_REGISTER(LevelRef);
-IRONSTRIDE_REGISTER(LevelPointMoveRef);
-IRONSTRIDE_REGISTER(LevelPointBattleRef);
-IRONSTRIDE_REGISTER(LevelObject);
-IRONSTRIDE_REGISTER(LevelSettings);
-IRONSTRIDE_REGISTER(LevelSystem);
-
 } // namespace game

@@ -34,6 +34,4 @@ void MechDamageLogic::MechDamage(float damage) {
                 bar->transform().SetLocalScale({std::clamp(mech->Health / full, 0.0f, 1.0f), 1, 1});
 }
 
-IRONSTRIDE_REGISTER(MechDamageLogic);
-
 } // namespace game

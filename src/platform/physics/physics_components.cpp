@@ -431,9 +431,3 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 
 } // namespace platform
 
-IRONSTRIDE_REGISTER(platform::BoxCollider);
-IRONSTRIDE_REGISTER(platform::SphereCollider);
-IRONSTRIDE_REGISTER(platform::CapsuleCollider);
-IRONSTRIDE_REGISTER(platform::MeshCollider);
-IRONSTRIDE_REGISTER(platform::Rigidbody);
-IRONSTRIDE_REGISTER(platform::CharacterJoint);
