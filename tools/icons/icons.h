@@ -25,4 +25,7 @@ struct Image {
 // The painted image, or an empty one with `error` set (bad JSON, unknown shape, bad numbers).
 Image Paint(const std::string& recipeJson, std::string& error);
 
+// An RGBA PNG, written beside `path` and renamed into place; false with `error` set.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
 } // namespace icons

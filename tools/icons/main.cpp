@@ -1,11 +1,7 @@
 // ironstride-icons RECIPE.json -o OUT.png — paints one icon recipe; run by the build for every recipe.
 #include "icons.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,19 +24,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ironstride-icons: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    // Written beside the target and renamed, so a failed run never leaves a half file the build trusts.
-    std::filesystem::path target(argv[3]), temp = target;
-    temp += ".part";
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (!stbi_write_png(temp.string().c_str(), image.size, image.size, 4, image.rgba.data(),
-                        image.size * 4)) {
-        std::fprintf(stderr, "ironstride-icons: cannot write %s\n", temp.string().c_str());
-        return 1;
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "ironstride-icons: %s: %s\n", argv[3], ec.message().c_str());
+    if (!icons::WritePng(argv[3], image.size, image.size, image.rgba, error)) {
+        std::fprintf(stderr, "ironstride-icons: %s\n", error.c_str());
         return 1;
     }
     return 0;

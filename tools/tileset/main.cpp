@@ -1,11 +1,8 @@
 // ironstride-tileset RECIPE.json -o OUT.png — paints one tileset sheet; run by the build.
+#include "icons.h"
 #include "tileset.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,18 +25,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ironstride-tileset: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    // Written beside the target and renamed, so a failed run never leaves a half file the build trusts.
-    std::filesystem::path target(argv[3]), temp = target;
-    temp += ".part";
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (!stbi_write_png(temp.string().c_str(), sheet.width, sheet.height, 4, sheet.rgba.data(), sheet.width * 4)) {
-        std::fprintf(stderr, "ironstride-tileset: cannot write %s\n", temp.string().c_str());
-        return 1;
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "ironstride-tileset: %s: %s\n", argv[3], ec.message().c_str());
+    if (!icons::WritePng(argv[3], sheet.width, sheet.height, sheet.rgba, error)) {
+        std::fprintf(stderr, "ironstride-tileset: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -310,24 +310,18 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
                     }
                 }
             }
-            if (anyUV) {
-                Vec2* dstUV = uv.data() + base;
-                if (m.UV().empty())
-                    std::fill_n(dstUV, count, Vec2(0));
+            // A stream this mesh lacks reads as the stream's neutral value.
+            auto copyStream = [&](auto& into, const auto& from, auto neutral) {
+                auto* dst = into.data() + base;
+                if (from.empty())
+                    std::fill_n(dst, count, neutral);
                 else if (whole)
-                    std::copy_n(m.UV().data(), count, dstUV);
+                    std::copy_n(from.data(), count, dst);
                 else
-                    for (uint32_t k = 0; k < count; ++k) dstUV[k] = m.UV()[order[k]];
-            }
-            if (anyColor) {
-                Color* dstColor = colors.data() + base;
-                if (m.Colors().empty())
-                    std::fill_n(dstColor, count, Color(1));
-                else if (whole)
-                    std::copy_n(m.Colors().data(), count, dstColor);
-                else
-                    for (uint32_t k = 0; k < count; ++k) dstColor[k] = m.Colors()[order[k]];
-            }
+                    for (uint32_t k = 0; k < count; ++k) dst[k] = from[order[k]];
+            };
+            if (anyUV) copyStream(uv, m.UV(), Vec2(0));
+            if (anyColor) copyStream(colors, m.Colors(), Color(1));
             for (size_t t = 0; t < triangles; t += 3) {
                 uint32_t a = src[t], b = src[t + 1], c = src[t + 2];
                 if (!whole) a = remap[a], b = remap[b], c = remap[c];
