@@ -63,7 +63,7 @@ set(IRONSTRIDE_TYPE_LIBRARIES
   ironstride_render ironstride_physics ironstride_audio ironstride_ui ironstride_nav_components
   ironstride_anim ironstride_overlay ironstride_core ironstride_game_audio ironstride_mech
   ironstride_combat ironstride_cockpit ironstride_screens ironstride_view ironstride_tilemap
-  ironstride_topdown)
+  ironstride_topdown ironstride_topdown_mode)
 function(ironstride_link_all_types target)
   foreach(lib ${IRONSTRIDE_TYPE_LIBRARIES})
     if(TARGET ${lib})
