@@ -1,5 +1,6 @@
 #include "topdown_mode/topdown_feature.h"
 
+#include "topdown_mode/topdown_camera_logic.h"
 #include "topdown_mode/topdown_ui_logic.h"
 
 namespace game {
@@ -12,25 +13,25 @@ void Describe(platform::EnumBuilder<TopDownStatus>& e) {
 }
 
 void TopDownSettings::Describe(platform::TypeBuilder<TopDownSettings>& t) {
-    t.Field("levels", &TopDownSettings::levels);
+    t.Field("heroTemplate", &TopDownSettings::heroTemplate);
+    t.Field("guardTemplate", &TopDownSettings::guardTemplate);
     t.Field("alarmWarning", &TopDownSettings::alarmWarning);
+    t.Field("alarmTurnSpeed", &TopDownSettings::alarmTurnSpeed);
+    t.Field("soundAlarm", &TopDownSettings::soundAlarm);
+    t.Field("alarmCone", &TopDownSettings::alarmCone);
 }
 
 void TopDownData::Describe(platform::TypeBuilder<TopDownData>& t) {
     t.Field("status", &TopDownData::status);
     t.Field("levelIndex", &TopDownData::levelIndex);
-}
-
-int TopDownLevelIndex(int levelNumber, int count) {
-    if (count <= 1) return 0;
-    if (levelNumber < 1) levelNumber = 1;
-    if (levelNumber <= count) return levelNumber - 1;
-    return 1 + (levelNumber - count - 1) % (count - 1);
+    t.RuntimeField("mapMin", &TopDownData::mapMin);
+    t.RuntimeField("mapMax", &TopDownData::mapMax);
 }
 
 // Every type of the mode, registered in one place.
 IRONSTRIDE_REGISTER(TopDownSettings);
 IRONSTRIDE_REGISTER(TopDownSystem);
 IRONSTRIDE_REGISTER(TopDownUILogic);
+IRONSTRIDE_REGISTER(TopDownCameraLogic);
 
 } // namespace game

@@ -3,7 +3,9 @@
 // lasts, and the outcome of the level in play. The mode shares the campaign's lifecycle events
 // (GameLevelLoad, GameStartPage, GameLevelStart) and its level record (LevelData.levelNumber, stored
 // under the mode's own key in its LevelSettings), and adds the outcome events below.
+#include "audio/sound_feature.h"
 #include "core/level_feature.h"
+#include "platform/render/material.h"
 #include "core/system.h"
 
 #include <vector>
@@ -24,17 +26,24 @@ struct TopDownEvents {
     Event<> LevelFail{"TopDownEvents.LevelFail"};
 };
 
+// The maps themselves are the LevelSettings' LevelRefs of the mode's scene, played in the
+// campaign's order (the first once, then the second to the last over and over).
 struct TopDownSettings : platform::Asset {
-    // The maps in play order; level numbers loop over them like the campaign's (the first, the
-    // introduction, is played once).
-    std::vector<platform::AssetRef<platform::Template>> levels; // roots carry a LevelObject
-    float alarmWarning = 1.2f; // seconds a guard that saw the hero turns and warns before it attacks
+    platform::AssetRef<platform::Template> heroTemplate;  // root carries a HeroComponent
+    platform::AssetRef<platform::Template> guardTemplate; // root carries an EnemyObject, a SectorVision below
+    float alarmWarning = 1.2f;   // seconds a guard that saw the hero turns and warns before it attacks
+    float alarmTurnSpeed = 360;  // degrees a second of that turn
+    platform::AssetRef<SoundPreset> soundAlarm;           // a guard has seen the hero
+    platform::AssetRef<platform::Material> alarmCone;     // the cone of a guard that has seen the hero
     static void Describe(platform::TypeBuilder<TopDownSettings>& t);
 };
 
 struct TopDownData {
     TopDownStatus status = TopDownStatus::None;
     int32_t levelIndex = -1; // into TopDownSettings.levels, of the level in play
+    // The generated floor's extent in world x and z (cell x is world x, cell y world z).
+    platform::Vec2 mapMin{0};
+    platform::Vec2 mapMax{0};
     static void Describe(platform::TypeBuilder<TopDownData>& t);
 };
 
@@ -42,9 +51,5 @@ class TopDownSystem : public System<TopDownSystem, TopDownSettings, TopDownData,
   public:
     static void Describe(platform::TypeBuilder<TopDownSystem>& t) { DescribeSystem(t); }
 };
-
-// The index into a list of `count` maps that level number `levelNumber` (from 1) plays: the first
-// pass in order, then the second to the last over and over. A single map is always played.
-int TopDownLevelIndex(int levelNumber, int count);
 
 } // namespace game
