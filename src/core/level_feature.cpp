@@ -3,6 +3,7 @@
 namespace game {
 
 void LevelPreset::Describe(platform::TypeBuilder<LevelPreset>& t) {
+    t.Field("tileMapSet", &LevelPreset::tileMapSet);
     t.Field("rewardCrystals", &LevelPreset::rewardCrystals);
 }
 

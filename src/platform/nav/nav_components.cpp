@@ -78,9 +78,10 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
 NavBuildReport NavMeshSurface::BuildNavMesh() {
     const Object* root = collectRoot ? collectRoot.Get() : &object();
     NavGeometry geometry;
-    NavGeometrySources::Gather(
-        *root, collectFromColliders ? NavGeometryKind::Colliders : NavGeometryKind::RenderMeshes,
-        static_cast<uint32_t>(layerMask), geometry);
+    const auto mask = static_cast<uint32_t>(layerMask);
+    if (!collectFromColliders || alsoRenderMeshes)
+        NavGeometrySources::Gather(*root, NavGeometryKind::RenderMeshes, mask, geometry);
+    if (collectFromColliders) NavGeometrySources::Gather(*root, NavGeometryKind::Colliders, mask, geometry);
     _lastReport = _mesh.Build(geometry, BuildSettings());
     if (!_lastReport.ok) return _lastReport;
     NavSurfaces& surfaces = scene().Module<NavSurfaces>();
@@ -144,6 +145,7 @@ bool NavMesh::SamplePosition(Vec3 point, Vec3& onMesh, uint32_t areaMask) {
 
 void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("collectFromColliders", &NavMeshSurface::collectFromColliders);
+    t.Field("alsoRenderMeshes", &NavMeshSurface::alsoRenderMeshes);
     t.Field("collectRoot", &NavMeshSurface::collectRoot);
     t.Field("layerMask", &NavMeshSurface::layerMask);
     t.Field("agentRadius", &NavMeshSurface::agentRadius);
@@ -155,5 +157,7 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("minRegionArea", &NavMeshSurface::minRegionArea);
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildFromOperation);
 }
+
+IRONSTRIDE_REGISTER(NavMeshSurface);
 
 } // namespace platform

@@ -33,6 +33,8 @@ class NavGeometrySources {
 class NavMeshSurface : public Component {
   public:
     bool collectFromColliders = false; // false: the render meshes under the root; true: their colliders
+    bool alsoRenderMeshes = false;     // with collectFromColliders: render meshes too (a drawn floor
+                                       // that has no collider of its own between solid walls)
     Ref<Object> collectRoot;           // where gathering starts; unset: this surface's own object
     int layerMask = -1;                // objects on layers outside the mask are left out (bit per layer)
     float agentRadius = 0.5f;          // world units; the mesh keeps this far from walls and ledges

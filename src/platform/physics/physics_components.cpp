@@ -6,6 +6,14 @@
 
 namespace platform {
 
+namespace detail {
+void RegisterColliderNavSource(); // physics_nav.cpp
+}
+namespace {
+// Wherever colliders are linked, navigation surfaces can collect them.
+[[maybe_unused]] const bool colliderNavSourceRegistered = (detail::RegisterColliderNavSource(), true);
+} // namespace
+
 namespace {
 
 bool g_queriesHitTriggers = true; // one setting for every scene
