@@ -70,7 +70,10 @@ void TopDownLevelLogic::LoadLevel() {
         return;
     }
     levelData.curentLevel = level;
-    if (auto* generate = scene().FindFirst<LevelGenerateLogic>()) generate->StartLevelGenerate();
+    auto* generate = placed->GetComponent<LevelGenerateLogic>();
+    if (!generate) generate = scene().FindFirst<LevelGenerateLogic>();
+    if (generate) generate->StartLevelGenerate();
+    else platform::log::Error("TopDown: no LevelGenerateLogic on the level or in the scene");
 
     SpawnPlan plan = PlanSpawns(*tileMap, *level->Preset->tileMapSet);
     for (const std::string& problem : plan.problems) platform::log::Error("TopDown: " + problem);

@@ -40,7 +40,8 @@ std::vector<Vec3> RouteFromObjects(const platform::ObjectLayer* layer, CellPosit
         Vec3 c = CellCentre(CellOf(p));
         if (route.empty() || route.back() != c) route.push_back(c);
     }
-    if (best->shape == platform::MapObjectShape::Polygon && route.size() > 2) route.push_back(route.front());
+    bool loop = best->shape == platform::MapObjectShape::Polygon || best->properties.GetBool("loop");
+    if (loop && route.size() > 2) route.push_back(route.front());
     return route;
 }
 
@@ -94,8 +95,11 @@ SpawnPlan PlanSpawns(const LevelTileMap& tileMap, const TileMapPreset& tileSet) 
         return plan;
     }
     const platform::TileLayer* patrolTiles = tileMap.Layer(tileMap.tilemapPatrol);
-    const platform::ObjectLayer* patrolLines =
-        tileMap.map ? tileMap.map->FindObjectLayer(tileMap.tilemapPatrol) : nullptr;
+    const platform::ObjectLayer* patrolLines = nullptr;
+    if (tileMap.map) {
+        patrolLines = tileMap.map->FindObjectLayer(RoutesLayer);
+        if (!patrolLines) patrolLines = tileMap.map->FindObjectLayer(tileMap.tilemapPatrol);
+    }
     for (CellPosition cell : spawns->Bounds()) {
         platform::TileImage tile = spawns->GetTile(cell);
         if (!tile) continue;
@@ -106,7 +110,9 @@ SpawnPlan PlanSpawns(const LevelTileMap& tileMap, const TileMapPreset& tileSet) 
         }
         const LevelTileItem* item = tileSet.FindItem(tile);
         auto preset = item ? std::dynamic_pointer_cast<const EnemyPreset>(item->preset) : nullptr;
-        if (!preset) {
+        const platform::TilesetTile* data = tile.Data();
+        bool guardTile = preset || (data && data->type == GuardTileClass);
+        if (!guardTile) {
             plan.problems.push_back(mapName + ": spawn tile at " + At(cell) + " is neither the hero nor a guard");
             continue;
         }

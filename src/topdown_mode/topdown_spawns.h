@@ -2,12 +2,14 @@
 // Where a top-down map puts the hero and the guards, read from its layers (no scene work here, so a
 // map can be checked on its own):
 //   - the hero stands on the spawn layer's cell painted with TileMapPreset.tileHero;
-//   - a guard stands on each spawn-layer cell whose tile item's preset is an EnemyPreset, facing the
+//   - a guard stands on each spawn-layer cell whose tile item's preset is an EnemyPreset, or whose
+//     tile has the class "guard" in the tileset (the guard template's own preset then), facing the
 //     item's `direct` (degrees of yaw, 0 north) until it walks;
-//   - a guard's patrol route is a polyline (or a polygon, walked as a closed loop) drawn on the object
-//     layer named like the patrol layer, starting in the guard's cell or the cell next to it; failing
-//     that, the chain of path-point tiles (TileMapPreset.tilePathPoint) painted on the patrol tile
-//     layer from the guard's cell on. A guard without either stands and looks around.
+//   - a guard's patrol route is a polyline drawn on the object layer "Routes" (or one named like the
+//     patrol layer), starting in the guard's cell or a cell next to it; a polygon, or a polyline
+//     with the bool property "loop", is walked round back to its start. Failing that, the route is
+//     the chain of path-point tiles (TileMapPreset.tilePathPoint) painted on the patrol tile layer
+//     from the guard's cell on. A guard without either stands and looks around.
 // Cell (x, y) is world (x, 0, y), the centre of the piece built there; a route point drawn anywhere
 // inside a cell stands for that cell's centre.
 #include "platform/math/math.h"
@@ -22,6 +24,9 @@ namespace game {
 class LevelTileMap;
 struct TileMapPreset;
 struct EnemyPreset;
+
+inline constexpr const char* RoutesLayer = "Routes"; // object layer of the patrol routes
+inline constexpr const char* GuardTileClass = "guard";
 
 struct GuardSpawn {
     platform::Vec3 position{0};
