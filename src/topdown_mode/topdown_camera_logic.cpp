@@ -1,6 +1,7 @@
 #include "topdown_mode/topdown_camera_logic.h"
 
 #include "platform/render/render_components.h"
+#include "topdown/hero_feature.h"
 #include "topdown_mode/topdown_feature.h"
 #include "view/camera_feature.h"
 
@@ -54,7 +55,11 @@ Vec2 TopDownCameraLogic::LookPoint(Vec2 mapMin, Vec2 mapMax, Vec2 view, Vec2 her
 
 // The hero's ground point, or `fallback` without a hero.
 Vec2 TopDownCameraLogic::HeroPoint(Vec2 fallback) const {
-    return fallback;
+    auto* heroes = scene().FindFirst<HeroFeature>();
+    HeroComponent* hero = heroes ? heroes->Data.currentHero.Get() : nullptr;
+    if (!hero) return fallback;
+    Vec3 p = hero->transform().position();
+    return {p.x, p.z};
 }
 
 void TopDownCameraLogic::OnLateFrame() {

@@ -1,6 +1,8 @@
 #include "topdown_mode/topdown_feature.h"
 
 #include "topdown_mode/topdown_camera_logic.h"
+#include "topdown_mode/topdown_level_logic.h"
+#include "topdown_mode/topdown_outcome_logic.h"
 #include "topdown_mode/topdown_ui_logic.h"
 
 namespace game {
@@ -33,5 +35,8 @@ IRONSTRIDE_REGISTER(TopDownSettings);
 IRONSTRIDE_REGISTER(TopDownSystem);
 IRONSTRIDE_REGISTER(TopDownUILogic);
 IRONSTRIDE_REGISTER(TopDownCameraLogic);
+IRONSTRIDE_REGISTER(TopDownLevelLogic);
+IRONSTRIDE_REGISTER(TopDownGoalLogic);
+IRONSTRIDE_REGISTER(TopDownAlarmLogic);
 
 } // namespace game

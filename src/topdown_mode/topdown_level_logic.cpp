@@ -64,7 +64,8 @@ void TopDownLevelLogic::LoadLevel() {
     platform::Object* placed = Tools::AddObject(*settings.LevelRefs[index], root, true);
     LevelObject* level = placed->GetComponent<LevelObject>();
     const LevelTileMap* tileMap = placed->GetComponent<LevelTileMap>();
-    if (!level || !tileMap || !level->Preset || !level->Preset->tileMapSet) {
+    auto tileSet = level && level->Preset ? std::dynamic_pointer_cast<const TileMapPreset>(level->Preset->tileMapSet) : nullptr;
+    if (!level || !tileMap || !tileSet) {
         platform::log::Error("TopDown: " + settings.LevelRefs[index]->path +
                              ": expected a LevelObject with a preset naming its tileMapSet, and a LevelTileMap");
         return;
@@ -75,7 +76,7 @@ void TopDownLevelLogic::LoadLevel() {
     if (generate) generate->StartLevelGenerate();
     else platform::log::Error("TopDown: no LevelGenerateLogic on the level or in the scene");
 
-    SpawnPlan plan = PlanSpawns(*tileMap, *level->Preset->tileMapSet);
+    SpawnPlan plan = PlanSpawns(*tileMap, *tileSet);
     for (const std::string& problem : plan.problems) platform::log::Error("TopDown: " + problem);
     data.levelIndex = index;
     data.mapMin = plan.mapMin;

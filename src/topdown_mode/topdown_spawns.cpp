@@ -23,8 +23,10 @@ std::string At(CellPosition c) { return "(" + std::to_string(c.x) + ", " + std::
 // The polyline or polygon on `layer` that starts in or next to `guard`, preferring one that starts in
 // the guard's own cell; its points as cell centres, a polygon closed back to its start.
 std::vector<Vec3> RouteFromObjects(const platform::ObjectLayer* layer, CellPosition guard) {
+    std::vector<Vec3> route;
+    if (!layer) return route;
     const platform::MapObject* best = nullptr;
-    for (const platform::MapObject& o : layer ? layer->objects : std::vector<platform::MapObject>{}) {
+    for (const platform::MapObject& o : layer->objects) {
         bool line = o.shape == platform::MapObjectShape::Polyline || o.shape == platform::MapObjectShape::Polygon;
         if (!line || o.points.size() < 2) continue;
         CellPosition start = CellOf(o.points.front());
@@ -34,7 +36,6 @@ std::vector<Vec3> RouteFromObjects(const platform::ObjectLayer* layer, CellPosit
         }
         if (!best && Near(start, guard)) best = &o;
     }
-    std::vector<Vec3> route;
     if (!best) return route;
     for (Vec2 p : best->points) {
         Vec3 c = CellCentre(CellOf(p));
