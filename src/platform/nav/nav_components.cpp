@@ -1,6 +1,8 @@
 // NavMeshSurface, the geometry sources it gathers from, and the per-scene list NavMesh queries.
 #include "platform/nav/nav_components.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -105,6 +107,14 @@ void NavMeshSurface::OnEnable() {
     if (_mesh.HasMesh()) scene().Module<NavSurfaces>().MoveToFront(this);
 }
 
+void NavMeshSurface::OnStart() {
+    if (!buildOnStart) return;
+    NavBuildReport report = BuildNavMesh();
+    if (!report.ok || report.polygonCount == 0)
+        std::fprintf(stderr, "navigation: %s: %s\n", object().name().c_str(),
+                     report.ok ? "nothing walkable" : report.error.c_str());
+}
+
 void NavMeshSurface::OnDisable() {
     if (auto* surfaces = scene().FindModule<NavSurfaces>()) surfaces->Remove(this);
 }
@@ -155,6 +165,7 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("cellSize", &NavMeshSurface::cellSize);
     t.Field("cellHeight", &NavMeshSurface::cellHeight);
     t.Field("minRegionArea", &NavMeshSurface::minRegionArea);
+    t.Field("buildOnStart", &NavMeshSurface::buildOnStart);
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildFromOperation);
 }
 

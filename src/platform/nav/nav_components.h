@@ -44,6 +44,7 @@ class NavMeshSurface : public Component {
     float cellSize = 1.0f / 6.0f;      // world units; build cost grows with (extent / cellSize)^2
     float cellHeight = 0.1f;           // world units
     float minRegionArea = 2.0f;        // world units^2: smaller walkable islands are dropped
+    bool buildOnStart = false;         // build once before the first frame (a hand-made level)
 
     // Gathers the geometry and replaces this surface's mesh with one built from it. Refused input
     // keeps the previous mesh (the report says why). A successful build makes this the surface that
@@ -57,6 +58,7 @@ class NavMeshSurface : public Component {
     const NavBuildReport& lastReport() const { return _lastReport; }
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
 
     static void Describe(TypeBuilder<NavMeshSurface>& t);
