@@ -24,10 +24,10 @@ TILE_PX = 32
 # --- pieces ---------------------------------------------------------------------------------------
 
 MATERIALS = {
-    "floor_stone": [0.58, 0.6, 0.63, 1],
-    "floor_wood": [0.55, 0.39, 0.24, 1],
-    "wall": [0.3, 0.34, 0.42, 1],
-    "wall_cap": [0.62, 0.66, 0.74, 1],
+    "floor_stone": [0.36, 0.38, 0.41, 1],
+    "floor_wood": [0.42, 0.28, 0.16, 1],
+    "wall": [0.22, 0.25, 0.32, 1],
+    "wall_cap": [0.14, 0.16, 0.22, 1],
     "border": [0.95, 0.72, 0.1, 1],
     "crate": [0.75, 0.54, 0.3, 1],
     "crate_dark": [0.5, 0.34, 0.18, 1],
@@ -38,7 +38,7 @@ MATERIALS = {
 WALL_H = 1.4    # world units; a guard's eyes stay below the top, so walls hide the hero
 WALL_T = 0.4    # thickness of a wall run, centred in its cell
 CAP_H = 0.04
-KERB = 0.08     # width of the inner-corner border lying on the floor
+KERB = 0.12     # width of the inner-corner border lying on the floor
 KERB_H = 0.06
 
 
