@@ -104,6 +104,11 @@ void LevelProgressViewLogic::HeroSelect(const platform::AssetRef<HeroPreset>& he
         scene().Destroy(&old->object());
     }
     hero->Ref = model->GetComponent<HeroRef>();
+    // The weapon in hand belongs to the model: the hero now holds the new model's.
+    std::vector<ItemComponent*> items;
+    model->GetComponentsInChildren(items);
+    hero->items.assign(items.begin(), items.end());
+    hero->currentWeapon = items.empty() ? nullptr : items.front();
     // A walking hero keeps walking in its new look.
     if (HeroRef* ref = hero->Ref.Get())
         if (platform::Animator* animator = ref->animator.Get())

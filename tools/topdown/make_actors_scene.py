@@ -24,7 +24,7 @@ def inline(template, name, position, base, **root_fields):
     collect(root)
 
     def shift(v):
-        if isinstance(v, int) and v in ids: return v + base
+        if isinstance(v, int) and not isinstance(v, bool) and v in ids: return v + base  # True is an int too
         if isinstance(v, list): return [shift(x) for x in v]
         return v
 
