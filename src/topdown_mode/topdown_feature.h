@@ -13,8 +13,8 @@
 namespace game {
 
 enum class TopDownStatus : int32_t {
-    None = 0,     // no level placed yet
-    Playing = 1,  // placed; the hero and the guards act
+    None = 0,     // no level placed, or placed and not yet started
+    Playing = 1,  // started: the hero can win it and the guards can see the hero
     Complete = 2, // every guard struck
     Fail = 3,     // a guard saw the hero and attacked
 };

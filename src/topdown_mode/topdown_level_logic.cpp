@@ -23,6 +23,13 @@ void TopDownLevelLogic::Describe(platform::TypeBuilder<TopDownLevelLogic>& t) {
 
 void TopDownLevelLogic::OnCreate() {
     GameSystem::Events().GameLevelLoad.Subscribe(this, &TopDownLevelLogic::GameLevelLoad);
+    GameSystem::Events().GameLevelStart.Subscribe(this, &TopDownLevelLogic::GameLevelStart);
+}
+
+// Guards walk behind the start page, but only a started level can be won or lost.
+void TopDownLevelLogic::GameLevelStart() {
+    TopDownData& data = TopDownSystem::Data();
+    if (data.status == TopDownStatus::None && data.levelIndex >= 0) data.status = TopDownStatus::Playing;
 }
 
 void TopDownLevelLogic::OnStart() {
@@ -53,6 +60,7 @@ void TopDownLevelLogic::LoadLevel() {
     auto* guards = scene().FindFirst<EnemiesFeature>();
     ClearLevel(heroes, guards);
     data.status = TopDownStatus::None;
+    data.levelIndex = -1;
 
     int count = int(settings.LevelRefs.size());
     int index = count > 0 ? GetLevelIndex(levelData.levelNumber, count, levelData.levelLoop) : -1;
@@ -83,7 +91,6 @@ void TopDownLevelLogic::LoadLevel() {
     data.mapMax = plan.mapMax;
     if (heroes && plan.hero) PlaceHero(*heroes, *plan.hero);
     if (guards) PlaceGuards(*guards, plan, *level);
-    data.status = TopDownStatus::Playing;
     TopDownSystem::Events().LevelReady.Raise(levelData.levelNumber);
 }
 

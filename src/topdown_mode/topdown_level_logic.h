@@ -18,6 +18,7 @@ class TopDownLevelLogic : public platform::Component {
     void OnCreate() override;
     void OnStart() override; // after GameLogic's: the stored level number is known by then
     void GameLevelLoad();
+    void GameLevelStart();
     static void Describe(platform::TypeBuilder<TopDownLevelLogic>& t);
 
     // Places and fills the level for LevelData.levelNumber.
