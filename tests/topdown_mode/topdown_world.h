@@ -11,6 +11,7 @@
 #include "topdown/enemies_feature.h"
 #include "topdown/hero_feature.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct TopDownWorld {
     std::string error; // empty once the scene has loaded
     std::vector<std::string> log;
 
-    TopDownWorld() {
+    // `seed` writes into the store before the scene loads (a saved or a damaged record).
+    explicit TopDownWorld(const std::function<void(platform::KeyValueStore&)>& seed = {}) {
+        if (seed) seed(store);
         platform::log::SetSink([](std::string_view line, bool, void* user) { static_cast<TopDownWorld*>(user)->log.emplace_back(line); },
                                this);
         game::Tools::SetPrefsStore(&store);

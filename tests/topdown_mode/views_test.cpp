@@ -129,3 +129,35 @@ TEST(TopDownViews, SkipLevelMovesOnSavesAndPlacesTheNextMapWithoutThePulse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TopDownRecord, ADamagedRecordStartsOnLevelOneAndTheNextWinRepairsIt) {
+    topdown_test::TopDownWorld w([](platform::KeyValueStore& store) { store.SetString("topdown_level", "{\"levelNumber\": "); });
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    EXPECT_EQ(LevelSystem::Data().levelNumber, 1);
+    EXPECT_EQ(TopDownSystem::Data().levelIndex, 0);
+    GameSystem::Events().GameLevelStart.Raise();
+    for (EnemyObject* guard : w.guards()) w.scene.FindFirst<EnemiesFeature>()->Events.SetState.Raise(guard, EnemyState::Die);
+    EXPECT_EQ(TopDownSystem::Data().status, TopDownStatus::Complete);
+    AnyRecord stored = Tools::GetDataFromPrefs("topdown_level", AnyRecord::Of(LevelStore{}));
+    ASSERT_TRUE(stored.As<LevelStore>());
+    EXPECT_EQ(stored.As<LevelStore>()->levelNumber, 2);
+}
+
+TEST(TopDownRecord, RestartPlacesTheSameMapAgain) {
+    topdown_test::TopDownWorld w([](platform::KeyValueStore& store) { store.SetString("topdown_level", "{\"levelLoop\": 0, \"levelNumber\": 2, \"levelCount\": 3}"); });
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    EXPECT_EQ(TopDownSystem::Data().levelIndex, 1) << "the stored level";
+    GameSystem::Events().GameLevelStart.Raise();
+    LevelProgressUIObject* shown = LevelProgressUISystem::Data().UiObj.Get();
+    ASSERT_TRUE(shown && shown->View && shown->View->ButtonRestart);
+    platform::Ref<LevelObject> before = LevelSystem::Data().curentLevel;
+    shown->View->ButtonRestart->onClick.Invoke();
+    EXPECT_EQ(LevelSystem::Data().levelNumber, 2);
+    EXPECT_EQ(TopDownSystem::Data().levelIndex, 1);
+    EXPECT_NE(LevelSystem::Data().curentLevel.Get(), before.Get()) << "a fresh copy of the map";
+    EXPECT_TRUE(LevelStartUISystem::Data().UiObj) << "back on the start page";
+}
+
+} // namespace
