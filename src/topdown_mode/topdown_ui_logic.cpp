@@ -6,6 +6,7 @@
 #include "screens/level_progress_ui.h"
 #include "screens/level_start_ui.h"
 #include "screens/setup_ui.h"
+#include "screens/ui_logic.h"
 #include "topdown_mode/topdown_feature.h"
 
 namespace game {
@@ -20,8 +21,7 @@ void TopDownUILogic::OnCreate() {
 }
 
 void TopDownUILogic::GameStartPage() {
-    SetupUISystem::Events().Show.Raise();
-    LevelStartUISystem::Events().Show.Raise();
+    UILogic::ShowStartPage();
 }
 
 void TopDownUILogic::GameLevelStart() {
@@ -31,9 +31,7 @@ void TopDownUILogic::GameLevelStart() {
 }
 
 void TopDownUILogic::GameLevelLoad() {
-    LevelProgressUISystem::Events().Hide.Raise();
-    LevelCompleteUISystem::Events().Hide.Raise();
-    LevelFailUISystem::Events().Hide.Raise();
+    UILogic::HideLevelScreens();
 }
 
 void TopDownUILogic::LevelComplete() {
