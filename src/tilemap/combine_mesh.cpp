@@ -82,28 +82,24 @@ void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
         }
     }
 
-    std::vector<platform::Mesh> groups(materials.size());
+    // One group of entries per material, merged in one pass: sub-mesh k is everything drawn with
+    // material k (the same mesh as merging each group and then the groups, without the copies).
     std::vector<platform::MergeEntry> entries;
-    for (size_t k = 0; k < materials.size(); ++k) {
-        entries.clear();
+    std::vector<size_t> groupEnds;
+    for (const auto& material : materials) {
         for (const Piece& p : pieces) {
             const platform::Mesh* mesh = p.filter->mesh();
             const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), mesh->SubMeshCount());
             for (int i = 0; i < slots; ++i)
-                if (p.renderer->sharedMaterials[size_t(i)] == materials[k])
+                if (p.renderer->sharedMaterials[size_t(i)] == material)
                     entries.push_back({mesh, i, p.filter->object().transform().localToWorld()});
         }
-        std::string error;
-        if (!platform::MergeMeshes(entries, true, groups[k], &error))
-            platform::log::Error("CombineMeshes: " + objectWithMeshes->name() + ": " + error);
+        groupEnds.push_back(entries.size());
     }
-    entries.clear();
-    for (const platform::Mesh& g : groups)
-        entries.push_back({&g, 0, platform::Mat4(1.0f)});
     auto combined = std::make_shared<platform::Mesh>();
     combined->name = objectWithMeshes->name() + " (combined)";
     std::string error;
-    if (!platform::MergeMeshes(entries, false, *combined, &error))
+    if (!platform::MergeMeshGroups(entries, groupEnds, *combined, &error))
         platform::log::Error("CombineMeshes: " + objectWithMeshes->name() + ": " + error);
 
     auto* filter = objectWithMeshes->GetComponent<MeshFilter>();

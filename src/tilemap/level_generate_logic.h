@@ -52,6 +52,7 @@ class LevelGenerateLogic : public platform::Component {
     const LevelTileItem* GetTileItemBySprite(const platform::TileImage& sprite) const;
 
     friend class LevelGenerateOnLoad;
+    friend struct LevelGenerateSteps; // the benchmarks time the steps one by one
 };
 
 // Generates the level once the scene has been created, before any component's first frame: the

@@ -12,12 +12,9 @@ TEST(LevelMapCheck, NamesTheMapLayerAndCellOfEachFault) {
     a.Write("bare.json", R"({"$type":"Template","root":{"name":"Bare"}})");
     a.Write("empty_floor.json", R"({"$type":"ObjPreset","templates":[]})");
     a.Write("bare_walls.json", PresetJson({"bare", "W1", "W2", "W3", "W4", "W5"}));
-    auto item = [](int id, const std::string& preset) {
-        return R"({"tile":{"tileset":"t.tsx","id":)" + std::to_string(id) + R"(},"preset":")" + preset + "\"}";
-    };
-    a.Write("bad_set.json", R"({"$type":"TileMapPreset","tileItems":[)" + item(FloorA, "empty_floor.json") + "," +
-                                item(FloorB, "level.json") + "," + item(Wall, "bare_walls.json") + "," +
-                                item(Box, "boxes.json") + "," + item(ShortWall, "short_walls.json") + "]}");
+    a.Write("bad_set.json", R"({"$type":"TileMapPreset","tileItems":[)" + ItemJson(FloorA, "empty_floor.json") + "," +
+                                ItemJson(FloorB, "level.json") + "," + ItemJson(Wall, "bare_walls.json") + "," +
+                                ItemJson(Box, "boxes.json") + "," + ItemJson(ShortWall, "short_walls.json") + "]}");
     a.Write("bad_level.json", R"({"$type":"LevelPreset","tileMapSet":"bad_set.json"})");
     a.Write("map.tmx", MapTmx({{"Floor", {"015", "000"}}, {"Walls", {"2..", "..4"}}, {"Boxes", {"...", "..3"}}}));
     a.Write("bad.json", R"({"$type":"Template","root":{"name":"Bad","children":[{"name":"Level","components":[)"

@@ -109,6 +109,11 @@ inline std::string MapTmx(const std::map<std::string, Rows>& layers) {
     return s.str();
 }
 
+// A tileItems entry: tile `id` of the fixture's tileset builds `preset`.
+inline std::string ItemJson(int id, const std::string& preset) {
+    return R"({"tile":{"tileset":"t.tsx","id":)" + std::to_string(id) + R"(},"preset":")" + preset + "\"}";
+}
+
 // The fixture's pieces: floors "FA"/"FB"; walls "W0".."W5" (colliders at local (0.25, 0, 0), the
 // corner and T with a border); a short wall set of five; boxes "B0".."B2".
 inline void WriteCatalogue(TempAssets& a) {
@@ -133,12 +138,9 @@ inline void WriteCatalogue(TempAssets& a) {
     a.Write("walls.json", PresetJson(walls));
     a.Write("short_walls.json", PresetJson({"W0", "W1", "W2", "W3", "W4"}));
     a.Write("boxes.json", PresetJson(boxes));
-    auto item = [](int id, const std::string& preset) {
-        return R"({"tile":{"tileset":"t.tsx","id":)" + std::to_string(id) + R"(},"preset":")" + preset + "\"}";
-    };
-    a.Write("set.json", R"({"$type":"TileMapPreset","tileItems":[)" + item(FloorA, "floor_a.json") + "," +
-                            item(FloorB, "floor_b.json") + "," + item(Wall, "walls.json") + "," +
-                            item(Box, "boxes.json") + "," + item(ShortWall, "short_walls.json") + "]}");
+    a.Write("set.json", R"({"$type":"TileMapPreset","tileItems":[)" + ItemJson(FloorA, "floor_a.json") + "," +
+                            ItemJson(FloorB, "floor_b.json") + "," + ItemJson(Wall, "walls.json") + "," +
+                            ItemJson(Box, "boxes.json") + "," + ItemJson(ShortWall, "short_walls.json") + "]}");
     a.Write("level.json", R"({"$type":"LevelPreset","tileMapSet":"set.json"})");
 }
 

@@ -1,13 +1,12 @@
 #include "tiles_dump.h"
 
+#include "platform/assets/asset_fixture.h"
 #include "platform/tilemap/tilemap.h"
 #include "platform/tilemap/tmx_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -16,16 +15,10 @@ namespace fs = std::filesystem;
 class TilesDump : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ironstride-tiles-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        base = pattern;
+        base = folder.base();
         Write("assets/maps/sheet.tsx", tilemap_test::SheetTileset());
     }
-    void TearDown() override { fs::remove_all(base); }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((base / rel).parent_path());
-        std::ofstream(base / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { folder.Write("../" + rel, text); }
     int Dump(const std::vector<std::string>& args, std::string& out, std::string& err) {
         std::ostringstream o, e;
         int status = ironstride_assets::DumpTiles(args, o, e);
@@ -33,6 +26,7 @@ class TilesDump : public ::testing::Test {
         err = e.str();
         return status;
     }
+    assets_test::AssetFolder folder; // base()/assets
     fs::path base;
 };
 } // namespace
@@ -83,7 +77,7 @@ TEST_F(TilesDump, AMapItCannotReadExitsWithTheErrorLine) {
     text.replace(text.find("source=\"sheet.tsx\""), 18, "source=\"../../shared/sheet.tsx\"");
     Write("assets/maps/outside.tmx", text);
     EXPECT_EQ(Dump({(base / "assets/maps/outside.tmx").string()}, out, err), 1);
-    EXPECT_NE(err.find("tileset '../../shared/sheet.tsx': source leaves the asset folder"), std::string::npos) << err;
+    EXPECT_NE(err.find("tileset '../../shared/sheet.tsx': source leaves the asset folder (\"..\")"), std::string::npos) << err;
     EXPECT_EQ(Dump({(base / "assets/maps/outside.tmx").string(), "--root", base.string()}, out, err), 0) << err;
 
     EXPECT_EQ(Dump({}, out, err), 2);

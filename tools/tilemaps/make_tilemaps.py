@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Writes the top-down mode's content: the tile pieces (floor, wall and box templates with their
-materials and presets), the tile catalogue, the TSX tileset and the levels as Tiled TMX maps with
-their level templates.
+materials and presets), the tile catalogue, the TSX tileset and a level template per level; with
+--maps also the first drafts of the levels as Tiled TMX maps.
 
-Levels are drawn below with a few commands (rooms, walls, doors, crates, guards and their routes)
-and checked before anything is written: every route runs straight between its points over open
-floor, every guard and the hero stand on open floor, and every open floor cell is reachable from
-the hero's. Deterministic; `--check` fails when a committed file differs from what this makes.
+The drafts are drawn below with a few commands (rooms, walls, doors, crates, guards and their
+routes) and checked before anything is written: every route runs straight between its points over
+open floor, every guard and the hero stand on open floor, and every open floor cell is reachable
+from the hero's. Once written, a map belongs to Tiled: designers edit it there, and this tool
+leaves it alone unless asked for the drafts again. Deterministic; `--check` fails when a committed
+file other than the maps differs from what this makes.
 
-    python3 tools/tilemaps/make_tilemaps.py [--check]
+    python3 tools/tilemaps/make_tilemaps.py [--check] [--maps] [--show]
 """
 import json
 import os
@@ -132,7 +134,7 @@ BOX = "meshes/box.mesh"
 BOXES = {
     "crate": box_template("Crate", [
         ("Body", (0, 0), (0.8, 0.8, 0.8), "crate", BOX),
-        ("Lid", (0, 0), (0.84, 0.86, 0.2), "crate_dark", BOX)]),
+        ("Strap", (0, 0), (0.84, 0.86, 0.2), "crate_dark", BOX)]),
     "crate_tall": box_template("Crate Tall", [
         ("Body", (0, 0), (0.7, 1.1, 0.7), "crate_dark", BOX),
         ("Band", (0, 0), (0.74, 0.3, 0.74), "crate", BOX)]),
@@ -443,7 +445,7 @@ def dump(obj):
     return json.dumps(obj, indent=1) + "\n"
 
 
-def files():
+def files(maps):
     out = {}
     for name, color in MATERIALS.items():
         out["topdown/materials/%s.json" % name] = dump({"$type": "Material", "shader": "Lit", "color": color})
@@ -469,7 +471,8 @@ def files():
         problems = level.check()
         if problems:
             sys.exit("%s:\n%s\n  %s" % (level.name, level.ascii(), "\n  ".join(problems)))
-        out["tilemaps/%s.tmx" % level.name] = level.tmx()
+        if maps:
+            out["tilemaps/%s.tmx" % level.name] = level.tmx()
         out["topdown/levels/%s.json" % level.name] = dump(level.template())
     return out
 
@@ -481,7 +484,7 @@ def main():
             print(make().ascii() + "\n")
         return
     stale = []
-    for rel, text in files().items():
+    for rel, text in files("--maps" in sys.argv[1:]).items():
         path = os.path.join(ASSETS, rel)
         old = open(path).read() if os.path.exists(path) else None
         if old == text:

@@ -1,5 +1,7 @@
 #include "platform/tilemap/tile_data.h"
 
+#include "platform/tilemap/tmx_read.h"
+
 #include <zlib.h>
 #include <zstd.h>
 
@@ -36,9 +38,12 @@ bool DecodeBase64(std::string_view text, std::string& bytes, std::string& error)
         }
         int8_t v = table[static_cast<unsigned char>(c)];
         if (v < 0 || padding) {
+            bool printable = c > 0x20 && c < 0x7f;
             error = padding ? "base64 data goes on after its '=' padding"
-                            : "data is not valid base64 (character '" + std::string(1, c) + "' at offset " +
-                                  std::to_string(i) + ")";
+                            : "data is not valid base64 (character " +
+                                  (printable ? "'" + std::string(1, c) + "'"
+                                             : "code " + std::to_string(static_cast<unsigned char>(c))) +
+                                  " at offset " + std::to_string(i) + ")";
             return false;
         }
         ++symbols;
@@ -139,8 +144,7 @@ bool DecodeCsv(std::string_view text, std::size_t expected, std::vector<uint32_t
         std::string_view token = text.substr(start, i - start);
         uint32_t gid;
         if (!ParseGid(token, gid)) {
-            error = "csv value '" + std::string(token.substr(0, 20)) + "' (cell " + std::to_string(count + 1) +
-                    ") is not a tile id";
+            error = "csv value " + Quote(token) + " (cell " + std::to_string(count + 1) + ") is not a tile id";
             return false;
         }
         if (count < expected) out[count] = gid;
@@ -192,7 +196,7 @@ bool ParseDataFormat(std::string_view encoding, std::string_view compression, Da
     else if (encoding == "base64")
         e = DataEncoding::Base64;
     else {
-        error = "unknown data encoding '" + std::string(encoding) + "' (expected csv or base64)";
+        error = "unknown data encoding " + Quote(encoding) + " (expected csv or base64)";
         return false;
     }
     if (compression.empty())
@@ -204,7 +208,7 @@ bool ParseDataFormat(std::string_view encoding, std::string_view compression, Da
     else if (compression == "zstd")
         c = DataCompression::Zstd;
     else {
-        error = "unknown data compression '" + std::string(compression) + "' (expected zlib, gzip or zstd)";
+        error = "unknown data compression " + Quote(compression) + " (expected zlib, gzip or zstd)";
         return false;
     }
     if (c != DataCompression::None && e != DataEncoding::Base64) {

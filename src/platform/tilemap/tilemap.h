@@ -80,7 +80,9 @@ class Tileset : public Asset {
     int32_t tileCount = 0;
     int32_t columns = 0;
     int32_t spacing = 0, margin = 0;
-    std::string image; // sheet tilesets: asset path of the sheet; empty for image collections
+    // Sheet tilesets: asset path of the sheet (not opened: the game draws pieces, not tiles); empty for
+    // image collections.
+    std::string image;
     int32_t imageWidth = 0, imageHeight = 0;
     MapProperties properties;
     std::vector<TilesetTile> tiles; // sorted by id
@@ -220,7 +222,9 @@ struct MapObject {
     std::vector<Vec2> points;
     TileImage tile; // Tile objects
     TileFlips flips = 0;
-    std::string templatePath; // asset path of the object's `.tx` template, if any
+    // Asset path of the object's `.tx` template, if any. Templates are not read: such an object holds
+    // only what the map itself sets on it.
+    std::string templatePath;
     MapProperties properties;
 };
 
@@ -246,8 +250,10 @@ class TileMap : public Asset {
     int32_t width = 0, height = 0;
     int32_t tileWidth = 0, tileHeight = 0; // pixels
     MapProperties properties;
-    std::vector<TileLayer> tileLayers;     // document order, groups flattened
-    std::vector<ObjectLayer> objectLayers; // document order, groups flattened
+    // Document order, groups flattened; a group's visibility and opacity apply to its layers. Image
+    // layers are skipped.
+    std::vector<TileLayer> tileLayers;
+    std::vector<ObjectLayer> objectLayers;
 
     const std::vector<MapTileset>& Tilesets() const; // by firstgid
     // By path ("Group/Walls") first, then by own name; null when none.

@@ -1,6 +1,8 @@
 // What the map and tileset readers share: error lines, bounded attributes, properties, paths.
 #include "platform/tilemap/tmx_read.h"
 
+#include "platform/assets/asset_database.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,12 +12,20 @@
 namespace platform::tilemap_detail {
 
 std::string Quote(std::string_view s) {
+    // Error lines stay one line: a multi-line value shows its breaks as \n.
     std::string q = "'";
-    if (s.size() > 60) {
-        q += s.substr(0, 60);
-        q += "…";
-    } else {
-        q += s;
+    std::size_t shown = 0;
+    for (char c : s) {
+        if (++shown > 60) {
+            q += "…";
+            break;
+        }
+        if (c == '\n')
+            q += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            q += '?';
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -118,32 +128,18 @@ std::string FolderOf(std::string_view assetPath) {
 
 bool ResolvePath(std::string_view folder, std::string_view relative, std::string& assetPath,
                  std::string& error) {
-    namespace fs = std::filesystem;
-    if (relative.empty()) {
-        error = "is empty";
+    if (std::any_of(relative.begin(), relative.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        error = "holds a control character";
         return false;
     }
-    if (relative.find('\0') != std::string_view::npos || relative.find('\\') != std::string_view::npos) {
-        error = "is not a relative path with forward slashes";
-        return false;
-    }
-    fs::path p(relative);
+    // Refused before joining: the folder in front would hide a leading "/".
+    std::filesystem::path p(relative);
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
         error = "leaves the asset folder (absolute path)";
         return false;
     }
-    fs::path joined = (folder.empty() ? p : fs::path(folder) / p).lexically_normal();
-    for (const fs::path& part : joined)
-        if (part == "..") {
-            error = "leaves the asset folder";
-            return false;
-        }
-    assetPath = joined.generic_string();
-    if (assetPath.empty() || assetPath == "." || assetPath.back() == '/') {
-        error = "names a folder, not a file";
-        return false;
-    }
-    return true;
+    if (relative.empty() || folder.empty()) return NormaliseAssetPath(relative, assetPath, error);
+    return NormaliseAssetPath(std::string(folder) + "/" + std::string(relative), assetPath, error);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,25 @@ bool ReadTilesetContent(ReadContext& ctx, std::string_view scope, pugi::xml_node
 
 // Parses `bytes` into `doc`; false with a line "malformed XML (line 3: …)" or a wrong root element.
 bool ParseXml(ReadContext& ctx, std::string_view bytes, const char* rootName, pugi::xml_document& doc);
+
+// Parses `bytes` as a file whose root element is `rootName` and makes a T from that element with
+// `build` (returning null after recording the error in the context). Nothing escapes: pugixml and the
+// standard library only throw when memory runs out, which becomes the file's error line.
+template <class T, class Build>
+TileRead<T> ReadDocument(std::string_view bytes, const TileMapReadOptions& options, const char* rootName,
+                         Build&& build) {
+    ReadContext ctx(options.displayName, FolderOf(options.assetPath));
+    TileRead<T> result;
+    try {
+        pugi::xml_document doc;
+        if (ParseXml(ctx, bytes, rootName, doc)) result.value = build(ctx, doc.document_element());
+    } catch (const std::exception& e) {
+        result.value = nullptr;
+        ctx.Fail({}, std::string("cannot be read (") + e.what() + ")");
+    }
+    if (!result.value) result.error = ctx.error.empty() ? options.displayName + ": cannot be read" : ctx.error;
+    return result;
+}
 
 // The tileset holding `gid` (flip bits masked off): the greatest firstGid not above it. Null when
 // none does; `local` is the id within it.

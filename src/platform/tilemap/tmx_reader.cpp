@@ -233,14 +233,13 @@ struct TileMapBuilder {
     bool CheckGid(uint32_t gid, const std::string& scope, int64_t column, int64_t row) {
         int32_t local = 0;
         const MapTileset* use = FindTileset(*tilesets, gid, local);
+        if (use && use->tileset->HasTile(local)) return true; // every cell of a map passes here: no strings
         std::string where = "the tile at column " + std::to_string(column) + ", row " + std::to_string(row);
         uint32_t id = gid & ~GidFlagMask;
         if (!use) return ctx.Fail(scope, where + " has gid " + std::to_string(id) + ", which no tileset holds");
-        if (!use->tileset->HasTile(local))
-            return ctx.Fail(scope, where + " has gid " + std::to_string(id) + ": tileset " +
-                                       Quote(use->tileset->name) + " has no tile " + std::to_string(local) +
-                                       " (it holds " + use->tileset->DescribeIds() + ")");
-        return true;
+        return ctx.Fail(scope, where + " has gid " + std::to_string(id) + ": tileset " + Quote(use->tileset->name) +
+                                   " has no tile " + std::to_string(local) + " (it holds " +
+                                   use->tileset->DescribeIds() + ")");
     }
 
     // A fixed-size map: row r of the map is cell y = height - 1 - r.
@@ -411,23 +410,13 @@ struct TileMapBuilder {
 };
 
 TileRead<TileMap> ReadTileMap(std::string_view bytes, const TileMapReadOptions& options) {
-    ReadContext ctx(options.displayName, FolderOf(options.assetPath));
-    TileRead<TileMap> result;
-    try {
-        pugi::xml_document doc;
-        if (ParseXml(ctx, bytes, "map", doc)) {
-            auto map = std::make_shared<TileMap>();
-            TileMapBuilder builder(ctx, options, *map);
-            if (builder.Build(doc.document_element())) {
-                builder.PlaceObjects();
-                result.value = std::move(map);
-            }
-        }
-    } catch (const std::exception& e) { // out of memory: nothing else in here throws
-        ctx.Fail({}, std::string("cannot be read (") + e.what() + ")");
-    }
-    if (!result.value) result.error = ctx.error.empty() ? options.displayName + ": cannot be read" : ctx.error;
-    return result;
+    return ReadDocument<TileMap>(bytes, options, "map", [&options](ReadContext& ctx, pugi::xml_node root) {
+        auto map = std::make_shared<TileMap>();
+        TileMapBuilder builder(ctx, options, *map);
+        if (!builder.Build(root)) return std::shared_ptr<TileMap>();
+        builder.PlaceObjects();
+        return map;
+    });
 }
 
 } // namespace platform

@@ -88,21 +88,11 @@ bool ReadTilesetContent(ReadContext& ctx, std::string_view scopeIn, pugi::xml_no
 
 TileRead<Tileset> ReadTileset(std::string_view bytes, const TileMapReadOptions& options) {
     using namespace tilemap_detail;
-    ReadContext ctx(options.displayName, FolderOf(options.assetPath));
-    TileRead<Tileset> result;
-    try {
-        pugi::xml_document doc;
-        if (ParseXml(ctx, bytes, "tileset", doc)) {
-            auto tileset = std::make_shared<Tileset>();
-            if (ReadTilesetContent(ctx, "tileset " + Quote(doc.document_element().attribute("name").value()),
-                                   doc.document_element(), *tileset))
-                result.value = std::move(tileset);
-        }
-    } catch (const std::exception& e) {
-        ctx.Fail({}, std::string("cannot be read (") + e.what() + ")");
-    }
-    if (!result.value) result.error = ctx.error;
-    return result;
+    return ReadDocument<Tileset>(bytes, options, "tileset", [](ReadContext& ctx, pugi::xml_node root) {
+        auto tileset = std::make_shared<Tileset>();
+        std::string scope = "tileset " + Quote(root.attribute("name").value());
+        return ReadTilesetContent(ctx, scope, root, *tileset) ? tileset : nullptr;
+    });
 }
 
 } // namespace platform

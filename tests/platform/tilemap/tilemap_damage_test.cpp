@@ -1,6 +1,7 @@
 // Damaged maps: each gives one line naming the file, the layer and what was wrong, and no crash.
 #include "tilemap_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace platform;
@@ -71,13 +72,16 @@ struct DamageCase {
 
 TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
     const std::string full = SampleMap({});
-    std::string zlib = Zlib(LittleEndianGids(std::vector<uint32_t>(20, 1)));
+    const std::string cut = full.substr(0, full.find("</data>"));
+    const long cutLines = std::count(cut.begin(), cut.end(), '\n'); // it ends on a line break: its last line
+    const std::string cells = LittleEndianGids(std::vector<uint32_t>(20, 1));
+    const std::string zlib = Zlib(cells), gzip = Gzip(cells), zstd = Zstd(cells);
     const std::string p = "assets/maps/m.tmx: ";
     const std::string layer = p + "layer 'Level/Floor': ";
     const DamageCase cases[] = {
         {"empty file", "", p + "malformed XML (line 1: No document element found)"},
-        {"truncated XML", full.substr(0, full.size() / 2),
-         p + "malformed XML (line 26: Error parsing element attribute)"},
+        // Cut where a save interrupted by a crash may end: inside the first layer's data.
+        {"truncated XML", cut, p + "malformed XML (line " + std::to_string(cutLines) + ": Start-end tags mismatch)"},
         {"not a map", "<tileset name=\"x\"/>", p + "expected a <map> root element, found <tileset>"},
         {"base64 that does not decode", "<data encoding=\"base64\">AAAA!AAA</data>",
          layer + "data is not valid base64 (character '!' at offset 4)"},
@@ -85,6 +89,10 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
          layer + "data is not valid base64 (its length is not a multiple of 4)"},
         {"zlib stream cut short", Compressed("zlib", zlib.substr(0, zlib.size() - 6)),
          layer + "zlib data is cut short"},
+        {"gzip stream cut short", Compressed("gzip", gzip.substr(0, gzip.size() - 9)),
+         layer + "gzip data is cut short"},
+        {"zstd frame cut short", Compressed("zstd", zstd.substr(0, zstd.size() - 3)),
+         layer + "zstd data is cut short"},
         {"zlib stream damaged", Compressed("zlib", "xyzzy and more"),
          layer + "zlib data is damaged (incorrect header check)"},
         {"gzip that is zlib", Compressed("gzip", zlib), layer + "gzip data is damaged (incorrect header check)"},
@@ -122,7 +130,7 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
              "not a whole number"},
         {"TSX climbing out of the assets",
          Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="../../etc/secret.tsx"/>)"),
-         p + "tileset '../../etc/secret.tsx': source leaves the asset folder"},
+         p + "tileset '../../etc/secret.tsx': source leaves the asset folder (\"..\")"},
         {"TSX at an absolute path",
          Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="/etc/secret.tsx"/>)"),
          p + "tileset '/etc/secret.tsx': source leaves the asset folder (absolute path)"},
@@ -155,6 +163,10 @@ TEST(TilemapDamage, EveryDamagedMapGivesItsOneLineError) {
          Map(Csv(20), R"(width="5" height="4")",
              std::string(tilesets) + R"( <properties><property name="n" type="int" value="3.5"/></properties>)"),
          p + "property 'n': '3.5' is not a whole number"},
+        {"value with a line break, shown on one line",
+         Map(Csv(20), R"(width="5" height="4")",
+             std::string(tilesets) + "<properties><property name=\"n\" type=\"int\">3\n4</property></properties>"),
+         p + "property 'n': '3\\n4' is not a whole number"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +201,7 @@ TEST(TilemapDamage, ABrokenMapInTheDatabaseNamesItsFileAndStaysBroken) {
     EXPECT_EQ(error, "assets/maps/a.tmx: layer 'Level/Floor': data holds 19 cells, expected 20");
     folder.Write("maps/b.tmx", Map(Csv(20), R"(width="5" height="4")", R"( <tileset firstgid="1" source="../../x.tsx"/>)"));
     EXPECT_FALSE(folder.db.Load<TileMap>("maps/b.tmx", &error));
-    EXPECT_EQ(error, "assets/maps/b.tmx: tileset '../../x.tsx': source leaves the asset folder");
+    EXPECT_EQ(error, "assets/maps/b.tmx: tileset '../../x.tsx': source leaves the asset folder (\"..\")");
 }
 
 } // namespace

@@ -1,38 +1,21 @@
 #pragma once
 // A throw-away asset folder holding the sample map, and the expectations every layout must meet.
+#include "platform/assets/asset_fixture.h"
 #include "platform/assets/assets.h"
 #include "platform/tilemap/tilemap.h"
 #include "tmx_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace tilemap_test {
 
-class AssetFolder {
+// The asset tests' throw-away folder, with a database over it whose error lines say "assets/".
+class AssetFolder : public assets_test::AssetFolder {
   public:
-    AssetFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-tilemap-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) _path = made;
-        db.AddRoot(_path, "assets");
-    }
-    AssetFolder(const AssetFolder&) = delete;
-    AssetFolder& operator=(const AssetFolder&) = delete;
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    void Write(const std::string& rel, const std::string& text) const {
-        std::filesystem::create_directories((_path / rel).parent_path());
-        std::ofstream(_path / rel, std::ios::binary) << text;
-    }
-    const std::filesystem::path& Path() const { return _path; }
+    AssetFolder() { db.AddRoot(root(), "assets"); }
+    const std::filesystem::path& Path() const { return root(); }
     platform::AssetDatabase db;
-
-  private:
-    std::filesystem::path _path;
 };
 
 // What a raw gid of the sample must read as: tileset name, local id, flips.

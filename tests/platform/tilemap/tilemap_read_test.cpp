@@ -73,7 +73,7 @@ TEST_P(EveryLayout, ReadsTheSameCellsObjectsAndProperties) {
     // Objects: pixels as written, cell space like the cells (an infinite map's shift included).
     const ObjectLayer* spawns = map->FindObjectLayer("Spawns");
     ASSERT_TRUE(spawns);
-    ASSERT_EQ(spawns->objects.size(), 3u);
+    ASSERT_EQ(spawns->objects.size(), 6u);
     const MapObject& hero = spawns->objects[0];
     EXPECT_EQ(hero.shape, MapObjectShape::Point);
     EXPECT_EQ(hero.type, "Spawn");
@@ -97,6 +97,25 @@ TEST_P(EveryLayout, ReadsTheSameCellsObjectsAndProperties) {
     EXPECT_EQ(room.shape, MapObjectShape::Rectangle);
     EXPECT_EQ(room.size, Vec2(3, 1));
     EXPECT_EQ(room.position, Vec2(1, 3));
+    EXPECT_EQ(spawns->objects[3].shape, MapObjectShape::Ellipse);
+    EXPECT_EQ(spawns->objects[3].size, Vec2(2, 1));
+    const MapObject& yard = spawns->objects[4];
+    EXPECT_EQ(yard.shape, MapObjectShape::Polygon);
+    ASSERT_EQ(yard.points.size(), 3u);
+    EXPECT_EQ(yard.points[1], Vec2(1, 1)); // 16 px up and right of the map's bottom-left corner
+    const MapObject& crate = spawns->objects[5];
+    EXPECT_EQ(crate.shape, MapObjectShape::Tile);
+    EXPECT_EQ(crate.tile.tileset->name, "sheet");
+    EXPECT_EQ(crate.tile.id, 1);
+    EXPECT_EQ(crate.flips, TileFlipHorizontal);
+    EXPECT_EQ(crate.rotation, 90.f);
+    EXPECT_EQ(crate.position, Vec2(2, 0)); // a tile object's anchor is its bottom-left
+    const MapProperty* boss = map->properties.Find("boss");
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->type, MapPropertyType::Class);
+    EXPECT_EQ(boss->className, "Guard");
+    ASSERT_EQ(boss->members.size(), 1u);
+    EXPECT_EQ(boss->members[0].intValue, 5);
     // floor() of a position is its cell: the hero stands in column 1, row 2, on a wall.
     EXPECT_EQ(walls.GetCell({int(hero.position.x), int(hero.position.y)}).gid, 7u);
 }

@@ -71,12 +71,6 @@ std::string Deflate(const std::string& bytes, int windowBits) {
     return out;
 }
 
-std::string Zstd(const std::string& bytes) {
-    std::string out(ZSTD_compressBound(bytes.size()), '\0');
-    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-    return out;
-}
-
 // The cells of rows r0.., columns c0.. (width x height) of `grid`, 0 outside it.
 std::vector<uint32_t> Cut(const Grid& grid, int r0, int c0, int width, int height) {
     std::vector<uint32_t> cells;
@@ -104,8 +98,8 @@ std::string Encode(const std::vector<uint32_t>& cells, int width, Layout layout)
             s << (g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : std::string("   <tile/>\n"));
         return s.str();
     case Layout::Base64: return "\n   " + Base64(LittleEndianGids(cells)) + "\n  ";
-    case Layout::Zlib: return "\n   " + Base64(Deflate(LittleEndianGids(cells), 15)) + "\n  ";
-    case Layout::Gzip: return "\n   " + Base64(Deflate(LittleEndianGids(cells), 15 + 16)) + "\n  ";
+    case Layout::Zlib: return "\n   " + Base64(Zlib(LittleEndianGids(cells))) + "\n  ";
+    case Layout::Gzip: return "\n   " + Base64(Gzip(LittleEndianGids(cells))) + "\n  ";
     case Layout::Zstd: return "\n   " + Base64(Zstd(LittleEndianGids(cells))) + "\n  ";
     }
     return {};
@@ -154,6 +148,14 @@ std::string LittleEndianGids(const std::vector<uint32_t>& gids) {
 }
 
 std::string Zlib(const std::string& bytes) { return Deflate(bytes, 15); }
+std::string Gzip(const std::string& bytes) { return Deflate(bytes, 15 + 16); }
+
+std::string Zstd(const std::string& bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
+    return out;
+}
+
 
 std::string SheetTileset() {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -184,10 +186,15 @@ std::string SampleMap(const MapOptions& o) {
 <map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width=")" +
                     std::to_string(width) + "\" height=\"" + std::to_string(height) +
                     R"(" tilewidth="16" tileheight="16" infinite=")" + (o.infinite ? "1" : "0") +
-                    R"(" nextlayerid="6" nextobjectid="4">
+                    R"(" nextlayerid="6" nextobjectid="7">
  <properties>
   <property name="title" value="Sample"/>
   <property name="tint" type="color" value="#ff336699"/>
+  <property name="boss" type="class" propertytype="Guard">
+   <properties>
+    <property name="hp" type="int" value="5"/>
+   </properties>
+  </property>
  </properties>
 )";
     if (o.externalSheet)
@@ -246,6 +253,16 @@ lines</property>
   </object>
   <object id="3" name="room" x=")" +
          px(1) + "\" y=\"" + py(1) + R"(" width="48" height="16"/>
+  <object id="4" name="pool" x=")" +
+         px(3) + "\" y=\"" + py(2) + R"(" width="32" height="16">
+   <ellipse/>
+  </object>
+  <object id="5" name="yard" x=")" +
+         px(0) + "\" y=\"" + py(4) + R"(">
+   <polygon points="0,0 16,-16 32,0"/>
+  </object>
+  <object id="6" name="crate" gid="2147483650" x=")" +
+         px(2) + "\" y=\"" + py(4) + R"(" width="16" height="16" rotation="90"/>
  </objectgroup>
 </map>
 )";

@@ -38,6 +38,8 @@ std::string SheetTileset();
 // Encodings, for damaged data.
 std::string Base64(const std::string& bytes);
 std::string Zlib(const std::string& bytes);
+std::string Gzip(const std::string& bytes);
+std::string Zstd(const std::string& bytes);
 std::string LittleEndianGids(const std::vector<uint32_t>& gids);
 
 } // namespace tilemap_test
