@@ -1,6 +1,7 @@
 // The game executable: parses the command line, opens the services and runs the start scene.
 #include "app/preview_mode.h"
 #include "bot/autoplay.h"
+#include "bot/topdown_autoplay.h"
 #include "core/prefs.h"
 #include "platform/app/app.h"
 #include "platform/app/log.h"
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
     // Broken content stops the game here, before any frame runs.
     if (!app.LoadStartScene("Loading")) return 1;
     if (options->preview) game::StartPreview(app);
+    // One bot per mode; the scene in play says which (the top-down mode can be entered and left).
     game::bot::Autoplay bot;
-    if (options->autoplay) app.afterFrame = [&bot](platform::App& a) { bot.AfterFrame(a.scene()); };
+    game::bot::TopDownAutoplay topDownBot;
+    if (options->autoplay)
+        app.afterFrame = [&bot, &topDownBot](platform::App& a) {
+            if (game::bot::IsTopDown(a.scene())) topDownBot.AfterFrame(a.scene());
+            else bot.AfterFrame(a.scene());
+        };
     return app.Run();
 }

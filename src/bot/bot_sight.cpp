@@ -1,5 +1,6 @@
 #include "bot/bot_sight.h"
 
+#include "bot/bot_ui.h"
 #include "cockpit/cockpit_records.h"
 #include "cockpit/cockpit_ui_feature.h"
 #include "combat/aim_feature.h"
@@ -24,50 +25,6 @@ namespace {
 using platform::Vec2;
 using platform::Vec3;
 
-// A feature's records are read only when the scene has the feature: the loading scene has none of
-// the game's, and asking an absent System for its records is logged as a content fault.
-template <class SystemT> bool InScene(platform::Scene& scene) {
-    return SystemT::Instance.Get() || scene.FindFirst<SystemT>();
-}
-
-// The shown object of a screen: present and not on its way out.
-template <class ObjectT> ObjectT* Shown(const platform::Ref<ObjectT>& slot) {
-    ObjectT* uiObj = slot.Get();
-    return uiObj && !uiObj->object().destroyMarked() ? uiObj : nullptr;
-}
-
-// The UI as this frame lays it out, and which button a press at a point reaches: the first active
-// button at or above the topmost raycast target, as the event system routes it.
-struct LaidOutUI {
-    platform::UIFrame frame;
-    std::vector<platform::UIElementId> hits;
-
-    platform::UIButton* ButtonAt(Vec2 point) {
-        platform::UIRaycast(frame.hitTargets, point, hits);
-        platform::UIGraphic* top = hits.empty() ? nullptr : platform::UIGraphicOf(hits.front());
-        for (platform::Object* o = top ? &top->object() : nullptr; o; o = o->parent()) {
-            std::vector<platform::UIButton*> buttons;
-            o->GetComponents(buttons);
-            for (platform::UIButton* b : buttons)
-                if (b->isActiveAndEnabled()) return b;
-        }
-        return nullptr;
-    }
-
-    // The centre of a button that is up, when a press there reaches it.
-    std::optional<Vec2> PressPoint(const platform::Ref<platform::UIButton>& ref) {
-        platform::UIButton* button = ref.Get();
-        if (!button || !button->isActiveAndEnabled() || !button->interactable) return {};
-        platform::UIRect* rect = button->object().GetComponentInParent<platform::UIRect>();
-        if (!rect) return {};
-        platform::Rect r = rect->screenRect();
-        if (r.Size().x <= 0 || r.Size().y <= 0) return {};
-        Vec2 centre = r.Center();
-        if (ButtonAt(centre) != button) return {};
-        return centre;
-    }
-};
-
 platform::Camera* GameCamera() {
     CameraObject* rig = CameraSystem::Data().CameraObject.Get();
     std::string problem;
@@ -89,10 +46,6 @@ Vec3 VisibleCentre(const UnitObject& unit) {
             ++count;
         }
     return count > 0 ? sum / float(count) : unit.object().transform().position();
-}
-
-bool InsideScreen(Vec2 p, Vec2 screen) {
-    return p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y;
 }
 
 void LookAtScreens(platform::Scene& scene, LaidOutUI& ui, Sight& sight) {
@@ -169,7 +122,7 @@ void LookForFreeView(LaidOutUI& ui, Sight& sight) {
     for (Vec2 f : fractions)
         candidates.push_back(f * sight.screen);
     for (Vec2 p : candidates)
-        if (InsideScreen(p, sight.screen) && !platform::IsOverUI(ui.frame.hitTargets, p)) {
+        if (InsideScreen(p, sight.screen) && !ui.OverUI(p)) {
             sight.freeView = p;
             return;
         }

@@ -1,6 +1,9 @@
 #include "screens/screens_types.h"
 
 #include "screens/level_complete_ui.h"
+#include "screens/scene_load_button.h"
+#include "screens/level_progress_view.h"
+#include "screens/level_end_views.h"
 #include "screens/level_fail_ui.h"
 #include "screens/level_progress_ui.h"
 #include "screens/level_start_ui.h"
@@ -59,6 +62,15 @@ void RegisterScreensTypes() {
     platform::TypeOf<UISettings>();
     platform::TypeOf<UISystem>();
     platform::TypeOf<UILogic>();
+    platform::TypeOf<SceneLoadButton>();
+    platform::TypeOf<HeroButtonRef>();
+    platform::TypeOf<LevelProgressView>();
+    platform::TypeOf<LevelProgressViewLogic>();
+    platform::TypeOf<LevelTutorialViewLogic>();
+    platform::TypeOf<LevelCompleteView>();
+    platform::TypeOf<LevelCompleteViewLogic>();
+    platform::TypeOf<LevelFailView>();
+    platform::TypeOf<LevelFailViewLogic>();
 }
 
 } // namespace game

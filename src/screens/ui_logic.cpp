@@ -33,6 +33,10 @@ void UILogic::OnCreate() {
 }
 
 void UILogic::GameStartPage() {
+    ShowStartPage();
+}
+
+void UILogic::ShowStartPage() {
     SetupUISystem::Events().Show.Raise();
     LevelStartUISystem::Events().Show.Raise();
 }
@@ -45,6 +49,10 @@ void UILogic::GameLevelStart() {
 }
 
 void UILogic::GameLevelLoad() {
+    HideLevelScreens();
+}
+
+void UILogic::HideLevelScreens() {
     LevelProgressUISystem::Events().Hide.Raise();
     LevelCompleteUISystem::Events().Hide.Raise();
     LevelFailUISystem::Events().Hide.Raise();

@@ -53,6 +53,11 @@ class UILogic : public platform::Component {
     void GameLevelLoad();
     static void Describe(platform::TypeBuilder<UILogic>&) {}
 
+    // The start page (settings panel and level start screen), and hiding every screen a level ends
+    // with: shared with the top-down mode's flow.
+    static void ShowStartPage();
+    static void HideLevelScreens();
+
   private:
     platform::Routine ShowLevelComplete();
 };

@@ -39,10 +39,12 @@ class LevelGenerateLogic : public platform::Component {
 
     static void Describe(platform::TypeBuilder<LevelGenerateLogic>& t);
 
-  private:
     // The whole generation on LevelData.curentLevel; an editor command. Nothing calls it at creation:
-    // LevelGenerateOnLoad does, for scenes that hold a level to generate.
+    // LevelGenerateOnLoad does, for scenes that hold a level to generate, and the top-down mode does
+    // for each level it places.
     void StartLevelGenerate();
+
+  private:
     void GenerateFloor();
     void GenerateWalls();
     void GenerateObjects();

@@ -134,7 +134,7 @@ BOX = "meshes/box.mesh"
 BOXES = {
     "crate": box_template("Crate", [
         ("Body", (0, 0), (0.8, 0.8, 0.8), "crate", BOX),
-        ("Lid", (0, 0), (0.84, 0.86, 0.2), "crate_dark", BOX)]),
+        ("Strap", (0, 0), (0.84, 0.86, 0.2), "crate_dark", BOX)]),
     "crate_tall": box_template("Crate Tall", [
         ("Body", (0, 0), (0.7, 1.1, 0.7), "crate_dark", BOX),
         ("Band", (0, 0), (0.74, 0.3, 0.74), "crate", BOX)]),

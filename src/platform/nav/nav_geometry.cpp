@@ -1,6 +1,8 @@
 // Gathering triangles into one world-space soup for a build.
 #include "platform/nav/nav.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool NavGeometry::Append(std::span<const Vec3> localVertices, std::span<const int> localIndices,
@@ -9,10 +11,15 @@ bool NavGeometry::Append(std::span<const Vec3> localVertices, std::span<const in
     for (int i : localIndices)
         if (i < 0 || static_cast<size_t>(i) >= localVertices.size()) return false;
     const int base = static_cast<int>(vertices.size());
-    vertices.reserve(vertices.size() + localVertices.size());
+    // Growth stays geometric: reserving the exact new size on every append would copy the whole
+    // soup each time, quadratic in a level of thousands of boxes.
+    auto grow = [](auto& v, size_t more) {
+        if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+    };
+    grow(vertices, localVertices.size());
     for (const Vec3& v : localVertices)
         vertices.push_back(Vec3(toWorld * Vec4(v, 1.0f)));
-    indices.reserve(indices.size() + localIndices.size());
+    grow(indices, localIndices.size());
     for (int i : localIndices)
         indices.push_back(base + i);
     return true;

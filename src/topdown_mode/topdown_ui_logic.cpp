@@ -1,0 +1,54 @@
+#include "topdown_mode/topdown_ui_logic.h"
+
+#include "core/game_feature.h"
+#include "screens/level_complete_ui.h"
+#include "screens/level_fail_ui.h"
+#include "screens/level_progress_ui.h"
+#include "screens/level_start_ui.h"
+#include "screens/setup_ui.h"
+#include "screens/ui_logic.h"
+#include "topdown_mode/topdown_feature.h"
+
+namespace game {
+
+void TopDownUILogic::OnCreate() {
+    GameEvents& game = GameSystem::Events();
+    game.GameStartPage.Subscribe(this, &TopDownUILogic::GameStartPage);
+    game.GameLevelStart.Subscribe(this, &TopDownUILogic::GameLevelStart);
+    game.GameLevelLoad.Subscribe(this, &TopDownUILogic::GameLevelLoad);
+    TopDownSystem::Events().LevelComplete.Subscribe(this, &TopDownUILogic::LevelComplete);
+    TopDownSystem::Events().LevelFail.Subscribe(this, &TopDownUILogic::LevelFail);
+}
+
+void TopDownUILogic::GameStartPage() {
+    UILogic::ShowStartPage();
+}
+
+void TopDownUILogic::GameLevelStart() {
+    SetupUISystem::Events().Hide.Raise();
+    LevelStartUISystem::Events().Hide.Raise();
+    LevelProgressUISystem::Events().Show.Raise();
+}
+
+void TopDownUILogic::GameLevelLoad() {
+    UILogic::HideLevelScreens();
+}
+
+void TopDownUILogic::LevelComplete() {
+    LevelProgressUISystem::Events().Hide.Raise();
+    StartRoutine(ShowLevelComplete());
+}
+
+void TopDownUILogic::LevelFail() {
+    LevelProgressUISystem::Events().Hide.Raise();
+    LevelFailUISystem::Events().Show.Raise();
+}
+
+// A level load in the wait (the player cannot make one: the in-level screen is gone) would still
+// see the screen come up over the next level, so the routine checks the level is still won.
+platform::Routine TopDownUILogic::ShowLevelComplete() {
+    co_await platform::Wait(CompleteDelay);
+    if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Events().Show.Raise();
+}
+
+} // namespace game
