@@ -10,9 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 using namespace e2e;
 
@@ -86,23 +84,13 @@ TEST(CommandLine, QuitSignalsSaveAndCompleteTheTrace) {
         SCOPED_TRACE(strsignal(signal));
         const std::string dir = TempDir("command_line_signal_" + std::to_string(signal));
         const std::string log = dir + "/game.log", trace = dir + "/trace.txt";
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            execl(IRONSTRIDE_GAME_EXE, IRONSTRIDE_GAME_EXE, "--no-render", "--fixed-dt", "0.02", "--data-dir",
-                  (dir + "/data").c_str(), "--log", log.c_str(), "--trace", trace.c_str(), nullptr);
-            _exit(127);
-        }
-        // Signal once the game has loaded its records (the log, written line by line, shows it), mid-run.
-        for (int wait = 0; wait < 600 && ReadFile(log).find("LoadStoreData Complete") == std::string::npos; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of quitting";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const pid_t game = StartGame({"--no-render", "--fixed-dt", "0.02", "--data-dir", dir + "/data", "--log",
+                                      log, "--trace", trace});
+        // Signal once the game has loaded its records, mid-run.
+        ASSERT_TRUE(WaitForText(log, "LoadStoreData Complete"));
+        usleep(200'000);
+        kill(game, signal);
+        EXPECT_EQ(WaitForGame(game), 0) << "killed by the signal instead of quitting";
         EXPECT_NE(ReadFile(log).find(std::string("quitting on SIG") + sigabbrev_np(signal)), std::string::npos);
 
         const std::vector<TraceLine> lines = ReadTrace(trace);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <signal.h>
 
 using namespace e2e;
 
@@ -88,4 +89,30 @@ TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
         EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
         EXPECT_EQ(Stored(dir, "vibration"), R"({"Volume":1.0})");
     }
+}
+
+// Two copies of the game on one data folder: the second is told the folder is taken and, idle, writes
+// nothing over the progress the first makes and saves while both run.
+TEST(StoredProgress, ASecondCopyOnTheSameFolderNeverOverwritesTheFirstsProgress) {
+    const std::string dir = TempDir("two_copies");
+    auto start = [&](const char* name, bool plays) {
+        std::vector<std::string> args = {"--no-render", "--scene", "Game", "--fixed-dt", "0.0166667",
+                                         "--data-dir", dir + "/data", "--log", dir + "/" + name + ".log"};
+        if (plays) args.push_back("--autoplay");
+        return StartGame(args);
+    };
+    const pid_t first = start("first", true);
+    ASSERT_TRUE(WaitForText(dir + "/first.log", "LoadStoreData Complete"));
+    const pid_t second = start("second", false);
+    ASSERT_TRUE(WaitForText(dir + "/second.log", "LoadStoreData Complete"));
+    // The first wins level 1 and saves level 2 at the route's end.
+    ASSERT_TRUE(WaitForText(dir + "/first.log", "SaveStoreData Complete", 120));
+    kill(second, SIGTERM);
+    EXPECT_EQ(WaitForGame(second), 0);
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForGame(first), 0);
+
+    EXPECT_NE(ReadFile(dir + "/second.log").find("another copy of the game is using"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir + "/first.log").find("another copy"), std::string::npos);
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":5})");
 }
