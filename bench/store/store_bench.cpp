@@ -72,6 +72,25 @@ BENCHMARK(BM_SaveThreeRecordsThreeCommits)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime(); // fsync waits are not CPU time
 
+// What a save costs the frame that makes it while another connection holds the write lock (a
+// backup tool, a second copy of the game writing): the save fails at once and is retried later,
+// instead of waiting for the lock.
+void BM_SaveWhileTheDatabaseIsLocked(benchmark::State& state) {
+    BenchDir dir("locked");
+    KeyValueStore store = KeyValueStore::Open(dir.path, [](std::string_view) {});
+    Records records;
+    long n = 0;
+    store.SetStrings({records.Next(++n), 3});
+    sqlite3* holder = nullptr;
+    sqlite3_open((dir.path / KeyValueStore::FileName).c_str(), &holder);
+    sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto _ : state)
+        if (store.SetStrings({records.Next(++n), 3})) state.SkipWithError("a locked save claimed success");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+BENCHMARK(BM_SaveWhileTheDatabaseIsLocked)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The yardstick: the same table, pragmas and upsert, three rows in one transaction, nothing else.
 void BM_RawPreparedLoopOneTransaction(benchmark::State& state) {
     BenchDir dir("raw");

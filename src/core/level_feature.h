@@ -66,9 +66,13 @@ struct LevelSettings : platform::Asset {
     std::string Problem() const;
 };
 
+// Far beyond what anyone plays (a level a minute for two thousand years), far enough below the
+// 32-bit limit that the level sequence's arithmetic never overflows: the number stops growing here.
+inline constexpr int32_t MaxLevelNumber = 1'000'000'000;
+
 struct LevelData {
     int32_t levelLoop = 0;   // pass through LevelRefs that levelNumber falls in; recomputed per load
-    int32_t levelNumber = 0; // from 1, over everything played in sequence
+    int32_t levelNumber = 0; // from 1 to MaxLevelNumber, over everything played in sequence
     int32_t levelCount = 0;
     platform::Ref<LevelObject> curentLevel;  // the top-down mode's tile-map level
     platform::Ref<LevelObject> CurrentLevel; // the campaign level now in the scene

@@ -1,7 +1,5 @@
 #include "core/level_save_load_logic.h"
 
-#include "platform/app/log.h"
-
 namespace game {
 
 void LevelSaveLoadLogic::OnCreate() {
@@ -20,13 +18,9 @@ void LevelSaveLoadLogic::LoadStoreData() {
 
 void LevelSaveLoadLogic::Loaded(const AnyRecord* record) {
     LevelData& data = LevelSystem::Data();
+    // A stored record outside LevelStore's ranges (a level number below 1 would index before the
+    // first level) arrives here as nothing.
     const LevelStore* stored = record ? record->As<LevelStore>() : nullptr;
-    // Levels are numbered from 1: a lower number would index before the first level.
-    if (stored && stored->levelNumber < 1) {
-        platform::log::Error("Stored LevelStore has levelNumber " + std::to_string(stored->levelNumber) +
-                             " (below 1); using defaults");
-        stored = nullptr;
-    }
     if (stored) {
         data.levelNumber = stored->levelNumber;
         data.levelCount = stored->levelCount;

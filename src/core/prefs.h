@@ -26,14 +26,14 @@ template <class T> std::string ObjectToJson(const T& data) {
     return platform::ToJson(data);
 }
 
-// A new record of the prototype's type, or nothing for an empty or unreadable text (or one of the
-// wrong shape). Silent: callers decide whether an unreadable text is worth a log line.
+// A new record of the prototype's type, or nothing for an empty or unreadable text, one of the wrong
+// shape, or one whose values are outside the ranges the record states (its `Problem`). Silent:
+// callers decide whether an unreadable text is worth a log line.
 AnyRecord JsonToObject(std::string_view json, const AnyRecord& prototype, std::string* error = nullptr);
 template <class T> std::optional<T> JsonToObject(std::string_view json) {
-    if (json.empty()) return std::nullopt;
-    T value{};
-    if (!platform::FromJson(json, value)) return std::nullopt;
-    return value;
+    AnyRecord value = JsonToObject(json, AnyRecord::Of(T{}));
+    if (const T* record = value.As<T>()) return *record;
+    return std::nullopt;
 }
 
 // False when the store could not commit the text (the store logs why).
@@ -42,5 +42,15 @@ bool SetDataToPrefs(std::string_view key, const AnyRecord& data);
 // text is logged once per read, naming the key; the caller then applies its defaults and its next
 // save overwrites the bad text.
 AnyRecord GetDataFromPrefs(std::string_view key, const AnyRecord& prototype);
+
+// GetDataFromPrefs with what a later save needs to know: the text the store holds (empty when the key
+// is absent), and whether the store could read the key at all. A key the store could not read (an
+// I/O error, a file it cannot open) gives nothing, like an absent one, but must not be saved over.
+struct StoredRecord {
+    AnyRecord record;
+    std::string text;
+    bool readable = true;
+};
+StoredRecord ReadFromPrefs(std::string_view key, const AnyRecord& prototype);
 
 } // namespace game::Tools

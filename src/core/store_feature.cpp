@@ -1,8 +1,12 @@
 #include "core/store_feature.h"
 
+#include "core/level_feature.h"
 #include "core/prefs.h"
 #include "platform/app/log.h"
 #include "platform/input/input_module.h"
+#include "platform/store/store.h"
+
+#include <cstdio>
 
 namespace game {
 
@@ -19,6 +23,37 @@ void SoundStore::Describe(platform::TypeBuilder<SoundStore>& t) {
 
 void VibrationStore::Describe(platform::TypeBuilder<VibrationStore>& t) {
     t.Field("Volume", &VibrationStore::Volume);
+}
+
+namespace {
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value); // integers exactly
+    return text;
+}
+
+// The problem with one stored field, or nothing: `value` must lie in [low, high] (NaN never does).
+std::string OutOfRange(const char* field, const char* what, double value, double low, double high) {
+    if (value >= low && value <= high) return {};
+    return std::string("/") + field + ": expected " + what + " from " + Number(low) + " to " + Number(high) +
+           ", found " + Number(value);
+}
+} // namespace
+
+std::string LevelStore::Problem() const {
+    std::string problem = OutOfRange("levelNumber", "a level number", levelNumber, 1, MaxLevelNumber);
+    if (problem.empty()) problem = OutOfRange("levelCount", "a level count", levelCount, 0, MaxLevelNumber);
+    return problem;
+}
+
+std::string SoundStore::Problem() const {
+    std::string problem = OutOfRange("SoundVolume", "a volume", SoundVolume, 0, 1);
+    if (problem.empty()) problem = OutOfRange("MusicVolume", "a volume", MusicVolume, 0, 1);
+    return problem;
+}
+
+std::string VibrationStore::Problem() const {
+    return OutOfRange("Volume", "a volume", Volume, 0, 1);
 }
 
 void StoreSettings::Describe(platform::TypeBuilder<StoreSettings>& t) {
@@ -70,6 +105,7 @@ void StoreLogic::LoadStoreData() {
 void StoreLogic::SaveStoreData() {
     platform::log::Info("SaveStoreData ===>>>");
     StoreSystem::Data().Status = StoreStatus::Saving;
+    _saveFailed = false;
 }
 
 // A second operation on a record type whose entry is still in the table reuses that entry: the
@@ -78,17 +114,36 @@ void StoreLogic::LoadDataByType(AnyRecord prototype, std::string key, LoadCallba
     auto& table = StoreSystem::Data().status;
     std::string typeName = prototype ? prototype.type()->name : std::string();
     table[typeName] = StoreStatus::Loading;
-    AnyRecord loaded = Tools::GetDataFromPrefs(key, prototype);
-    table[typeName] = StoreStatus::Complete;
-    if (callback) callback(loaded ? &loaded : nullptr);
+    Tools::StoredRecord stored = Tools::ReadFromPrefs(key, prototype);
+    if (stored.readable) {
+        _unreadable.erase(key);
+        _storedTexts[key] = std::move(stored.text);
+    } else {
+        _unreadable.insert(key);
+        _storedTexts.erase(key);
+    }
+    // A record that could not be read is an error, but the owner still gets its defaults: the game
+    // starts either way.
+    table[typeName] = stored.readable ? StoreStatus::Complete : StoreStatus::Error;
+    if (callback) callback(stored.record ? &stored.record : nullptr);
 }
 
 void StoreLogic::SaveDataByType(AnyRecord record, std::string key, std::function<void()> callback) {
     auto& table = StoreSystem::Data().status;
     std::string typeName = record ? record.type()->name : std::string();
     table[typeName] = StoreStatus::Loading;
-    Tools::SetDataToPrefs(key, record);
-    table[typeName] = StoreStatus::Complete;
+    std::string text = Tools::ObjectToJson(record);
+    bool saved = true;
+    if (_unreadable.contains(key)) {
+        platform::log::Error("Stored " + typeName + " under \"" + key +
+                             "\" could not be read at the start; it is not saved over in this run");
+        saved = false;
+    } else if (auto known = _storedTexts.find(key); known == _storedTexts.end() || known->second != text) {
+        saved = record && Tools::PrefsStore().SetString(key, text);
+        if (saved) _storedTexts[key] = std::move(text);
+    }
+    if (!saved) _saveFailed = true;
+    table[typeName] = saved ? StoreStatus::Complete : StoreStatus::Error;
     if (callback) callback();
 }
 
@@ -113,6 +168,11 @@ void StoreLogic::OnLateFrame() {
         platform::log::Info("LoadStoreData Complete");
         data.Status = StoreStatus::Complete;
         StoreSystem::Events().StoreDataLoaded.Raise();
+    } else if (_saveFailed) {
+        // Not announced as saved: the records that failed are still unchanged in the store's eyes and
+        // go again with the next save (the next switch, background or quit).
+        platform::log::Error("SaveStoreData Failed: progress not saved; trying again at the next save");
+        data.Status = StoreStatus::Error;
     } else {
         platform::log::Info("SaveStoreData Complete");
         data.Status = StoreStatus::Complete;

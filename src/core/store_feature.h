@@ -8,27 +8,33 @@
 #include "core/system.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace game {
 
-// Stored records: the JSON object of their fields in declared order.
+// Stored records: the JSON object of their fields in declared order. Each states the ranges its
+// values must lie in, as content does: a stored record outside them is as unusable as one that does
+// not parse, and its owner applies the defaults.
 struct LevelStore {
     int32_t levelLoop = 0; // always written as 0, ignored when read
     int32_t levelNumber = 0;
     int32_t levelCount = 0;
     static void Describe(platform::TypeBuilder<LevelStore>& t);
+    std::string Problem() const; // "/field: expected …", empty when usable
 };
 
 struct SoundStore {
     float SoundVolume = 0;
     float MusicVolume = 0;
     static void Describe(platform::TypeBuilder<SoundStore>& t);
+    std::string Problem() const;
 };
 
 struct VibrationStore {
     float Volume = 0;
     static void Describe(platform::TypeBuilder<VibrationStore>& t);
+    std::string Problem() const;
 };
 
 struct StoreSettings : platform::Asset {
@@ -66,6 +72,15 @@ class StoreLogic : public platform::Component {
     // and when the app quits.
     void EnterBackground();
     int _lifecycleListener = -1;
+
+    // The text the store holds under each key as far as this run knows: read at the load, or
+    // written by a save. A record whose text is unchanged is not written again, so a copy of the game
+    // that changed nothing never writes its stale records over another's progress. A key that could
+    // not be read (`_unreadable`) is never written in this run: the defaults used in its place must
+    // not replace the progress the store could not show.
+    std::map<std::string, std::string> _storedTexts;
+    std::set<std::string> _unreadable;
+    bool _saveFailed = false; // in the save-everything request being accounted for
 };
 
 } // namespace game

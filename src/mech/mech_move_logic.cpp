@@ -44,7 +44,7 @@ void MechMoveLogic::OnLateFrame() {
     if (!target) {
         // Raised before PathEnd, so that every PathEnd listener sees the next level's number, and
         // saved at once: progress must not wait for the player to touch the settings.
-        LevelSystem::Data().levelNumber += 1;
+        if (int32_t& number = LevelSystem::Data().levelNumber; number < MaxLevelNumber) number += 1;
         StoreSystem::Events().SaveStoreData.Raise();
         MechSystem::Events().SetMechStatus.Raise(MechStatus::PathEnd);
         return;

@@ -4,9 +4,12 @@
 #include "platform/app/log.h"
 #include "platform/app/trace.h"
 #include "platform/store/store.h"
+#include "platform/store/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,91 @@ TEST_F(Store, AnEntryInErrorIsLoggedAndDropped) {
     ASSERT_EQ(notifications.size(), 1u);
 }
 
+// Log lines captured while a test runs.
+struct CapturedLog {
+    std::vector<std::string> info, errors;
+    CapturedLog() {
+        platform::log::SetSink(
+            [](std::string_view line, bool isError, void* user) {
+                auto* self = static_cast<CapturedLog*>(user);
+                (isError ? self->errors : self->info).emplace_back(line);
+            },
+            this);
+    }
+    ~CapturedLog() { platform::log::SetSink(nullptr, nullptr); }
+    bool Has(const std::vector<std::string>& lines, std::string_view text) const {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+};
+
+// A save that the store refuses is logged, never announced as done, and tried again by the next
+// save-everything request, which then completes.
+TEST_F(Store, AFailedSaveIsNotAnnouncedAndTheNextSaveWritesIt) {
+    AddOwner<RecordA>("a");
+    platform::KeyValueStore refusing = platform::KeyValueStore::Open({}, [](std::string_view) {});
+    Tools::SetPrefsStore(&refusing);
+    CapturedLog log;
+    StoreSystem::Events().SaveStoreData.Raise();
+    RunFrames(3);
+    EXPECT_TRUE(notifications.empty());
+    EXPECT_EQ(StoreSystem::Data().Status, StoreStatus::Error);
+    EXPECT_TRUE(log.Has(log.errors, "StoreFeature Saving: RecordA Error"));
+    EXPECT_FALSE(log.Has(log.info, "SaveStoreData Complete"));
+
+    Tools::SetPrefsStore(&kv); // room on the disk again
+    StoreSystem::Events().SaveStoreData.Raise();
+    RunFrames(6);
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0].second, "saved");
+    EXPECT_EQ(kv.GetString("a"), "{}"); // the test records have no fields of their own
+}
+
+// A record that has not changed since it was read is not written again: a copy of the game that
+// changed nothing leaves alone what another copy saved meanwhile.
+TEST_F(Store, UnchangedRecordsAreNotWrittenAgain) {
+    kv.SetString("a", "{}");
+    AddOwner<RecordA>("a");
+    AddOwner<RecordB>("b"); // nothing stored: its defaults are new to the store
+    StoreSystem::Events().LoadStoreData.Raise();
+    RunFrames(3);
+    kv.SetString("a", "{ }"); // saved by someone else
+    StoreSystem::Events().SaveStoreData.Raise();
+    RunFrames(6);
+    EXPECT_EQ(kv.GetString("a"), "{ }");
+    EXPECT_EQ(kv.GetString("b"), "{}");
+    EXPECT_EQ(notifications.back().second, "saved");
+}
+
+// Progress the store could not read must not be replaced by the defaults used in its place, even
+// once the store can be written again.
+TEST_F(Store, ARecordThatCouldNotBeReadIsNeverSavedOver) {
+    store_test::TempDir dir;
+    platform::KeyValueStore::Open(dir.Path()).SetString("a", R"({"value":12})");
+    sqlite3* holder = nullptr; // holds the file exclusively: it can be neither read nor written
+    ASSERT_EQ(sqlite3_open((dir.Path() / platform::KeyValueStore::FileName).c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE kv SET text = text",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    platform::KeyValueStore locked = platform::KeyValueStore::Open(dir.Path(), [](std::string_view) {});
+    Tools::SetPrefsStore(&locked);
+    auto* a = AddOwner<RecordA>("a");
+    CapturedLog log;
+    StoreSystem::Events().LoadStoreData.Raise();
+    RunFrames(3);
+    EXPECT_FALSE(a->gotRecord);
+    EXPECT_EQ(notifications.at(0).second, "loaded"); // the game starts on its defaults all the same
+    EXPECT_TRUE(log.Has(log.errors, "StoreFeature Loading: RecordA Error"));
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    StoreSystem::Events().SaveStoreData.Raise();
+    RunFrames(6);
+    EXPECT_EQ(StoreSystem::Data().Status, StoreStatus::Error);
+    locked = platform::KeyValueStore::OpenInMemory(); // lets go of the folder
+    Tools::SetPrefsStore(&kv);
+    EXPECT_EQ(platform::KeyValueStore::Open(dir.Path()).GetString("a"), R"({"value":12})");
+}
+
 TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
     platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
     Tools::SetPrefsStore(&kv);
@@ -134,6 +222,34 @@ TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
         EXPECT_FALSE(Tools::JsonToObject(text, AnyRecord::Of(LevelStore{}))) << text;
     EXPECT_FALSE(Tools::GetDataFromPrefs("absent", AnyRecord::Of(LevelStore{})));
     Tools::SetPrefsStore(nullptr);
+}
+
+// Stored values are range-checked as content is: out of range gives nothing, naming the field.
+TEST(Prefs, StoredValuesOutsideTheirRangesGiveNothingAndNameTheField) {
+    struct Case {
+        AnyRecord prototype;
+        const char* text;
+        const char* field; // null: the record is usable
+    };
+    const Case cases[] = {
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":0})", "/levelNumber"},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":2147483647})", "/levelNumber"},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000,"levelCount":-1})", "/levelCount"},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000})", nullptr},
+        {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":-5,"MusicVolume":0})", "/SoundVolume"},
+        {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":1,"MusicVolume":1e30})", "/MusicVolume"},
+        {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":0,"MusicVolume":1})", nullptr},
+        {AnyRecord::Of(VibrationStore{}), R"({"Volume":1e39})", "/Volume"}, // beyond float: infinite
+        {AnyRecord::Of(VibrationStore{}), R"({"Volume":1.0000001})", "/Volume"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        AnyRecord read = Tools::JsonToObject(c.text, c.prototype, &error);
+        EXPECT_EQ(bool(read), c.field == nullptr) << c.text;
+        if (c.field) {
+            EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.text << ": " << error;
+        }
+    }
 }
 
 } // namespace

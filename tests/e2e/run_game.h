@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace e2e {
@@ -33,6 +34,39 @@ inline GameRun RunGame(const std::vector<std::string>& args) {
     int status = pclose(p);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Starts the game in the background, for tests that act on it while it runs; returns its process id.
+inline pid_t StartGame(const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        std::vector<char*> argv = {const_cast<char*>(IRONSTRIDE_GAME_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(IRONSTRIDE_GAME_EXE, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Exit code of a game started with StartGame; -1 when a signal killed it.
+inline int WaitForGame(pid_t game) {
+    int status = 0;
+    waitpid(game, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string ReadFile(const std::string& path);
+
+// Waits up to `seconds` for `text` to appear in the file (a --log, written line by line).
+inline bool WaitForText(const std::string& path, const std::string& text, double seconds = 60) {
+    for (double waited = 0; waited < seconds; waited += 0.05) {
+        if (ReadFile(path).find(text) != std::string::npos) return true;
+        usleep(50'000);
+    }
+    return false;
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <signal.h>
 
 using namespace e2e;
 
@@ -51,22 +52,30 @@ TEST(StoredProgress, RouteEndIsSavedAndTheNextRunContinuesFromIt) {
 TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
     struct Case {
         const char* name;
-        const char* storedLevel;   // text put under "level"; null: damage the file instead
+        const char* key;    // where `stored` goes
+        const char* stored; // null: damage the file instead
         const char* logMentions;
     };
     const Case cases[] = {
-        {"damaged_file", nullptr, "is damaged"},
-        {"not_json", R"({"levelLoop":0,"levelNumber":4,)", "Stored LevelStore under \"level\" is unreadable"},
-        {"wrong_type", R"({"levelLoop":0,"levelNumber":"four","levelCount":5})", "is unreadable"},
-        {"not_an_object", R"([0, 4, 5])", "is unreadable"},
-        {"level_below_one", R"({"levelLoop":0,"levelNumber":0,"levelCount":5})", "levelNumber 0"},
+        {"damaged_file", "level", nullptr, "is damaged"},
+        {"not_json", "level", R"({"levelLoop":0,"levelNumber":4,)", "Stored LevelStore under \"level\" is unreadable"},
+        {"wrong_type", "level", R"({"levelLoop":0,"levelNumber":"four","levelCount":5})", "is unreadable"},
+        {"not_an_object", "level", R"([0, 4, 5])", "is unreadable"},
+        {"level_below_one", "level", R"({"levelLoop":0,"levelNumber":0,"levelCount":5})",
+         "out of range (/levelNumber: expected a level number from 1"},
+        // The next level would be past the 32-bit limit.
+        {"level_at_the_limit", "level", R"({"levelLoop":0,"levelNumber":2147483647,"levelCount":5})",
+         "found 2147483647"},
+        {"negative_volume", "sound", R"({"SoundVolume":-5,"MusicVolume":0.5})", "/SoundVolume: expected a volume"},
+        {"huge_volume", "sound", R"({"SoundVolume":1,"MusicVolume":1e30})", "/MusicVolume: expected a volume"},
+        {"volume_beyond_float", "vibration", R"({"Volume":1e39})", "/Volume: expected a volume"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = TempDir(std::string("bad_") + c.name);
         std::filesystem::create_directories(dir + "/data");
-        if (c.storedLevel) {
-            platform::KeyValueStore::Open(dir + "/data").SetString("level", c.storedLevel);
+        if (c.stored) {
+            platform::KeyValueStore::Open(dir + "/data").SetString(c.key, c.stored);
         } else {
             std::ofstream(dir + "/data/store.db", std::ios::binary) << std::string(4096, 'x');
         }
@@ -78,5 +87,32 @@ TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
         EXPECT_NE(errors[0].find(c.logMentions), std::string::npos) << errors[0];
         EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2})");
         EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
+        EXPECT_EQ(Stored(dir, "vibration"), R"({"Volume":1.0})");
     }
+}
+
+// Two copies of the game on one data folder: the second is told the folder is taken and, idle, writes
+// nothing over the progress the first makes and saves while both run.
+TEST(StoredProgress, ASecondCopyOnTheSameFolderNeverOverwritesTheFirstsProgress) {
+    const std::string dir = TempDir("two_copies");
+    auto start = [&](const char* name, bool plays) {
+        std::vector<std::string> args = {"--no-render", "--scene", "Game", "--fixed-dt", "0.0166667",
+                                         "--data-dir", dir + "/data", "--log", dir + "/" + name + ".log"};
+        if (plays) args.push_back("--autoplay");
+        return StartGame(args);
+    };
+    const pid_t first = start("first", true);
+    ASSERT_TRUE(WaitForText(dir + "/first.log", "LoadStoreData Complete"));
+    const pid_t second = start("second", false);
+    ASSERT_TRUE(WaitForText(dir + "/second.log", "LoadStoreData Complete"));
+    // The first wins level 1 and saves level 2 at the route's end.
+    ASSERT_TRUE(WaitForText(dir + "/first.log", "SaveStoreData Complete", 120));
+    kill(second, SIGTERM);
+    EXPECT_EQ(WaitForGame(second), 0);
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForGame(first), 0);
+
+    EXPECT_NE(ReadFile(dir + "/second.log").find("another copy of the game is using"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir + "/first.log").find("another copy"), std::string::npos);
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":5})");
 }

@@ -15,6 +15,7 @@ TEST(LevelSequence, IndexAndLoopFollowTheTable) {
         {5, 1, 0, 1},  {5, 2, 1, 1},  {5, 5, 4, 1}, {5, 6, 1, 2},   {5, 7, 2, 2}, {5, 9, 4, 2}, {5, 10, 1, 3},
         {5, 13, 4, 3}, {5, 14, 1, 4}, // the first level never comes back
         {2, 1, 0, 0},  {2, 2, 1, 1},  {2, 3, 1, 2}, {2, 50, 1, 49}, {3, 3, 2, 1}, {3, 4, 1, 2}, {3, 5, 2, 2},
+        {5, MaxLevelNumber, 3, 250'000'000}, {2, MaxLevelNumber, 1, MaxLevelNumber - 1}, // where it stops
     };
     for (const Case& c : cases) {
         int32_t loop = -99;

@@ -88,6 +88,14 @@ TEST_F(Walk, RouteEndRaisesPathEndOnceAfterTheLevelNumberGrew) {
     EXPECT_EQ(Tools::JsonToObject<LevelStore>(Tools::PrefsStore().GetString("level"))->levelNumber, 5);
 }
 
+// The number stops at its limit instead of wrapping to a negative one, which would reset progress.
+TEST_F(Walk, RouteEndAtTheLastLevelNumberKeepsIt) {
+    Load({{0, 0, 0}}, MaxLevelNumber);
+    world->Step(3);
+    EXPECT_EQ(mech().MechStatus, MechStatus::PathEnd);
+    EXPECT_EQ(LevelSystem::Data().levelNumber, MaxLevelNumber);
+}
+
 TEST_F(Walk, WalkStartOutsideMoveModeIsIgnoredAndWalkStopStopsFootsteps) {
     Load({{0, 0, 0}, {0, 0, 100}});
     for (MechStatus s : {MechStatus::Aim, MechStatus::Battle, MechStatus::DetectEnemy}) {

@@ -18,11 +18,48 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <signal.h>
 #include <thread>
 
 namespace platform {
+
+namespace {
+// The signal that asked the game to quit, 0 for none. Set by the handler, read by the frame loop.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    g_quitSignal = signal;
+}
+
+// SIGTERM (the system ending the game), SIGINT (Ctrl-C) and SIGHUP (its terminal gone) all end the
+// run through the frame loop, so the quit save runs and the log and trace are complete. Installed
+// before SDL starts, which then leaves them alone. A second signal of the same kind kills at once,
+// for a game that no longer answers.
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+} // namespace
 
 std::string DefaultAssetsDir() { return IRONSTRIDE_ASSETS_DIR; }
 std::string GeneratedAssetsDir() { return IRONSTRIDE_GENERATED_ASSETS_DIR; }
@@ -41,6 +78,7 @@ App::~App() {
 }
 
 bool App::Init(std::string& error) {
+    InstallQuitSignals();
     if (!_options.logFile.empty() && !log::OpenFile(_options.logFile.c_str())) {
         error = "cannot write the log file " + _options.logFile;
         return false;
@@ -82,6 +120,11 @@ bool App::Init(std::string& error) {
     }
 
     _input = std::make_unique<Input>();
+    std::error_code ec;
+    if (!_options.inputFile.empty() && std::filesystem::is_directory(_options.inputFile, ec)) {
+        error = _options.inputFile + ": a folder, not an input script";
+        return false;
+    }
     if (!_options.inputFile.empty() && !_input->LoadScript(_options.inputFile, error)) return false;
     if (!_options.recordInputFile.empty() && !_input->StartRecording(_options.recordInputFile, error)) return false;
 
@@ -93,6 +136,11 @@ bool App::Init(std::string& error) {
     else if (_options.headless)
         ao.output = AudioOutput::None;
     _audio = std::make_unique<AudioService>(ao);
+    // A sound card that is missing only silences the game; a WAV file asked for must be written.
+    if (!_options.audioWave.empty() && !_audio->OutputError().empty()) {
+        error = "--audio-wave: " + _audio->OutputError();
+        return false;
+    }
 
     if (!_options.headless) InstallHaptics(CreateSdlHaptics());
 
@@ -165,47 +213,73 @@ bool App::CheckScenes(std::string& error) {
     return true;
 }
 
-void App::TakeScreenshots() {
-    if (!_window || _options.screenshotFile.empty()) return;
-    int frame = _scene->time().frameCount;
+bool App::TakeScreenshots(bool lastFrame) {
+    if (!_window || _options.screenshotFile.empty()) return true;
+    // frameCount already names the next frame.
+    const int frame = _scene->time().frameCount - 1;
     std::string path;
-    if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
+    if (_options.screenshotEvery > 0) {
+        if (frame % _options.screenshotEvery != 0) return true;
         // shot.png -> shot-000600.png
         path = _options.screenshotFile;
         auto dot = path.rfind('.');
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, "-%06d", frame);
         path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-    } else if (_options.screenshotAt == frame) {
+    } else if (_options.screenshotAt > 0 ? _options.screenshotAt == frame : lastFrame) {
         path = _options.screenshotFile;
     }
-    if (path.empty()) return;
+    if (path.empty()) return true;
     std::string error;
-    if (!_window->SaveScreenshot(path, &error)) log::Error("screenshot " + path + ": " + error);
+    if (_window->SaveScreenshot(path, &error)) return true;
+    log::Error("screenshot " + path + ": " + error);
+    return false;
+}
+
+bool App::OutputsFailed() const {
+    std::string problem;
+    if (!_options.recordInputFile.empty() && !_input->RecordingError().empty())
+        problem = "--record-input: " + _input->RecordingError();
+    else if (!_options.audioWave.empty() && !_audio->OutputError().empty())
+        problem = "--audio-wave: " + _audio->OutputError();
+    else if (trace::Failed())
+        problem = "--trace " + _options.traceFile + ": cannot be written";
+    if (problem.empty()) return false;
+    log::Error(problem);
+    return true;
 }
 
 int App::Run() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!_quit) {
+    bool failed = false;
+    for (;;) {
         auto now = Clock::now();
         float real = std::chrono::duration<float>(now - last).count();
         last = now;
         _scene->Step(real);
         if (afterFrame) afterFrame(*this);
-        TakeScreenshots();
+        // frameCount already names the next frame: N frames have run once it passes N.
+        const bool lastFrame = _quit || _input->QuitRequested() || g_quitSignal != 0 ||
+                               (_options.frames > 0 && _scene->time().frameCount > _options.frames);
+        failed = !TakeScreenshots(lastFrame) || OutputsFailed();
         if (_window) _window->SwapBuffers();
+        if (lastFrame || failed) break;
         // A requested frame rate is held by sleeping out the rest of the frame (real time only).
         if (int fps = Application::TargetFrameRate(); fps > 0 && _options.fixedDt <= 0)
             std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(1.0 / fps)));
-        if (_input->QuitRequested()) _quit = true;
-        // frameCount already names the next frame: stop once N frames have run.
-        if (_options.frames > 0 && _scene->time().frameCount > _options.frames) break;
     }
+    if (g_quitSignal != 0) log::Info(std::string("quitting on ") + SignalName(g_quitSignal));
     _input->RequestQuit(); // the game saves as on a closed window, whichever way the loop ended
     if (onBackground) onBackground(*this); // quitting saves like going to the background
-    return 0;
+    _input->StopRecording();
+    if (!failed) failed = OutputsFailed(); // what the quit wrote; each failure is said once
+    if (!trace::Flush()) {
+        log::Error("--trace " + _options.traceFile + ": cannot be written");
+        failed = true;
+    }
+    return failed ? 1 : 0;
 }
 
 } // namespace platform

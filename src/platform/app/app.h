@@ -31,7 +31,10 @@ public:
     // Checks every scene of the asset folders with all it refers to, then loads `--scene` or
     // `defaultScene` synchronously; false (error logged) on broken content.
     bool LoadStartScene(const std::string& defaultScene);
-    // Runs frames; returns the process exit code.
+    // Runs frames until the window closes, --frames is reached or SIGTERM, SIGINT or SIGHUP comes,
+    // then saves as on quitting. Returns the process exit code: 1 when an output asked for on the
+    // command line (screenshot, --record-input, --audio-wave, --trace) could not be written, which
+    // also ends the run at once.
     int Run();
 
     const AppOptions& options() const { return _options; }
@@ -51,7 +54,10 @@ public:
 
 private:
     bool CheckScenes(std::string& error);
-    void TakeScreenshots();
+    // False (logged) when a screenshot due this frame could not be written.
+    bool TakeScreenshots(bool lastFrame);
+    // True (logged) when an output file has failed.
+    bool OutputsFailed() const;
 
     AppOptions _options;
     int _width, _height;

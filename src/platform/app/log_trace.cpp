@@ -43,6 +43,7 @@ namespace trace {
 bool g_enabled = false;
 namespace {
 FILE* g_file = nullptr;
+bool g_failed = false;
 Sink g_sink = nullptr;
 void* g_sinkUser = nullptr;
 void Refresh() { g_enabled = g_file || g_sink; }
@@ -51,13 +52,25 @@ void Refresh() { g_enabled = g_file || g_sink; }
 bool Open(const char* path) {
     Close();
     g_file = std::fopen(path, "w");
+    g_failed = false;
     Refresh();
     return g_file != nullptr;
 }
-void Close() {
-    if (g_file) std::fclose(g_file);
+bool Close() {
+    if (g_file) g_failed = std::fclose(g_file) != 0 || g_failed;
     g_file = nullptr;
     Refresh();
+    const bool ok = !g_failed;
+    g_failed = false;
+    return ok;
+}
+bool Flush() {
+    if (g_file && std::fflush(g_file) != 0) g_failed = true;
+    return !Failed();
+}
+bool Failed() {
+    // A failing write shows in the stream's error flag once a buffer is flushed.
+    return g_failed || (g_file && std::ferror(g_file));
 }
 void SetSink(Sink sink, void* user) {
     g_sink = sink;

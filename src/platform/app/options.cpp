@@ -30,13 +30,14 @@ const std::vector<Flag>& Flags() {
         {"--width", "W", "window width in pixels", [](AppOptions& o, const char* v) { return ParseNumber(v, o.width) && o.width > 0; }},
         {"--height", "H", "window height in pixels", [](AppOptions& o, const char* v) { return ParseNumber(v, o.height) && o.height > 0; }},
         {"--frames", "N", "quit after N frames", [](AppOptions& o, const char* v) { return ParseNumber(v, o.frames) && o.frames >= 0; }},
-        {"--fixed-dt", "S", "every frame lasts S seconds (deterministic)", [](AppOptions& o, const char* v) { return ParseNumber(v, o.fixedDt) && o.fixedDt > 0; }},
+        // The game clock clamps a frame to 1/3 s anyway; a longer frame only hides a typo.
+        {"--fixed-dt", "S", "every frame lasts S seconds, 0 < S <= 1 (deterministic)", [](AppOptions& o, const char* v) { return ParseNumber(v, o.fixedDt) && o.fixedDt > 0 && o.fixedDt <= 1; }},
         {"--seed", "N", "random seed", [](AppOptions& o, const char* v) { return ParseNumber(v, o.seed); }},
         {"--data-dir", "DIR", "folder of the saved settings and progress", [](AppOptions& o, const char* v) { o.dataDir = v; return true; }},
         {"--scene", "NAME", "start in this scene instead of the loading scene", [](AppOptions& o, const char* v) { o.scene = v; return true; }},
         {"--input", "FILE", "replay scripted touches", [](AppOptions& o, const char* v) { o.inputFile = v; return true; }},
         {"--record-input", "FILE", "record touches in the --input format", [](AppOptions& o, const char* v) { o.recordInputFile = v; return true; }},
-        {"--screenshot", "FILE", "PNG screenshot path", [](AppOptions& o, const char* v) { o.screenshotFile = v; return true; }},
+        {"--screenshot", "FILE", "PNG screenshot of the last frame (or see the next two)", [](AppOptions& o, const char* v) { o.screenshotFile = v; return !o.screenshotFile.empty(); }},
         {"--screenshot-at", "N", "take the screenshot at frame N", [](AppOptions& o, const char* v) { return ParseNumber(v, o.screenshotAt) && o.screenshotAt > 0; }},
         {"--screenshot-every", "N", "a screenshot every N frames", [](AppOptions& o, const char* v) { return ParseNumber(v, o.screenshotEvery) && o.screenshotEvery > 0; }},
         {"--log", "FILE", "also write the log to FILE", [](AppOptions& o, const char* v) { o.logFile = v; return true; }},
@@ -72,7 +73,15 @@ std::optional<AppOptions> ParseOptions(int argc, const char* const* argv, std::s
             return std::nullopt;
         }
     }
-    if (!o.screenshotFile.empty() && o.screenshotAt == 0 && o.screenshotEvery == 0) o.screenshotAt = 1;
+    // Flags that only make sense together, or not at all together.
+    if (o.screenshotFile.empty() && (o.screenshotAt > 0 || o.screenshotEvery > 0)) {
+        error = std::string(o.screenshotAt > 0 ? "--screenshot-at" : "--screenshot-every") + " needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (!o.screenshotFile.empty() && o.noRender) {
+        error = "--screenshot cannot be used with --no-render (nothing is drawn)";
+        return std::nullopt;
+    }
     return o;
 }
 

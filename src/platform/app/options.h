@@ -20,9 +20,9 @@ struct AppOptions {
     std::string scene;       // start scene; empty = the loading scene
     std::string inputFile;   // scripted touches: "FRAME down|move|up X Y" per line
     std::string recordInputFile;
-    std::string screenshotFile;
-    int screenshotAt = 0;    // frame number of a single screenshot
-    int screenshotEvery = 0; // or one every N frames (FILE gets the frame number inserted)
+    std::string screenshotFile; // alone: the last frame of the run (at --frames N, frame N)
+    int screenshotAt = 0;       // or a single screenshot of frame N
+    int screenshotEvery = 0;    // or one every N frames (FILE gets the frame number inserted)
     std::string logFile;
     std::string traceFile;
     std::string assetsDir;   // override of the content folder (tests)

@@ -10,9 +10,11 @@ void Replace(Scene& scene, const SceneFile& file) {
     InstantiateScene(scene, file);
 }
 
-// Checked once per frame end until the worker has parsed the file.
+// Checked once per frame end until the worker has parsed the file. With a fixed frame duration the
+// run must not depend on how fast this machine parses: the first check waits for the worker, so the
+// load always completes at the end of the frame it was started in.
 void Poll(Scene& scene, const std::shared_ptr<SceneLoadOperation::State>& state) {
-    if (!state->parsed.load()) {
+    if (!state->parsed.load() && scene.time().fixedFrameDuration <= 0) {
         scene.RunAtEndOfFrame([state](Scene& s) { Poll(s, state); });
         return;
     }

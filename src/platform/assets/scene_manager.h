@@ -16,7 +16,8 @@ class SceneFile;
 
 // An asynchronous load the caller polls: the file is read and parsed on a worker thread; the
 // objects are built on the main thread at the end of the frame in which parsing is seen finished,
-// in one creation batch.
+// in one creation batch. A scene stepped with a fixed frame duration waits for the worker at the end
+// of the frame the load began in, so deterministic runs switch scenes in the same frame every time.
 class SceneLoadOperation {
   public:
     bool isDone() const { return _state->done.load(); }

@@ -81,7 +81,8 @@ class AudioService {
     static AudioService* Live();
 
     AudioBackend Backend() const;
-    const std::string& OutputError() const; // why the output fell back to Silent; empty otherwise
+    // Why the output fell back to Silent, or why writing the WAV file stopped; empty otherwise.
+    const std::string& OutputError() const;
 
     AudioSourceId CreateSource();
     void DestroySource(AudioSourceId id); // stops it; a null or stale id is ignored

@@ -122,7 +122,11 @@ void AudioOutputDevice::Advance(float seconds) {
             std::fill(_scratch.begin(), _scratch.end(), int16_t{0});
         else
             _renderSamples(_device, _scratch.data(), n);
-        if (_wave) sf_writef_short(_wave, _scratch.data(), n);
+        if (_wave && sf_writef_short(_wave, _scratch.data(), n) != n) {
+            _writeError = std::string("writing the WAV file failed: ") + sf_strerror(_wave);
+            sf_close(_wave);
+            _wave = nullptr;
+        }
         frames -= n;
     }
 }

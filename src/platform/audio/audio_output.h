@@ -25,6 +25,8 @@ class AudioOutputDevice {
     void Close();
 
     AudioBackend Backend() const { return _backend; }
+    // Why writing the WAV file failed (a full disk); empty while it works. Writing stops there.
+    const std::string& WriteError() const { return _writeError; }
     // Offline backends mix `seconds` of sound (rounded to whole frames, the rest carried over).
     void Advance(float seconds);
     void Pause();
@@ -45,6 +47,7 @@ class AudioOutputDevice {
     int _sampleRate = 44100;
     double _pendingFrames = 0; // fraction of a frame not yet mixed
     std::vector<int16_t> _scratch;
+    std::string _writeError;
 };
 
 } // namespace platform::detail

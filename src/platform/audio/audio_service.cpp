@@ -165,7 +165,7 @@ AudioBackend AudioService::Backend() const {
     return _impl->output.Backend();
 }
 const std::string& AudioService::OutputError() const {
-    return _impl->outputError;
+    return _impl->outputError.empty() ? _impl->output.WriteError() : _impl->outputError;
 }
 
 AudioSourceId AudioService::CreateSource() {

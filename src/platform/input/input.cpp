@@ -37,7 +37,8 @@ void Input::BeginFrame(std::int64_t frameNumber, int screenW, int screenH) {
         raw.source = InputSource::Scripted;
         raw.id = ScriptedTouchId;
         raw.phase = e.phase;
-        raw.position = e.position;
+        raw.position = Vec2(e.position * glm::dvec2(s.screen)); // in double: a recording replays exact
+        raw.inFraction = false;
         s.queue.push_back(raw);
     }
 
@@ -51,7 +52,7 @@ void Input::BeginFrame(std::int64_t frameNumber, int screenW, int screenH) {
     if (s.record) {
         if (s.recordingPress && _pointerHeld && _pointerPosition != s.recordedPosition) {
             s.recordLines +=
-                FormatScriptEvent({frameNumber, PointerPhase::Move, _pointerPosition / s.screen});
+                FormatScriptEvent(frameNumber, PointerPhase::Move, _pointerPosition, s.screen);
             s.recordLines += '\n';
             s.recordedPosition = _pointerPosition;
         }
@@ -103,7 +104,7 @@ void Input::Apply(const InputEvent& e) {
                               [&](const Touch& t) { return t.id == e.id && t.phase != TouchPhase::Ended; });
     auto record = [&](PointerPhase phase) {
         if (!s.record) return;
-        s.recordLines += FormatScriptEvent({s.frame, phase, p / s.screen});
+        s.recordLines += FormatScriptEvent(s.frame, phase, p, s.screen);
         s.recordLines += '\n';
         s.recordedPosition = p;
     };

@@ -43,7 +43,9 @@ struct Touch {
 struct ScriptEvent {
     std::int64_t frame = 0;
     PointerPhase phase = PointerPhase::Down;
-    Vec2 position{0}; // fraction of the screen, y up
+    // Fraction of the screen, y up. Double precision so that a recorded pixel position, divided by
+    // the screen size and multiplied back on replay, comes back as the very same float.
+    glm::dvec2 position{0};
 };
 
 enum class AppLifecycle {
@@ -58,6 +60,8 @@ bool ParseInputScript(std::string_view text, std::string_view sourceName, std::v
                       std::string& error);
 // One script line without the newline, e.g. "12 down 0.25 0.5".
 std::string FormatScriptEvent(const ScriptEvent& event);
+// The script line of a pointer event at `pixels` on a screen of `screen` pixels.
+std::string FormatScriptEvent(std::int64_t frame, PointerPhase phase, Vec2 pixels, Vec2 screen);
 
 class Input {
   public:

@@ -86,9 +86,15 @@ bool ParseInputScript(std::string_view text, std::string_view sourceName, std::v
     return true;
 }
 
+std::string FormatScriptEvent(std::int64_t frame, PointerPhase phase, Vec2 pixels, Vec2 screen) {
+    // A float fraction (pixels / screen in float) often comes back a pixel fraction off when
+    // multiplied by the screen again; the double quotient always comes back exact.
+    return FormatScriptEvent({frame, phase, glm::dvec2(pixels) / glm::dvec2(screen)});
+}
+
 std::string FormatScriptEvent(const ScriptEvent& event) {
     static constexpr const char* Names[] = {"down", "move", "up"};
-    // Shortest text that reads back as the same float, so a recording replays bit for bit.
+    // Shortest text that reads back as the same double, so a recording replays bit for bit.
     char x[32], y[32];
     *std::to_chars(x, x + sizeof x - 1, event.position.x).ptr = '\0';
     *std::to_chars(y, y + sizeof y - 1, event.position.y).ptr = '\0';

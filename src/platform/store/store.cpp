@@ -1,10 +1,12 @@
 #include "platform/store/store.h"
 
+#include "platform/store/instance_lock.h"
 #include "platform/store/move_aside.h"
+#include "platform/store/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -13,280 +15,220 @@
 namespace platform {
 namespace {
 
-// Waiting for another connection's lock (a second copy of the game, a backup tool) before giving up.
-constexpr int BusyTimeoutMs = 2000;
-
-constexpr const char* SchemaSql =
-    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, text TEXT NOT NULL) WITHOUT ROWID";
-
-// An empty string_view may carry a null pointer, which SQLite would bind as SQL NULL.
-int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    return sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                             SQLITE_STATIC);
-}
-
-// Result codes that mean the file itself cannot serve as our database, as opposed to a passing
-// condition (a lock held elsewhere, a full disk) where moving the file aside would only lose progress.
-bool IsDamage(int code) {
-    switch (code & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH:
-    case SQLITE_IOERR:
-    case SQLITE_ERROR: // schema or statement mismatch: someone else's database under our name
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* get = nullptr;
-    sqlite3_stmt* has = nullptr;
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* del = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
-
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() { Close(); }
-
-    void Close() {
-        for (sqlite3_stmt** s : {&get, &has, &put, &del, &begin, &commit, &rollback}) {
-            sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        sqlite3_close_v2(db);
-        db = nullptr;
-    }
-};
-
-// Why an attempt to open failed; code 0 with an empty reason means success.
-struct OpenResult {
-    int code = SQLITE_OK;
-    std::string reason;
-    bool Ok() const { return code == SQLITE_OK; }
-};
-
-OpenResult Fail(sqlite3* db, int code, std::string_view what) {
-    std::string reason(what);
-    reason += ": ";
-    reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return {code, std::move(reason)};
-}
-
-// Runs a pragma and returns its first column of its first row (empty for none).
-OpenResult PragmaText(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-    }
-    OpenResult result = rc == SQLITE_OK ? OpenResult{} : Fail(db, rc, sql);
-    sqlite3_finalize(statement);
-    return result;
-}
-
-OpenResult Prepare(Connection& c) {
-    struct {
-        sqlite3_stmt** slot;
-        const char* sql;
-    } const statements[] = {
-        {&c.get, "SELECT text FROM kv WHERE key = ?1"},
-        {&c.has, "SELECT 1 FROM kv WHERE key = ?1"},
-        {&c.put,
-         "INSERT INTO kv (key, text) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET text = excluded.text"},
-        {&c.del, "DELETE FROM kv WHERE key = ?1"},
-        {&c.begin, "BEGIN IMMEDIATE"},
-        {&c.commit, "COMMIT"},
-        {&c.rollback, "ROLLBACK"},
-    };
-    for (const auto& s : statements) {
-        const int rc = sqlite3_prepare_v3(c.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
-        if (rc != SQLITE_OK) return Fail(c.db, rc, "preparing statements");
-    }
-    return {};
-}
-
-// `fileName` is a path or ":memory:". Leaves `c` closed on failure.
-OpenResult OpenConnection(Connection& c, const std::string& fileName, bool isFile) {
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    int rc = sqlite3_open_v2(fileName.c_str(), &c.db, flags, nullptr);
-    OpenResult result;
-    if (rc != SQLITE_OK) {
-        result = Fail(c.db, rc, "cannot open");
-    } else if (isFile && sqlite3_db_readonly(c.db, "main") == 1) {
-        result = {SQLITE_READONLY, "the file cannot be written"};
-    } else {
-        sqlite3_busy_timeout(c.db, BusyTimeoutMs);
-        std::string journal, check;
-        result = PragmaText(c.db, "PRAGMA journal_mode=WAL", journal);
-        if (result.Ok()) result = PragmaText(c.db, "PRAGMA synchronous=FULL", check);
-        // Walks every page (the file is a few KB); a truncated or scribbled file fails here rather than
-        // on the first save.
-        if (result.Ok()) result = PragmaText(c.db, "PRAGMA quick_check", check);
-        if (result.Ok() && check != "ok") {
-            std::replace(check.begin(), check.end(), '\n', ' '); // one log line
-            result = {SQLITE_CORRUPT, "integrity check: " + check};
-        }
-        if (result.Ok()) {
-            rc = sqlite3_exec(c.db, SchemaSql, nullptr, nullptr, nullptr);
-            result = rc == SQLITE_OK ? Prepare(c) : Fail(c.db, rc, "creating the table");
-        }
-        if (result.Ok() && isFile && journal != "wal")
-            result.reason = "journal mode stays '" + journal + "'"; // still atomic, just slower
-    }
-    if (!result.Ok()) c.Close();
-    return result;
-}
+namespace fs = std::filesystem;
+using store_detail::Connection;
+using store_detail::InstanceLock;
+using store_detail::Result;
 
 void LogToStderr(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+std::uintmax_t SizeOrZero(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+fs::path WithSuffix(const fs::path& file, const char* suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
+}
+
+// Two things worth saying at one open go on one line.
+std::string Join(const std::string& first, const std::string& second) {
+    return first.empty() ? second : first + "; " + second;
+}
+
+// SQLite's header and per-page frame header in a WAL file, bytes.
+constexpr std::uintmax_t WalHeaderBytes = 32, WalFrameHeaderBytes = 24;
+
 } // namespace
 
 struct KeyValueStore::Impl {
-    enum class Mode { File, Memory, Fallback };
-
+    StoreAccess access = StoreAccess::Memory;
+    bool readsFail = false; // None because the file is there but could not be read
+    bool otherCopy = false; // another copy of the game holds the folder: this store never writes
+    fs::path dataDir;       // empty for a memory store, or when none was given
+    fs::path file;
+    std::string why; // why the store is not ReadWrite, for the lines of failed writes
     Connection connection;
-    Mode mode = Mode::Memory;
-    std::filesystem::path file; // empty unless Mode::File
+    InstanceLock lock;
     StoreLog log;
 
     void Log(const std::string& line) const { log(line); }
 
-    // Falls back to a memory database; cannot fail short of SQLite being unable to allocate.
-    void UseMemory(Mode memoryMode) {
-        connection.Close();
-        mode = memoryMode;
-        file.clear();
-        OpenResult result = OpenConnection(connection, ":memory:", false);
-        if (!result.Ok()) Log("store: cannot open a memory store: " + result.reason);
+    void SetUnwritable(StoreAccess to, std::string reason) {
+        access = to;
+        why = std::move(reason);
     }
 
-    // Opens `path`; a damaged file is moved aside and replaced. Logs one line per problem met.
-    void OpenFile(const std::filesystem::path& path) {
-        file = path;
-        mode = Mode::File;
+    // Opens the folder's file for reading and writing, or settles for reading it, or for nothing.
+    // Returns the line explaining a store that is not ReadWrite (or a remark); empty otherwise.
+    std::string Attach() {
+        connection.Close();
+        readsFail = false;
+        if (dataDir.empty()) {
+            SetUnwritable(StoreAccess::None, "no data folder");
+            return "store: no data folder given; progress cannot be saved";
+        }
         std::error_code ec;
-        const auto status = std::filesystem::status(path, ec); // a link to a file elsewhere is honoured
-        OpenResult result;
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-            result = {SQLITE_CANTOPEN, "something other than a file is in its place"};
-        else
-            result = OpenConnection(connection, path.string(), true);
+        fs::create_directories(dataDir, ec);
+        if (!fs::is_directory(dataDir, ec)) {
+            SetUnwritable(StoreAccess::None, "the data folder cannot be made");
+            return "store: cannot make the data folder " + dataDir.string() + "; progress cannot be saved";
+        }
+        file = dataDir / FileName;
+        if (lock.state() != InstanceLock::State::Held) lock = InstanceLock::Take(dataDir / LockFileName);
+        if (lock.state() == InstanceLock::State::HeldElsewhere) {
+            otherCopy = true;
+            return SettleForReading("another copy of the game is using " + dataDir.string(),
+                                    "progress made in this copy will not be saved");
+        }
+
+        const auto status = fs::status(file, ec); // a link to a file elsewhere is honoured
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return Replace("something other than a file is in its place");
+        const std::uintmax_t walBytes = SizeOrZero(WithSuffix(file, "-wal"));
+        MatchJournalPermissions();
+        Result result = connection.Open(file.string(), Connection::Access::ReadWrite);
         if (result.Ok()) {
-            if (!result.reason.empty()) Log("store: " + path.string() + ": " + result.reason);
-            return;
+            SetUnwritable(StoreAccess::ReadWrite, {});
+            std::string line = CheckJournal(walBytes);
+            if (!result.reason.empty()) line = Join(line, "store: " + file.string() + ": " + result.reason);
+            return line;
         }
-        if (!IsDamage(result.code) || !std::filesystem::exists(std::filesystem::status(path, ec))) {
-            Log("store: cannot use " + path.string() + " (" + result.reason + "); keeping texts in memory");
-            UseMemory(Mode::Fallback);
-            return;
+        if (store_detail::IsDamage(result.code)) return Replace(result.reason);
+        return SettleForReading("cannot write " + file.string() + " (" + result.reason + ")",
+                                "progress cannot be saved");
+    }
+
+    // SQLite gives its journal files the main file's permissions when it makes them, so a file
+    // that was read-only leaves read-only journal files behind, which would keep it from being
+    // written once it is writable again.
+    void MatchJournalPermissions() const {
+        std::error_code ec;
+        const fs::perms mode = fs::status(file, ec).permissions();
+        if (ec || ::access(file.c_str(), W_OK) != 0) return;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const fs::path companion = WithSuffix(file, suffix);
+            if (fs::is_regular_file(fs::symlink_status(companion, ec)) && ::access(companion.c_str(), W_OK) != 0)
+                fs::permissions(companion, mode, ec);
         }
-        Replace(result.reason);
+    }
+
+    std::string SettleForReading(const std::string& problem, const std::string& consequence) {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) {
+            SetUnwritable(StoreAccess::None, problem);
+            return "store: " + problem + "; " + consequence;
+        }
+        Result result = connection.Open(file.string(), Connection::Access::ReadOnly);
+        // SQLite reads a journalled file only where it can find or make its journal files (not in
+        // a read-only folder, not on a full disk). Without a journal the main file is all there is,
+        // and no other copy of the game is there to change it while it is read.
+        const int primary = result.code & 0xff;
+        if (!result.Ok() && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !otherCopy &&
+            SizeOrZero(WithSuffix(file, "-wal")) == 0)
+            result = connection.Open(file.string(), Connection::Access::Frozen);
+        if (result.Ok()) {
+            SetUnwritable(StoreAccess::ReadOnly, problem);
+            return "store: " + problem + "; the saved progress is read, but " + consequence;
+        }
+        SetUnwritable(StoreAccess::None, problem);
+        // A damaged file holds nothing to protect; one that merely cannot be read might.
+        readsFail = !store_detail::IsDamage(result.code);
+        return "store: " + problem + " and cannot read it either (" + result.reason +
+               "); progress cannot be loaded or saved";
     }
 
     // Moves the damaged file aside and starts an empty one in its place.
-    void Replace(const std::string& reason) {
+    std::string Replace(const std::string& reason) {
         connection.Close();
-        const std::filesystem::path path = file;
         std::string error;
-        const std::filesystem::path aside = store_detail::MoveAside(path, error);
+        const fs::path aside = store_detail::MoveAside(file, error);
         if (aside.empty()) {
-            Log("store: " + path.string() + " is damaged (" + reason + ") and cannot be moved aside (" +
-                error + "); keeping texts in memory");
-            UseMemory(Mode::Fallback);
-            return;
+            SetUnwritable(StoreAccess::None, "the file is damaged");
+            return "store: " + file.string() + " is damaged (" + reason + ") and cannot be moved aside (" + error +
+                   "); progress cannot be saved";
         }
-        const OpenResult result = OpenConnection(connection, path.string(), true);
+        const Result result = connection.Open(file.string(), Connection::Access::ReadWrite);
         if (!result.Ok()) {
-            Log("store: " + path.string() + " is damaged (" + reason + "), moved aside to " + aside.string() +
-                ", but a new store cannot be made (" + result.reason + "); keeping texts in memory");
-            UseMemory(Mode::Fallback);
-            return;
+            SetUnwritable(StoreAccess::None, "a new file cannot be made");
+            return "store: " + file.string() + " is damaged (" + reason + "), moved aside to " + aside.string() +
+                   ", but a new store cannot be made (" + result.reason + "); progress cannot be saved";
         }
-        Log("store: " + path.string() + " is damaged (" + reason + "); moved aside to " + aside.string() +
-            " and started empty");
+        SetUnwritable(StoreAccess::ReadWrite, {});
+        return "store: " + file.string() + " is damaged (" + reason + "); moved aside to " + aside.string() +
+               " and started empty";
     }
 
-    void LogFailure(const char* what, std::string_view key, int code) const {
+    // A journal left by a killed process holds its last saves; SQLite keeps the complete ones and
+    // silently drops an unfinished or damaged tail, which is worth a line. The journal is then
+    // emptied into the main file.
+    std::string CheckJournal(std::uintmax_t walBytes) {
+        int frames = 0;
+        const int rc = connection.Checkpoint(&frames);
+        const auto pageBytes = static_cast<std::uintmax_t>(connection.PageSize());
+        const std::uintmax_t kept =
+            frames > 0 ? WalHeaderBytes + static_cast<std::uintmax_t>(frames) * (pageBytes + WalFrameHeaderBytes)
+                       : WalHeaderBytes;
+        std::string line;
+        if (walBytes > kept)
+            line = "store: " + file.string() + "-wal held an unfinished or damaged save (" +
+                   std::to_string(walBytes - kept) + " of " + std::to_string(walBytes) +
+                   " bytes); it was discarded and the last complete save kept";
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+            line = Join(line, "store: cannot empty the journal: " + connection.ErrorText(rc));
+        return line;
+    }
+
+    // A store that could not write tries again: the disk may have room now, the file may have
+    // become writable. Another copy's folder stays off limits for this store's whole life.
+    bool Writable() {
+        if (access == StoreAccess::ReadWrite || access == StoreAccess::Memory) return true;
+        if (otherCopy) return false;
+        const std::string before = why;
+        const std::string line = Attach();
+        if (access == StoreAccess::ReadWrite) {
+            Log("store: " + file.string() + " can be written again");
+            if (!line.empty()) Log(line);
+            return true;
+        }
+        if (why != before) Log(line); // a new reason, said once
+        return false;
+    }
+
+    void LogFailure(const char* what, std::string_view key, const std::string& reason) const {
         std::string line = "store: ";
         line += what;
         line += " '";
         line += key;
         line += "' failed: ";
-        line += sqlite3_errstr(code);
+        line += reason;
         Log(line);
     }
 
-    // Steps a one-key statement to completion and resets it. SQLITE_ROW counts as success.
-    static int StepKey(sqlite3_stmt* statement, std::string_view key, std::string* text) {
-        if (!statement) return SQLITE_MISUSE;
-        int rc = BindText(statement, 1, key);
-        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW && text) {
-            const void* bytes = sqlite3_column_blob(statement, 0);
-            const int size = sqlite3_column_bytes(statement, 0);
-            text->assign(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(size));
-        }
-        sqlite3_reset(statement);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
-    static int Put(sqlite3_stmt* put, std::string_view key, std::string_view text) {
-        if (!put) return SQLITE_MISUSE;
-        int rc = BindText(put, 1, key);
-        if (rc == SQLITE_OK) rc = BindText(put, 2, text);
-        if (rc == SQLITE_OK) rc = sqlite3_step(put);
-        sqlite3_reset(put);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
-    int PutAll(std::span<const KeyText> entries) {
-        Connection& c = connection;
-        int rc = c.begin ? sqlite3_step(c.begin) : SQLITE_MISUSE;
-        if (c.begin) sqlite3_reset(c.begin);
-        if (rc != SQLITE_DONE) return rc;
-        rc = SQLITE_OK;
-        for (const KeyText& entry : entries) {
-            rc = Put(c.put, entry.key, entry.text);
-            if (rc != SQLITE_OK) break;
-        }
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(c.commit);
-            sqlite3_reset(c.commit);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c.db)) {
-            sqlite3_step(c.rollback);
-            sqlite3_reset(c.rollback);
-        }
-        return rc;
-    }
-
-    bool Written(int rc, const char* what, std::string_view key) {
-        if (rc != SQLITE_OK) {
-            LogFailure(what, key, rc);
+    template <class Op> bool Write(const char* what, std::string_view key, Op op) {
+        if (!Writable()) {
+            LogFailure(what, key, "progress cannot be saved (" + why + ")");
             return false;
         }
-        return mode != Mode::Fallback;
+        const int rc = op(connection);
+        if (rc != SQLITE_OK) {
+            LogFailure(what, key, connection.ErrorText(rc));
+            return false;
+        }
+        if (access == StoreAccess::ReadWrite) {
+            // The save is committed to the journal; copying it into the main file is what lets it
+            // survive a lost journal. A reader in the way (BUSY) only delays that to the next save.
+            const int copied = connection.Checkpoint();
+            if (copied != SQLITE_OK && (copied & 0xff) != SQLITE_BUSY)
+                Log("store: saved, but cannot empty the journal into " + file.string() + ": " +
+                    connection.ErrorText(copied));
+        }
+        return true;
     }
 };
 
@@ -298,62 +240,66 @@ KeyValueStore::~KeyValueStore() = default;
 KeyValueStore KeyValueStore::Open(const std::filesystem::path& dataDir, StoreLog log) {
     auto impl = std::make_unique<Impl>();
     impl->log = log ? std::move(log) : StoreLog(LogToStderr);
-    std::error_code ec;
-    if (dataDir.empty()) {
-        impl->Log("store: no data folder given; keeping texts in memory");
-        impl->UseMemory(Impl::Mode::Fallback);
-    } else if (std::filesystem::create_directories(dataDir, ec);
-               !std::filesystem::is_directory(dataDir, ec)) {
-        impl->Log("store: cannot make the data folder " + dataDir.string() + "; keeping texts in memory");
-        impl->UseMemory(Impl::Mode::Fallback);
-    } else {
-        impl->OpenFile(dataDir / FileName);
-    }
+    impl->dataDir = dataDir;
+    const std::string line = impl->Attach();
+    if (!line.empty()) impl->Log(line);
     return KeyValueStore(std::move(impl));
 }
 
 KeyValueStore KeyValueStore::OpenInMemory(StoreLog log) {
     auto impl = std::make_unique<Impl>();
     impl->log = log ? std::move(log) : StoreLog(LogToStderr);
-    impl->UseMemory(Impl::Mode::Memory);
+    const Result result = impl->connection.Open(":memory:", Connection::Access::ReadWrite);
+    if (!result.Ok()) impl->Log("store: cannot open a memory store: " + result.reason);
     return KeyValueStore(std::move(impl));
+}
+
+StoreRead KeyValueStore::Read(std::string_view key, std::string& text) const {
+    Impl& s = *_impl;
+    if (!s.connection.IsOpen()) return s.readsFail ? StoreRead::Unreadable : StoreRead::Absent;
+    std::string value;
+    bool found = false;
+    const int rc = s.connection.Get(key, value, found);
+    if (rc != SQLITE_OK) {
+        s.LogFailure("reading", key, s.connection.ErrorText(rc));
+        return StoreRead::Unreadable;
+    }
+    if (!found) return StoreRead::Absent;
+    text = std::move(value);
+    return StoreRead::Found;
 }
 
 std::string KeyValueStore::GetString(std::string_view key) const {
     std::string text;
-    const int rc = Impl::StepKey(_impl->connection.get, key, &text);
-    if (rc != SQLITE_OK) {
-        _impl->LogFailure("reading", key, rc);
-        return {};
-    }
+    Read(key, text);
     return text;
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
-    std::string found;
-    const int rc = Impl::StepKey(_impl->connection.has, key, &found);
-    if (rc != SQLITE_OK) {
-        _impl->LogFailure("looking up", key, rc);
-        return false;
-    }
-    return !found.empty();
+    std::string text;
+    return Read(key, text) == StoreRead::Found;
 }
 
 bool KeyValueStore::SetString(std::string_view key, std::string_view text) {
-    return _impl->Written(Impl::Put(_impl->connection.put, key, text), "writing", key);
+    const KeyText entry[] = {{key, text}};
+    return SetStrings(entry);
 }
 
 bool KeyValueStore::SetStrings(std::span<const KeyText> entries) {
-    if (entries.empty()) return _impl->mode != Impl::Mode::Fallback;
-    return _impl->Written(_impl->PutAll(entries), "writing", entries.front().key);
+    if (entries.empty()) return _impl->Writable();
+    return _impl->Write("writing", entries.front().key, [&](Connection& c) { return c.PutAll(entries); });
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
-    return _impl->Written(Impl::StepKey(_impl->connection.del, key, nullptr), "deleting", key);
+    return _impl->Write("deleting", key, [&](Connection& c) { return c.Delete(key); });
+}
+
+StoreAccess KeyValueStore::Access() const {
+    return _impl->access;
 }
 
 bool KeyValueStore::IsPersistent() const {
-    return _impl->mode == Impl::Mode::File;
+    return _impl->access == StoreAccess::ReadWrite;
 }
 
 const std::filesystem::path& KeyValueStore::FilePath() const {

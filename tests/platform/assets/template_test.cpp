@@ -260,3 +260,23 @@ TEST_F(TemplateTest, AsyncLoadParsesOffTheMainThreadAndBuildsAtTheEndOfAFrame) {
         << bad->error();
     EXPECT_TRUE(scene.FindObject("Walker"));
 }
+
+// With a fixed frame duration the switch comes at the end of the first frame however slow the parse,
+// so that two runs of the same command switch scenes in the same frame.
+TEST_F(TemplateTest, AsyncLoadUnderAFixedFrameDurationCompletesInTheFirstFrame) {
+    AssetDatabase::RegisterLoader<assets_test::Probe>(
+        ".slow", [](const LoadRequest&, std::string&) -> std::shared_ptr<assets_test::Probe> {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return std::make_shared<assets_test::Probe>();
+        });
+    folder.Write("marks/b.slow", "x");
+    folder.Write("scenes/slow.json", R"({"$type": "Scene", "objects": [
+      {"name": "Walker", "components": [{"$type": "Mover", "Marker": "marks/b.slow"}]}]})");
+    scene.time().fixedFrameDuration = 1.0f / 60;
+    SceneManager scenes(scene, db);
+    auto op = scenes.LoadSceneAsync("slow");
+    scene.Step(0);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->succeeded()) << op->error();
+    EXPECT_TRUE(scene.FindObject("Walker"));
+}

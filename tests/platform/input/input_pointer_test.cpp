@@ -174,6 +174,38 @@ TEST(InputPointer, RecordingReplaysTheSameSession) {
     std::filesystem::remove(path);
 }
 
+// Every pixel position a live pointer can have, held from one frame to the next, comes back bit for
+// bit on replay, on a screen whose size is not a power of two (fractions in float lost about one
+// position in eight).
+TEST(InputPointer, RecordedPixelPositionsReplayBitForBit) {
+    const auto path = std::filesystem::temp_directory_path() / "ironstride_input_pixels_test.txt";
+    constexpr int Width = 1280, Height = 720;
+    constexpr int Moves = 2000;
+    auto pixel = [](int i) { return Vec2(float(i % Width) + float(i % 7) * 0.25f, float(Height - 1 - i % Height)); };
+    std::vector<Vec2> live;
+    {
+        Input in;
+        std::string error;
+        ASSERT_TRUE(in.StartRecording(path, error)) << error;
+        for (int i = 0; i <= Moves + 1; ++i) {
+            in.PushPointerPixels(i == 0 ? PointerPhase::Down : i > Moves ? PointerPhase::Up : PointerPhase::Move,
+                                 pixel(i * 37));
+            in.BeginFrame(1 + i, Width, Height);
+            live.push_back(in.PointerPosition());
+        }
+    }
+    Input replay;
+    std::string error;
+    ASSERT_TRUE(replay.LoadScript(path, error)) << error;
+    int differing = 0;
+    for (int i = 0; i <= Moves + 1; ++i) {
+        replay.BeginFrame(1 + i, Width, Height);
+        differing += replay.PointerPosition() != live[i];
+    }
+    EXPECT_EQ(differing, 0);
+    std::filesystem::remove(path);
+}
+
 TEST(InputPointer, RecordingToAnUnwritablePathIsAnError) {
     Input in;
     std::string error;

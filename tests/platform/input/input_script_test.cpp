@@ -17,11 +17,11 @@ TEST(InputScript, ParsesLinesSkippingBlanksAndComments) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].frame, 3);
     EXPECT_EQ(events[0].phase, PointerPhase::Down);
-    EXPECT_EQ(events[0].position, Vec2(0.25f, 0.5f));
+    EXPECT_EQ(events[0].position, glm::dvec2(0.25, 0.5));
     EXPECT_EQ(events[1].phase, PointerPhase::Move);
     EXPECT_EQ(events[2].frame, 9);
     EXPECT_EQ(events[2].phase, PointerPhase::Up);
-    EXPECT_FLOAT_EQ(events[2].position.y, 0.1f);
+    EXPECT_DOUBLE_EQ(events[2].position.y, 0.1);
 }
 
 TEST(InputScript, MalformedLineNamesFileAndLine) {

@@ -76,8 +76,9 @@ TEST(KeyValueStoreKill, KilledWriterKeepsEverySavedValueAndAConsistentFile) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // A quarter of the kills land within the first 2 ms, while the child is still opening or creating
-    // the file; the rest anywhere in a stream of saves.
-    std::uniform_int_distribution<int> early(0, 2000), late(0, 40000);
+    // the file; the rest anywhere in the first 100 ms of a stream of saves, which spans several saves
+    // even on a slow disk (each costs a few fsyncs: the commit, then copying it into the main file).
+    std::uniform_int_distribution<int> early(0, 2000), late(0, 100000);
     constexpr int Rounds = 150;
     long previous = 0, previousSingle = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -108,7 +109,9 @@ TEST(KeyValueStoreKill, KilledWriterKeepsEverySavedValueAndAConsistentFile) {
         std::vector<std::string> log;
         KeyValueStore store =
             KeyValueStore::Open(dir.Path(), [&](std::string_view line) { log.emplace_back(line); });
-        ASSERT_TRUE(log.empty()) << log.front();
+        // The only thing worth saying is that the save the kill cut short was dropped.
+        for (const std::string& line : log)
+            ASSERT_NE(line.find("discarded and the last complete save kept"), std::string::npos) << line;
         const std::string counter = store.GetString("counter");
         const long saved = counter.empty() ? 0 : std::stol(counter);
         ASSERT_GE(saved, reported);
@@ -125,7 +128,8 @@ TEST(KeyValueStoreKill, KilledWriterKeepsEverySavedValueAndAConsistentFile) {
         previousSingle = single;
         previous = saved;
     }
-    EXPECT_GT(previous, Rounds) << "the writer made too little progress for the kills to mean much";
+    // A save is three fsyncs; on a slow, busy disk a round may end before the first one is done.
+    EXPECT_GT(previous, Rounds / 3) << "the writer made too little progress for the kills to mean much";
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST(KeyValueStore, UnusableDataFolderFallsBackToMemoryAndReportsWritesUnsaved) 
         EXPECT_EQ(log.lines.size(), 1u) << dataDir;
         EXPECT_FALSE(store.IsPersistent());
         EXPECT_FALSE(store.SetString("level", "5"));
-        EXPECT_EQ(store.GetString("level"), "5"); // kept for this run
+        EXPECT_EQ(store.GetString("level"), ""); // a failed write leaves the key as it was
         const KeyValueStore::KeyText batch[] = {{"a", "1"}};
         EXPECT_FALSE(store.SetStrings(batch));
     }
