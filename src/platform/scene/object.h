@@ -22,7 +22,10 @@ public:
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer & 31; }
+    void SetLayer(int layer) {
+        _layer = layer & 31;
+        _transform.NotifyWatchers();
+    }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }

@@ -523,6 +523,13 @@ void Scene::Step(float realSeconds) {
     ++_time.frameCount;
 }
 
+void Scene::TakeMoved(std::vector<Ref<Object>>& out) {
+    out.clear();
+    out.swap(_moved);
+    for (const Ref<Object>& ref : out)
+        if (Object* o = ref.Get()) o->transform()._queued = false;
+}
+
 void Scene::RunAtEndOfFrame(std::function<void(Scene&)> fn) { _endOfFrame.push_back(std::move(fn)); }
 
 } // namespace platform

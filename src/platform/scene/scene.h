@@ -121,6 +121,11 @@ public:
         return it == _moduleIndex.end() ? nullptr : static_cast<T*>(_modules[it->second].get());
     }
 
+    // Objects whose watched transform moved or whose layer changed since the list was last taken,
+    // each once (Transform::Watch); destroyed ones read absent. O(changes).
+    void NoteMoved(Object& o) { _moved.emplace_back(&o); }
+    void TakeMoved(std::vector<Ref<Object>>& out);
+
     // Runs `fn` once at the end of the current frame, after destructions (scene replacement).
     void RunAtEndOfFrame(std::function<void(Scene&)> fn);
 
@@ -188,6 +193,7 @@ private:
     std::vector<Ref<Object>> _destroyQueue;         // objects marked this frame
     std::vector<std::pair<Ref<Object>, float>> _delayedDestroys;
     std::vector<Ref<Component>> _componentDestroyQueue;
+    std::vector<Ref<Object>> _moved;
     std::vector<std::unique_ptr<SceneModule>> _modules;
     std::unordered_map<std::type_index, std::size_t> _moduleIndex;
     // Node-based maps: TypeQuery keeps pointers to TypeList values.
