@@ -71,7 +71,9 @@ bool App::Init(std::string& error) {
             error = "cannot open the window: " + why;
             return false;
         }
-        _renderer = Renderer::Create(*_window, {}, &why);
+        RendererOptions ro;
+        ro.msaaSamples = _options.msaa;
+        _renderer = Renderer::Create(*_window, ro, &why);
         if (!_renderer) {
             error = "cannot start the renderer: " + why;
             return false;
@@ -79,6 +81,7 @@ bool App::Init(std::string& error) {
         _width = _window->Width();
         _height = _window->Height();
         log::Info("renderer: " + _window->GLDescription());
+        log::Info("renderer: " + std::to_string(_renderer->MsaaSamples()) + " samples per pixel");
     }
 
     _input = std::make_unique<Input>();
@@ -186,6 +189,11 @@ void App::TakeScreenshots() {
 
 int App::Run() {
     using Clock = std::chrono::steady_clock;
+    std::FILE* frameTimes = nullptr; // "FRAME MILLISECONDS": the whole frame, swap and waits included
+    if (!_options.frameTimesFile.empty() && !(frameTimes = std::fopen(_options.frameTimesFile.c_str(), "w"))) {
+        log::Error("cannot write --frame-times " + _options.frameTimesFile);
+        return 1;
+    }
     auto last = Clock::now();
     while (!_quit) {
         auto now = Clock::now();
@@ -199,10 +207,14 @@ int App::Run() {
         if (int fps = Application::TargetFrameRate(); fps > 0 && _options.fixedDt <= 0)
             std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(1.0 / fps)));
+        if (frameTimes)
+            std::fprintf(frameTimes, "%d %.3f\n", _scene->time().frameCount,
+                         std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         if (_input->QuitRequested()) _quit = true;
         // frameCount already names the next frame: stop once N frames have run.
         if (_options.frames > 0 && _scene->time().frameCount > _options.frames) break;
     }
+    if (frameTimes) std::fclose(frameTimes);
     _input->RequestQuit(); // the game saves as on a closed window, whichever way the loop ended
     if (onBackground) onBackground(*this); // quitting saves like going to the background
     return 0;
