@@ -6,9 +6,8 @@
 // software rasteriser makes the absolute numbers a property of the machine.
 // Timed: TimedFrames frames per repetition, closed by a pixel read so that the rasteriser has
 // finished every frame it was given (the swap alone may leave the last ones queued).
-#include "core/prefs.h"
+#include "game_app.h"
 #include "heaviest_battle.h"
-#include "platform/app/app.h"
 #include "platform/audio/audio_components.h"
 #include "platform/overlay/overlay.h"
 #include "platform/render/render.h"
@@ -18,55 +17,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
 constexpr int Width = 1280, Height = 720;
 constexpr int TimedFrames = 60;
 
-// The game as main() starts it with --headless --fixed-dt 1/60 --scene Game, its store in a fresh
-// folder so that every run starts on level 1. One per process (the systems are process-wide).
-struct GameApp {
-    std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / ("ironstride-fps-bench-" + std::to_string(getpid()));
-    platform::App app{Options(dataDir)};
-    std::string error; // empty once the scene has loaded
-
-    GameApp() {
-        if (!app.Init(error)) return;
-        game::Tools::SetPrefsStore(&app.store());
-        if (!app.LoadStartScene("Game")) {
-            error = "the Game scene did not load (see the log)";
-            return;
-        }
-        Step(app.scene(), 4); // the stored records accounted for and the first level loaded
-    }
-    ~GameApp() {
-        game::Tools::SetPrefsStore(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    static platform::AppOptions Options(const std::filesystem::path& dataDir) {
-        platform::AppOptions o;
-        o.headless = true;
-        o.width = Width;
-        o.height = Height;
-        o.fixedDt = 1.0f / 60;
-        o.scene = "Game";
-        o.dataDir = dataDir.string();
-        return o;
-    }
-
-    // One frame as App::Run makes it: the scene's step (which draws), then the swap.
-    void Step(platform::Scene& scene, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            scene.Step(0);
-            app.window()->SwapBuffers();
-        }
-    }
+struct GameApp : bench::GameApp {
+    GameApp() : bench::GameApp(Width, Height, /*noRender=*/false) {}
 
     // Seconds per frame over TimedFrames frames, the last one read back.
     double TimeFrames(platform::Scene& scene) {
