@@ -4,8 +4,11 @@
 // that every run starts on level 1. One per process: the systems are process-wide, so each bench
 // program that runs the game holds exactly one.
 #include "core/prefs.h"
+#include "heaviest_battle.h"
 #include "platform/app/app.h"
 #include "platform/render/render.h"
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
@@ -55,5 +58,28 @@ struct GameApp {
         }
     }
 };
+
+// Each iteration starts the heaviest shipped battle, calls `timed()` at full fire, then lets go of
+// the trigger. The level and unit count go to the counters.
+template <class Timed> void EachHeaviestBattle(benchmark::State& state, GameApp& game, Timed&& timed) {
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    platform::Scene& scene = game.app.scene();
+    const StepFrames step = [&](int frames) { game.Step(scene, frames); };
+    const HeaviestBattle heaviest = FindHeaviestBattle(scene, step);
+    for (auto _ : state) {
+        if (!StartBattle(scene, heaviest, step)) {
+            state.SkipWithError("the battle did not start or ended before the timed frames");
+            return;
+        }
+        timed();
+        HoldTrigger(scene, false);
+        step(1);
+    }
+    state.counters["level"] = double(heaviest.level);
+    state.counters["units"] = double(heaviest.units);
+}
 
 } // namespace bench

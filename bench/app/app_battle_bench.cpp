@@ -5,10 +5,10 @@
 // 3.2 s into the battle. Wall time is the manual time; the process's CPU time per frame is the
 // `cpu_us` counter beside it.
 #include "game_app.h"
-#include "heaviest_battle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -24,31 +24,17 @@ double ProcessCpuSeconds() {
 
 void AppNoRenderHeaviestBattleFrame(benchmark::State& state) {
     static bench::GameApp game(1280, 720, /*noRender=*/true);
-    if (!game.error.empty()) {
-        state.SkipWithError(game.error.c_str());
-        return;
-    }
     platform::Scene& scene = game.app.scene();
-    const bench::StepFrames step = [&](int frames) { game.Step(scene, frames); };
-    const bench::HeaviestBattle heaviest = bench::FindHeaviestBattle(scene, step);
     double cpu = 0;
-    for (auto _ : state) {
-        if (!bench::StartBattle(scene, heaviest, step)) {
-            state.SkipWithError("the battle did not start or ended before the timed frames");
-            return;
-        }
+    bench::EachHeaviestBattle(state, game, [&] {
         const double cpuBegin = ProcessCpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
-        step(TimedFrames);
+        game.Step(scene, TimedFrames);
         const auto end = std::chrono::steady_clock::now();
         cpu += (ProcessCpuSeconds() - cpuBegin) / TimedFrames;
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count() / TimedFrames);
-        bench::HoldTrigger(scene, false);
-        step(1);
-    }
-    state.counters["cpu_us"] = cpu / double(state.iterations()) * 1e6;
-    state.counters["level"] = double(heaviest.level);
-    state.counters["units"] = double(heaviest.units);
+    });
+    state.counters["cpu_us"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1e6;
     state.counters["objects"] = double(scene.objectCount());
 }
 BENCHMARK(AppNoRenderHeaviestBattleFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);

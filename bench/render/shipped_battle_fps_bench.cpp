@@ -7,7 +7,6 @@
 // Timed: TimedFrames frames per repetition, closed by a pixel read so that the rasteriser has
 // finished every frame it was given (the swap alone may leave the last ones queued).
 #include "game_app.h"
-#include "heaviest_battle.h"
 #include "platform/audio/audio_components.h"
 #include "platform/overlay/overlay.h"
 #include "platform/render/render.h"
@@ -42,7 +41,7 @@ struct GameApp : bench::GameApp {
 };
 
 void Report(benchmark::State& state, double seconds, int64_t frames) {
-    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    if (seconds > 0) state.counters["fps"] = static_cast<double>(frames) / seconds;
 }
 
 // The same modules, in the same order, on the same window and renderer as the game's scene.
@@ -89,28 +88,13 @@ BENCHMARK(EmptySceneFrame)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit
 
 void ShippedHeaviestBattleFrame(benchmark::State& state) {
     GameApp& game = GameApp::Get();
-    if (!game.error.empty()) {
-        state.SkipWithError(game.error.c_str());
-        return;
-    }
-    platform::Scene& scene = game.app.scene();
-    const bench::StepFrames step = [&](int frames) { game.Step(scene, frames); };
-    const bench::HeaviestBattle heaviest = bench::FindHeaviestBattle(scene, step);
     double seconds = 0;
-    for (auto _ : state) {
-        if (!bench::StartBattle(scene, heaviest, step)) {
-            state.SkipWithError("the battle did not start or ended before the timed frames");
-            return;
-        }
-        double perFrame = game.TimeFrames(scene);
+    bench::EachHeaviestBattle(state, game, [&] {
+        double perFrame = game.TimeFrames(game.app.scene());
         state.SetIterationTime(perFrame);
         seconds += perFrame * TimedFrames;
-        bench::HoldTrigger(scene, false);
-        step(1);
-    }
+    });
     Report(state, seconds, state.iterations() * TimedFrames);
-    state.counters["level"] = double(heaviest.level);
-    state.counters["units"] = double(heaviest.units);
 }
 BENCHMARK(ShippedHeaviestBattleFrame)
     ->UseManualTime()
