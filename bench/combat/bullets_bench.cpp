@@ -1,6 +1,6 @@
-// One frame of game logic and physics with about 1,000 live bullets, each casting its look-ahead ray
-// every frame, against a field of units on the ground: ten guns fire ten bullets a frame with a
-// lifetime of 2 s at 50 frames a second, so after the warm-up 1,000 are in use (in flight, or resting
+// One frame of game logic and physics with live bullets, each casting its look-ahead ray every frame,
+// against a field of units on the ground: each gun fires one bullet a frame with a lifetime of 2 s at
+// 50 frames a second, so after the warm-up 100 per gun are in use (1,000 with ten guns) (in flight, or resting
 // where they struck until their lifetime ends). Each frame runs the bullets' flight and hits, the pool,
 // the splash overlaps and the physics step; nothing is drawn.
 #include "combat/weapons_world.h"
@@ -13,6 +13,7 @@ namespace {
 
 void LiveBullets(benchmark::State& state) {
     const int units = int(state.range(0));
+    const int gunCount = int(state.range(1));
     CombatWorld world({WeaponTuning{}}, 0, /*effects=*/false);
     world.AddWall({0, -0.5f, 100}, {400, 1, 400}); // the ground, just below the line of fire
     // Units in rows across the line of fire from 10 to 60 units out; a few colliders each.
@@ -21,9 +22,9 @@ void LiveBullets(benchmark::State& state) {
         world.AddUnit({x, 0.5f, z}, {{0, 0, 0}, {0, 0.8f, 0}}, {1.5f, 0.8f, 2});
     }
     std::vector<platform::Object*> guns;
-    for (int g = 0; g < 10; ++g) {
+    for (int g = 0; g < gunCount; ++g) {
         platform::Object* gun = world.scene.CreateObject("Gun");
-        gun->transform().SetPosition({float(g) * 8 - 36, 0.6f, 0});
+        gun->transform().SetPosition({float(g % 10) * 8 - 36, 0.6f, float(g / 10) * -2});
         guns.push_back(gun);
     }
     WeaponRef* ref = world.weapons[0]->Ref.Get();
@@ -54,6 +55,13 @@ void LiveBullets(benchmark::State& state) {
     state.counters["damage/frame"] =
         benchmark::Counter(double(world.damaged.size()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(LiveBullets)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+// {units, guns}: the scaling table is 100 units under 100, 1,000 and 2,000 bullets.
+BENCHMARK(LiveBullets)
+    ->Args({0, 10})
+    ->Args({100, 1})
+    ->Args({100, 10})
+    ->Args({100, 20})
+    ->Args({200, 10})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

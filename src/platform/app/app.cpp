@@ -109,7 +109,9 @@ bool App::Init(std::string& error) {
             error = "cannot open the window: " + why;
             return false;
         }
-        _renderer = Renderer::Create(*_window, {}, &why);
+        RendererOptions ro;
+        ro.msaaSamples = _options.msaa;
+        _renderer = Renderer::Create(*_window, ro, &why);
         if (!_renderer) {
             error = "cannot start the renderer: " + why;
             return false;
@@ -117,6 +119,7 @@ bool App::Init(std::string& error) {
         _width = _window->Width();
         _height = _window->Height();
         log::Info("renderer: " + _window->GLDescription());
+        log::Info("renderer: " + std::to_string(_renderer->MsaaSamples()) + " samples per pixel");
     }
 
     _input = std::make_unique<Input>();
@@ -251,6 +254,11 @@ bool App::OutputsFailed() const {
 
 int App::Run() {
     using Clock = std::chrono::steady_clock;
+    std::FILE* frameTimes = nullptr; // "FRAME MILLISECONDS": the whole frame, the swap and its waits included
+    if (!_options.frameTimesFile.empty() && !(frameTimes = std::fopen(_options.frameTimesFile.c_str(), "w"))) {
+        log::Error("cannot write --frame-times " + _options.frameTimesFile);
+        return 1;
+    }
     auto last = Clock::now();
     bool failed = false;
     for (;;) {
@@ -264,12 +272,16 @@ int App::Run() {
                                (_options.frames > 0 && _scene->time().frameCount > _options.frames);
         failed = !TakeScreenshots(lastFrame) || OutputsFailed();
         if (_window) _window->SwapBuffers();
+        if (frameTimes)
+            std::fprintf(frameTimes, "%d %.3f\n", _scene->time().frameCount - 1,
+                         std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         if (lastFrame || failed) break;
         // A requested frame rate is held by sleeping out the rest of the frame (real time only).
         if (int fps = Application::TargetFrameRate(); fps > 0 && _options.fixedDt <= 0)
             std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(1.0 / fps)));
     }
+    if (frameTimes) std::fclose(frameTimes);
     if (g_quitSignal != 0) log::Info(std::string("quitting on ") + SignalName(g_quitSignal));
     _input->RequestQuit(); // the game saves as on a closed window, whichever way the loop ended
     if (onBackground) onBackground(*this); // quitting saves like going to the background

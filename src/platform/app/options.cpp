@@ -44,6 +44,8 @@ const std::vector<Flag>& Flags() {
         {"--trace", "FILE", "write every raised event to FILE", [](AppOptions& o, const char* v) { o.traceFile = v; return true; }},
         {"--assets", "DIR", "content folder (default: the shipped assets)", [](AppOptions& o, const char* v) { o.assetsDir = v; return true; }},
         {"--audio-wave", "FILE", "write the sound output to a WAV file", [](AppOptions& o, const char* v) { o.audioWave = v; return true; }},
+        {"--frame-times", "FILE", "write each frame's real duration (ms) to FILE", [](AppOptions& o, const char* v) { o.frameTimesFile = v; return true; }},
+        {"--msaa", "N", "samples per pixel (1: none; default 4 on a GPU, 1 on a software renderer)", [](AppOptions& o, const char* v) { return ParseNumber(v, o.msaa) && o.msaa >= 1 && o.msaa <= 16; }},
     };
     return flags;
 }

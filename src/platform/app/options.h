@@ -28,6 +28,8 @@ struct AppOptions {
     std::string assetsDir;   // override of the content folder (tests)
     bool mute = false;       // no audio device at all
     std::string audioWave;   // write the audio output to this WAV file
+    std::string frameTimesFile; // each frame's real duration, one line per frame
+    int msaa = -1;           // samples per pixel; negative: 4 on a GPU, none on a software rasteriser
 };
 
 // Parses argv. On a bad or unknown flag returns nothing and sets `error` to one line.

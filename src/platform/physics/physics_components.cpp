@@ -160,6 +160,7 @@ void Rigidbody::OnEnable() {
     _mass = mass, _drag = drag, _angularDrag = angularDrag, _useGravity = useGravity,
     _isKinematic = isKinematic;
     _version = transform().worldVersion();
+    m.Watch(*this);
     if (m._bodyByIndex.size() <= _id.index) m._bodyByIndex.resize(_id.index + 1);
     m._bodyByIndex[_id.index] = this;
     m._bodies.push_back(this);
@@ -275,6 +276,7 @@ void PhysicsModule::SyncCollider(Collider& c) {
         c._layer = d.layer;
         c._trigger = d.isTrigger;
         _bindingsDirty = true;
+        Watch(c);
         return;
     }
     if (c._version != t.worldVersion()) {
@@ -311,28 +313,68 @@ void PhysicsModule::SyncJoint(CharacterJoint& j) {
     }
 }
 
+void PhysicsModule::Watch(Component& c) {
+    _scene = &c.scene();
+    c.transform().Watch();
+}
+
+void PhysicsModule::SyncBodyPose(Rigidbody& b) {
+    Transform& t = b.transform();
+    if (b._version == t.worldVersion()) return;
+    world.SetBodyPose(b._id, t.position(), t.rotation());
+    b._version = t.worldVersion();
+}
+
+void PhysicsModule::SyncBindings() {
+    if (!_bindingsDirty) return;
+    _bindingsDirty = false;
+    for (Collider* c : _colliders) {
+        Rigidbody* b = c->attachedRigidbody();
+        BodyId id = b ? b->id() : BodyId{};
+        if (c->_id && c->_body != id) world.SetColliderBody(c->_id, id);
+        c->_body = id;
+    }
+}
+
 void PhysicsModule::Sync() {
+    _fullSyncDue = false;
+    if (_scene) _scene->TakeMoved(_moved); // all of it is covered below
     for (Rigidbody* b : _bodies) {
         b->Apply();
-        Transform& t = b->transform();
-        if (b->_version != t.worldVersion()) {
-            world.SetBodyPose(b->_id, t.position(), t.rotation());
-            b->_version = t.worldVersion();
-        }
+        SyncBodyPose(*b);
     }
     for (Collider* c : _colliders)
         SyncCollider(*c);
-    if (_bindingsDirty) {
-        _bindingsDirty = false;
-        for (Collider* c : _colliders) {
-            Rigidbody* b = c->attachedRigidbody();
-            BodyId id = b ? b->id() : BodyId{};
-            if (c->_id && c->_body != id) world.SetColliderBody(c->_id, id);
-            c->_body = id;
-        }
-    }
+    SyncBindings();
     for (CharacterJoint* j : _joints)
         SyncJoint(*j);
+}
+
+void PhysicsModule::SyncForQuery() {
+    if (_fullSyncDue || !_scene) {
+        Sync();
+        return;
+    }
+    _scene->TakeMoved(_moved);
+    // Bodies first, as in Sync: a collider riding on a body is placed from it.
+    const TypeInfo& bodyType = TypeOf<Rigidbody>();
+    const TypeInfo& colliderType = TypeOf<Collider>();
+    for (const Ref<Object>& ref : _moved)
+        if (Object* o = ref.Get())
+            for (const auto& c : o->components())
+                if (c->type().IsA(bodyType) && static_cast<Rigidbody*>(c.get())->_id)
+                    SyncBodyPose(*static_cast<Rigidbody*>(c.get()));
+    for (const Ref<Object>& ref : _moved)
+        if (Object* o = ref.Get())
+            for (const auto& c : o->components())
+                if (c->type().IsA(colliderType) && static_cast<Collider*>(c.get())->_id)
+                    SyncCollider(*static_cast<Collider*>(c.get()));
+    SyncBindings();
+    // Trigger flags are plain fields; they change what a query finds only when queries skip
+    // triggers, which the game never asks for.
+    if (!g_queriesHitTriggers)
+        for (Collider* c : _colliders)
+            if (c->_id && c->_trigger != c->isTrigger) world.SetColliderTrigger(c->_id, c->_trigger = c->isTrigger);
 }
 
 void PhysicsModule::PhysicsStep(Scene&, float dt) {
@@ -359,11 +401,13 @@ void PhysicsModule::WriteBack() {
 }
 
 void PhysicsModule::ComponentDestroyed(Scene&, Component& c) {
-    if (auto* col = dynamic_cast<Collider*>(&c)) {
+    if (c.type().IsA(TypeOf<Collider>())) {
+        auto* col = static_cast<Collider*>(&c);
         world.DestroyCollider(col->_id);
         col->_id = {};
         Forget(_colliders, col);
-    } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
+    } else if (c.type().IsA(TypeOf<Rigidbody>())) {
+        auto* body = static_cast<Rigidbody*>(&c);
         if (body->_id) {
             world.DestroyBody(body->_id);
             _bodyByIndex[body->_id.index] = nullptr;
@@ -371,7 +415,8 @@ void PhysicsModule::ComponentDestroyed(Scene&, Component& c) {
         }
         Forget(_bodies, body);
         _bindingsDirty = true;
-    } else if (auto* joint = dynamic_cast<CharacterJoint*>(&c)) {
+    } else if (c.type().IsA(TypeOf<CharacterJoint>())) {
+        auto* joint = static_cast<CharacterJoint*>(&c);
         world.DestroyJoint(joint->_id);
         joint->_id = {};
         Forget(_joints, joint);
@@ -391,19 +436,19 @@ bool PhysicsModule::Fill(const RaycastHit& raw, PhysicsHit& hit) const {
 }
 
 bool PhysicsModule::Raycast(Vec3 origin, Vec3 direction, PhysicsHit& hit, float maxDistance, LayerMask mask) {
-    Sync();
+    SyncForQuery();
     RaycastHit raw;
     return world.Raycast(origin, direction, raw, maxDistance, mask, Triggers()) && Fill(raw, hit);
 }
 
 bool PhysicsModule::Linecast(Vec3 start, Vec3 end, PhysicsHit& hit, LayerMask mask) {
-    Sync();
+    SyncForQuery();
     RaycastHit raw;
     return world.Linecast(start, end, raw, mask, Triggers()) && Fill(raw, hit);
 }
 
 std::vector<Collider*> PhysicsModule::OverlapSphere(Vec3 centre, float radius, LayerMask mask) {
-    Sync();
+    SyncForQuery();
     _overlapScratch.clear();
     world.OverlapSphere(centre, radius, _overlapScratch, mask, Triggers());
     std::vector<Collider*> out;

@@ -3,9 +3,11 @@
 // scene (PhysicsModule), and the Physics query facade acting on the current scene.
 //
 // Components mirror their fields and their object's transform, layer and active state into the world.
-// The mirror is refreshed before every query and every physics step: one version compare per
-// component (O(components), no work for what did not move). After each step, moved dynamic bodies
-// write their poses back to their objects, parents before children.
+// The whole mirror is refreshed before every physics step and before the first query of each frame:
+// one version compare per component (O(components), no work for what did not move). Later queries
+// in the frame refresh only what changed since: the objects whose transforms or layers changed (the
+// scene's moved list, O(changes)), so a pose moved by code is seen at once. After each step, moved
+// dynamic bodies write their poses back to their objects, parents before children.
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 
@@ -154,8 +156,10 @@ class PhysicsModule : public SceneModule {
   public:
     PhysicsWorld world;
 
-    // Brings the world up to date with the components; run before every query and step.
+    // Brings the world up to date with every component; run before every step and the first query
+    // of a frame.
     void Sync();
+    void BeginFrame(Scene&) override { _fullSyncDue = true; }
     void PhysicsStep(Scene& scene, float dt) override;
     // Drops the component's world entry (destruction and scene teardown both come here).
     void ComponentDestroyed(Scene&, Component& c) override;
@@ -170,6 +174,11 @@ class PhysicsModule : public SceneModule {
     friend class CharacterJoint;
     void SyncCollider(Collider& c);
     void SyncJoint(CharacterJoint& j);
+    void SyncBodyPose(Rigidbody& b);
+    void SyncBindings();
+    // Before a query: Sync once a frame, else only the objects moved since the last sync.
+    void SyncForQuery();
+    void Watch(Component& c); // its object's moves and layer changes reach the moved list
     void WriteBack();
     bool Fill(const RaycastHit& raw, PhysicsHit& hit) const;
     std::vector<Collider*> _colliders;
@@ -177,6 +186,9 @@ class PhysicsModule : public SceneModule {
     std::vector<CharacterJoint*> _joints;
     std::vector<Rigidbody*> _bodyByIndex; // BodyId.index -> component
     bool _bindingsDirty = true;
+    bool _fullSyncDue = true;
+    Scene* _scene = nullptr; // whose moved list this module takes; set by the first watched component
+    std::vector<Ref<Object>> _moved;
     std::vector<ColliderId> _overlapScratch;
 };
 

@@ -147,7 +147,10 @@ struct FrameStats {
 std::string DefaultFontFile();
 
 struct RendererOptions {
-    int msaaSamples = 4; // 1 or less: no multisampling
+    static constexpr int GpuMsaaSamples = 4;
+    // Samples per pixel: 0 or 1 none; negative (the default) GpuMsaaSamples on a real GPU and none
+    // on a software rasteriser, where 4x costs nearly twice the frame.
+    int msaaSamples = -1;
     // The label and UI font: the build's copy of fonts-dejavu-core's bold sans (see DefaultFontFile).
     std::string fontPath = DefaultFontFile();
 };
@@ -172,6 +175,7 @@ class Renderer {
     // The atlas Render2D uses for `pixelSize` (also for measuring text before drawing it).
     const FontPtr& FontForSize(float pixelSize);
     const FrameStats& Stats() const;
+    int MsaaSamples() const; // in use: 1 when not multisampling
     // The 3D label font (RendererOptions::fontPath at 48 px, mipmapped for distance).
     const FontPtr& Font() const;
     // One message per distinct fault (bad mesh, shader error), so logs stay readable.

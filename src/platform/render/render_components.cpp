@@ -92,9 +92,19 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 namespace {
 Camera* MainCameraOf(const Scene& scene) {
     Camera* best = nullptr;
-    for (Camera* c : scene.FindAll<Camera>())
-        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    for (Component* c : scene.ComponentsOfType(TypeOf<Camera>())) {
+        auto* camera = static_cast<Camera*>(c);
+        if (camera->enabled() && camera->object().activeInHierarchy() && (!best || camera->depth > best->depth))
+            best = camera;
+    }
     return best;
+}
+
+// The enabled components of T on active objects, in hierarchy order, from the scene's type lists.
+template <class T> void CollectDrawn(const Scene& scene, std::vector<T*>& out) {
+    out.clear();
+    for (Component* c : scene.ComponentsOfType(TypeOf<T>()))
+        if (c->enabled() && c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
 }
 } // namespace
 
@@ -202,35 +212,11 @@ int RenderModule::screenHeight() const {
 }
 
 void RenderModule::Render(Scene& scene) {
-    // One walk in hierarchy order over active objects; components are matched by their registered
-    // type rather than dynamic_cast, which keeps the walk at a few pointer compares per component.
-    const TypeInfo& rendererType = TypeOf<MeshRenderer>();
-    const TypeInfo& trailType = TypeOf<TrailRenderer>();
-    const TypeInfo& emitterType = TypeOf<ParticleEmitter>();
-    const TypeInfo& labelType = TypeOf<TextLabel3D>();
-    const TypeInfo& lightType = TypeOf<Light>();
-    _renderers.clear();
-    _trails.clear();
-    _emitters.clear();
-    _labels.clear();
-    _lights.clear();
-    scene.Walk(false, [&](Object& o) {
-        for (const auto& c : o.components()) {
-            if (!c->enabled()) continue;
-            const TypeInfo& t = c->type();
-            if (t.IsA(rendererType))
-                _renderers.push_back(static_cast<MeshRenderer*>(c.get()));
-            else if (t.IsA(trailType))
-                _trails.push_back(static_cast<TrailRenderer*>(c.get()));
-            else if (t.IsA(emitterType))
-                _emitters.push_back(static_cast<ParticleEmitter*>(c.get()));
-            else if (t.IsA(labelType))
-                _labels.push_back(static_cast<TextLabel3D*>(c.get()));
-            else if (t.IsA(lightType))
-                _lights.push_back(static_cast<Light*>(c.get()));
-        }
-        return true;
-    });
+    CollectDrawn(scene, _renderers);
+    CollectDrawn(scene, _trails);
+    CollectDrawn(scene, _emitters);
+    CollectDrawn(scene, _labels);
+    CollectDrawn(scene, _lights);
 
     RenderFrame& f = _frame;
     f.items.clear();

@@ -104,6 +104,17 @@ void WriteInstance(Instance& inst, const Mat4& m) {
     std::memcpy(inst.normal, glm::value_ptr(n), sizeof(inst.normal));
 }
 
+// Mesa's llvmpipe and softpipe, Google's SwiftShader: rasterisers on the CPU, where 4x
+// multisampling nearly doubles the cost of a frame.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string r = name;
+    for (const char* sw : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (r.find(sw) != std::string::npos) return true;
+    return false;
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -432,6 +443,7 @@ struct Renderer::Impl {
     }
 
     void Render(const RenderFrame& f);
+    void DrawSky(const RenderFrame& f, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const Mat4& viewProj);
     void DrawTrails(const RenderFrame& f, const Mat4& viewProj);
     void DrawParticles(const RenderFrame& f, const Mat4& viewProj);
@@ -451,7 +463,8 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     Impl& im = *r->_impl;
     im.window = &window;
     im.gles = window.IsGLES();
-    im.msaa = options.msaaSamples;
+    im.msaa = options.msaaSamples >= 0 ? options.msaaSamples
+                                        : (IsSoftwareRenderer() ? 1 : RendererOptions::GpuMsaaSamples);
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     im.msaa = std::min(im.msaa, static_cast<int>(maxSamples));
@@ -559,6 +572,9 @@ const FontPtr& Renderer::FontForSize(float pixelSize) {
 const FrameStats& Renderer::Stats() const {
     return _impl->stats;
 }
+int Renderer::MsaaSamples() const {
+    return std::max(_impl->msaa, 1);
+}
 const FontPtr& Renderer::Font() const {
     return _impl->font;
 }
@@ -588,22 +604,6 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     const Mat4 viewProj = f.camera.ViewProjection();
 
-    // Sky first, without depth, so everything draws over it.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(sky.id);
-    const Mat4 invViewProj = glm::inverse(viewProj);
-    glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(sky.U("uZenith"), 1, glm::value_ptr(Vec3(f.environment.skyZenith)));
-    glUniform3fv(sky.U("uHorizon"), 1, glm::value_ptr(Vec3(f.environment.skyHorizon)));
-    glUniform3fv(sky.U("uGround"), 1, glm::value_ptr(Vec3(f.environment.skyGround)));
-    glUniform3fv(sky.U("uLightDir"), 1, glm::value_ptr(Normalize(f.light.Direction())));
-    glUniform3fv(sky.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    stats.drawCalls++;
-    stats.triangles++;
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     for (Program* p : {&lit, &unlit, &line})
@@ -625,6 +625,28 @@ void Renderer::Impl::Render(const RenderFrame& f) {
     }
     if (stats.frameIndex % 60 == 0) Evict();
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Renderer::Impl::DrawSky(const RenderFrame& f, const Mat4& viewProj) {
+    // After the opaque pass, at the far plane behind the depth test: a software rasteriser shades
+    // only the pixels nothing covers.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky.id);
+    const Mat4 invViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(sky.U("uZenith"), 1, glm::value_ptr(Vec3(f.environment.skyZenith)));
+    glUniform3fv(sky.U("uHorizon"), 1, glm::value_ptr(Vec3(f.environment.skyHorizon)));
+    glUniform3fv(sky.U("uGround"), 1, glm::value_ptr(Vec3(f.environment.skyGround)));
+    glUniform3fv(sky.U("uLightDir"), 1, glm::value_ptr(Normalize(f.light.Direction())));
+    glUniform3fv(sky.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+    stats.triangles++;
 }
 
 void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
@@ -683,8 +705,14 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
     const Material* boundMaterial = nullptr;
+    bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
+        if (!skyDrawn && PassOf(first.material->shader) == Pass::Blended) {
+            DrawSky(f, viewProj); // between the opaque and the blended items
+            skyDrawn = true;
+            boundMaterial = nullptr;
+        }
         size_t end = k + 1;
         while (end < order.size() && items[order[end]].material == first.material &&
                items[order[end]].mesh == first.mesh && items[order[end]].subMesh == first.subMesh)
@@ -712,6 +740,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         }
         k = end;
     }
+    if (!skyDrawn) DrawSky(f, viewProj);
 }
 
 void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {

@@ -103,7 +103,7 @@ void main() {
     // One triangle covering the screen, from the vertex number alone.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: drawn last, only where nothing else is
 }
 )";
 

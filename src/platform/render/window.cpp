@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <deque>
 
 namespace platform {
 
@@ -13,8 +14,10 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool headless = false;
     bool gles = false;
+    std::deque<GLsync> framesInFlight; // one fence per swapped frame not yet known to be drawn
 
     ~Impl() {
+        for (GLsync fence : framesInFlight) glDeleteSync(fence);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -149,8 +152,22 @@ bool Window::SaveScreenshot(const std::string& path, std::string* error) const {
     return detail::WritePng(path, img.width, img.height, img.rgba, error);
 }
 
+// At most two frames queued behind the swap. Without vsync (offscreen) nothing else throttles a
+// software rasteriser: frames, and the memory of their commands, would pile up without end.
+constexpr std::size_t MaxFramesInFlight = 2;
+
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(_impl->window);
+    auto& fences = _impl->framesInFlight;
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences.push_back(fence);
+    while (fences.size() > MaxFramesInFlight) {
+        constexpr GLuint64 OneSecond = 1'000'000'000;
+        GLenum r = GL_TIMEOUT_EXPIRED;
+        for (int tries = 0; tries < 10 && r == GL_TIMEOUT_EXPIRED; ++tries)
+            r = glClientWaitSync(fences.front(), GL_SYNC_FLUSH_COMMANDS_BIT, OneSecond);
+        glDeleteSync(fences.front());
+        fences.pop_front();
+    }
 }
 
 void* Window::NativeHandle() const {

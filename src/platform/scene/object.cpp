@@ -18,6 +18,7 @@ Component* Object::Attach(std::unique_ptr<Component> c, const TypeInfo& type, ui
     raw->_handle = handles::Allocate(raw);
     if (!type.instanceInit.empty()) InitInstance(type, type.componentSelf(raw)); // e.g. event names
     _components.push_back(std::move(c));
+    _scene->ComponentAdded(*raw);
     if (_activeInHierarchy && !_scene->inBatch()) _scene->ComponentActivated(*raw);
     return raw;
 }
@@ -89,6 +90,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         parent->_children.push_back(this);
     else
         _scene->AddRoot(this);
+    _scene->HierarchyChanged();
 
     if (keepWorld) {
         if (parent) {

@@ -22,7 +22,10 @@ public:
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer & 31; }
+    void SetLayer(int layer) {
+        _layer = layer & 31;
+        _transform.NotifyWatchers();
+    }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -48,15 +51,21 @@ public:
     Component* AddComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
+    // Types match through their registered descriptions (TypeBuilder::Base), not RTTI: a component
+    // type derived from another component type must name it as its base to be found as one.
     template <class T> T* GetComponent() const {
+        static_assert(std::is_base_of_v<Component, T>);
+        const TypeInfo& type = TypeOf<T>();
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->type().IsA(type)) return static_cast<T*>(c.get());
         return nullptr;
     }
     Component* GetComponent(const TypeInfo& type) const;
     template <class T> void GetComponents(std::vector<T*>& out) const {
+        static_assert(std::is_base_of_v<Component, T>);
+        const TypeInfo& type = TypeOf<T>();
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->type().IsA(type)) out.push_back(static_cast<T*>(c.get()));
     }
     template <class T> T* GetComponentInParent() const {
         for (const Object* o = this; o; o = o->_parent)
@@ -99,6 +108,7 @@ private:
     bool _destroyMarked = false;
     bool _kept = false;
     std::size_t _storageIndex = 0; // position in the scene's object storage
+    uint64_t _order = 0;           // rank in hierarchy order; valid while the scene's numbering is
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
 
@@ -42,6 +43,10 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
     o->_handle = handles::Allocate(o);
     o->_storageIndex = _objects.size();
     _objects.push_back(std::move(obj));
+    // An object that lands at the very end of hierarchy order takes the next number; anywhere else
+    // every object is numbered again before the next ordered query.
+    if (parent && !AtHierarchyEnd(parent)) HierarchyChanged();
+    o->_order = _nextOrder++;
     if (parent) {
         o->_parent = parent;
         parent->_children.push_back(o);
@@ -51,6 +56,12 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
         o->_activeInHierarchy = true;
     }
     return o;
+}
+
+bool Scene::AtHierarchyEnd(const Object* o) const {
+    for (; o->_parent; o = o->_parent)
+        if (o->_parent->_children.back() != o) return false;
+    return !_roots.empty() && _roots.back() == o;
 }
 
 void Scene::AddRoot(Object* o) { _roots.push_back(o); }
@@ -127,14 +138,17 @@ void Scene::DestroyNow(Object* root) {
     }
     subtree.clear();
     CollectSubtree(root, subtree); // callbacks may have added children
+    std::vector<Component*> removed;
     for (Object* o : subtree) {
         for (auto& c : o->_components) {
             LeaveHookLists(*c);
             StopRoutines(*c);
             handles::Release(c->_handle);
+            removed.push_back(c.get());
         }
         handles::Release(o->_handle);
     }
+    ComponentsRemoved(removed);
     // Free children before parents; storage slots are swap-removed.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         Object* o = *it;
@@ -169,6 +183,7 @@ void Scene::ProcessDestructions() {
             LeaveHookLists(*c);
             StopRoutines(*c);
             handles::Release(c->_handle);
+            ComponentsRemoved({c});
             auto& list = c->_object->_components;
             list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
         }
@@ -363,6 +378,87 @@ void Scene::Walk(bool includeInactive, const std::function<bool(Object&)>& visit
         if (!walker.Go(*_roots[i])) return;
 }
 
+// --- per-type lists -----------------------------------------------------------------------------
+
+void Scene::ComponentAdded(Component& c) {
+    TypeList& list = _typeLists[&c.type()];
+    list.items.push_back(&c);
+    ++list.version;
+}
+
+void Scene::ComponentsRemoved(const std::vector<Component*>& removed) {
+    // Destroyed components are usually the newest of their type, so each is looked for from the
+    // back; a large batch (a level unloaded) goes in one pass per type instead.
+    constexpr std::size_t kOnePassFrom = 32;
+    if (removed.size() >= kOnePassFrom) {
+        std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
+        for (Component* c : removed) byType[&c->type()].push_back(c);
+        for (auto& [type, gone] : byType) {
+            TypeList& list = _typeLists[type];
+            std::sort(gone.begin(), gone.end());
+            std::erase_if(list.items, [&](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); });
+            ++list.version;
+        }
+        return;
+    }
+    for (Component* c : removed) {
+        TypeList& list = _typeLists[&c->type()];
+        auto it = std::find(list.items.rbegin(), list.items.rend(), c);
+        if (it != list.items.rend()) list.items.erase(std::next(it).base());
+        ++list.version;
+    }
+}
+
+void Scene::EnsureOrder() const {
+    if (_orderVersion == _hierarchyVersion) return;
+    uint64_t next = 0;
+    std::vector<Object*> stack(_roots.rbegin(), _roots.rend());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->_order = next++;
+        stack.insert(stack.end(), o->_children.rbegin(), o->_children.rend());
+    }
+    _nextOrder = next;
+    _orderVersion = _hierarchyVersion;
+}
+
+const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) const {
+    TypeQuery& q = _typeQueries[&type];
+    if (q.typeCount != _typeLists.size()) {
+        q.lists.clear();
+        for (auto& [t, list] : _typeLists)
+            if (t->IsA(type)) q.lists.push_back(&list);
+        q.typeCount = _typeLists.size();
+        q.versionSum = ~uint64_t(0);
+    }
+    uint64_t sum = 0;
+    for (const TypeList* list : q.lists) sum += list->version;
+    if (sum == q.versionSum && q.hierarchyVersion == _hierarchyVersion) return q.sorted;
+
+    q.sorted.clear();
+    for (const TypeList* list : q.lists) q.sorted.insert(q.sorted.end(), list->items.begin(), list->items.end());
+    if (q.sorted.size() > 1) {
+        EnsureOrder();
+        auto before = [](const Component* a, const Component* b) {
+            const Object* oa = a->_object;
+            const Object* ob = b->_object;
+            if (oa != ob) return oa->_order < ob->_order;
+            for (const auto& c : oa->_components) { // the object's own component order
+                if (c.get() == a) return true;
+                if (c.get() == b) return false;
+            }
+            return false;
+        };
+        // Components are mostly added in hierarchy order, so the check usually saves the sort.
+        if (!std::is_sorted(q.sorted.begin(), q.sorted.end(), before))
+            std::sort(q.sorted.begin(), q.sorted.end(), before);
+    }
+    q.versionSum = sum;
+    q.hierarchyVersion = _hierarchyVersion;
+    return q.sorted;
+}
+
 Object* Scene::FindObject(std::string_view name, bool includeInactive) const {
     Object* found = nullptr;
     Walk(includeInactive, [&](Object& o) {
@@ -449,6 +545,13 @@ void Scene::Step(float realSeconds) {
     _endOfFrame.clear();
     for (auto& cb : callbacks) cb(*this);
     ++_time.frameCount;
+}
+
+void Scene::TakeMoved(std::vector<Ref<Object>>& out) {
+    out.clear();
+    out.swap(_moved);
+    for (const Ref<Object>& ref : out)
+        if (Object* o = ref.Get()) o->transform()._queued = false;
 }
 
 void Scene::RunAtEndOfFrame(std::function<void(Scene&)> fn) { _endOfFrame.push_back(std::move(fn)); }

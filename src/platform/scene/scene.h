@@ -74,22 +74,25 @@ public:
     bool inBatch() const { return _batchDepth > 0; }
 
     // --- queries (hierarchy order: roots in creation order, depth first) -------------------------
+    // Answered from per-type lists kept as components are added and removed, so a query costs the
+    // components of the type, not the scene; the order is re-established only after the hierarchy
+    // changed (objects appended at the end of it keep the order as it is).
     template <class T> T* FindFirst(bool includeInactive = false) const {
-        T* found = nullptr;
-        Walk(includeInactive, [&](Object& o) {
-            found = o.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        for (Component* c : ComponentsOfType(TypeOf<T>()))
+            if (includeInactive || c->object().activeInHierarchy()) return static_cast<T*>(c);
+        return nullptr;
     }
     template <class T> std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        Walk(includeInactive, [&](Object& o) {
-            o.GetComponents(out);
-            return true;
-        });
+        for (Component* c : ComponentsOfType(TypeOf<T>()))
+            if (includeInactive || c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
         return out;
     }
+    // Every component of `type` or of a type registered as derived from it, on active and inactive
+    // objects, disabled and destroy-marked ones included, in hierarchy order. The list is the scene's
+    // own: it stays as it is until the next query of the type after a change, so iterate it without
+    // adding or removing components, or copy it (FindAll).
+    const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
     Object* FindObject(std::string_view name, bool includeInactive = false) const;
     // Visits objects in hierarchy order until `visit` returns false. Inactive subtrees are skipped
     // unless includeInactive.
@@ -118,6 +121,11 @@ public:
         return it == _moduleIndex.end() ? nullptr : static_cast<T*>(_modules[it->second].get());
     }
 
+    // Objects whose watched transform moved or whose layer changed since the list was last taken,
+    // each once (Transform::Watch); destroyed ones read absent. O(changes).
+    void NoteMoved(Object& o) { _moved.emplace_back(&o); }
+    void TakeMoved(std::vector<Ref<Object>>& out);
+
     // Runs `fn` once at the end of the current frame, after destructions (scene replacement).
     void RunAtEndOfFrame(std::function<void(Scene&)> fn);
 
@@ -132,6 +140,8 @@ public:
     void StopRoutines(Component& owner);
     void RemoveRoot(Object* o);
     void AddRoot(Object* o);
+    void HierarchyChanged() { ++_hierarchyVersion; } // order numbers must be assigned again
+    void ComponentAdded(Component& c);
 
 private:
     struct RoutineEntry {
@@ -155,6 +165,23 @@ private:
     void JoinHookLists(Component& c);
     void InsertInOrder(int list, Component& c);
     void LeaveHookLists(Component& c);
+    // Drops components from their type lists before they are freed.
+    void ComponentsRemoved(const std::vector<Component*>& removed);
+    // Numbers every object in hierarchy order when the hierarchy changed since the last numbering.
+    void EnsureOrder() const;
+    bool AtHierarchyEnd(const Object* o) const; // o and its ancestors are each the last sibling
+
+    struct TypeList {
+        std::vector<Component*> items; // components of exactly one type, in the order added
+        uint64_t version = 0;          // bumped on every add and remove
+    };
+    struct TypeQuery {
+        std::vector<const TypeList*> lists; // the exact types that are the queried one or derive from it
+        std::size_t typeCount = 0;          // number of type lists when `lists` was gathered
+        uint64_t versionSum = ~uint64_t(0); // sum of the lists' versions when `sorted` was made
+        uint64_t hierarchyVersion = ~uint64_t(0);
+        std::vector<Component*> sorted; // hierarchy order
+    };
 
     Scene* _previousCurrent;
     Time _time;
@@ -171,8 +198,15 @@ private:
     std::vector<Ref<Object>> _destroyQueue;         // objects marked this frame
     std::vector<std::pair<Ref<Object>, float>> _delayedDestroys;
     std::vector<Ref<Component>> _componentDestroyQueue;
+    std::vector<Ref<Object>> _moved;
     std::vector<std::unique_ptr<SceneModule>> _modules;
     std::unordered_map<std::type_index, std::size_t> _moduleIndex;
+    // Node-based maps: TypeQuery keeps pointers to TypeList values.
+    std::unordered_map<const TypeInfo*, TypeList> _typeLists;
+    mutable std::unordered_map<const TypeInfo*, TypeQuery> _typeQueries;
+    uint64_t _hierarchyVersion = 0;
+    mutable uint64_t _orderVersion = ~uint64_t(0); // _hierarchyVersion when objects were last numbered
+    mutable uint64_t _nextOrder = 0;
 };
 
 // --- template members needing the full Scene ------------------------------------------------------

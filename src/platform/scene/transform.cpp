@@ -1,6 +1,7 @@
 #include "platform/scene/transform.h"
 
 #include "platform/scene/object.h"
+#include "platform/scene/scene.h"
 
 namespace platform {
 
@@ -9,7 +10,13 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Queue() {
+    _queued = true;
+    _owner->scene().NoteMoved(*_owner);
+}
+
 void Transform::MarkDirty() {
+    NotifyWatchers();
     // Invariant: a dirty transform has only dirty descendants, none of which has been read since it
     // went dirty (a read refreshes the whole ancestor chain), so the walk may stop there.
     if (_dirty) {

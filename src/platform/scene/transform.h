@@ -64,8 +64,19 @@ public:
     // Called by Object when the parent changes.
     void MarkDirty();
 
+    // A mirror that must hear of every change to this transform as it happens (physics queries see
+    // poses moved by code in the same frame) watches it: from then on each change puts the object
+    // once on the scene's moved list (Scene::TakeMoved) until the list is taken.
+    void Watch() { _watched = true; }
+    // The object's layer changed: a watcher mirrors that too.
+    void NotifyWatchers() {
+        if (_watched && !_queued) Queue();
+    }
+
 private:
+    friend class Scene;
     void Refresh() const;
+    void Queue();
 
     Object* _owner;
     Vec3 _localPosition{0};
@@ -74,6 +85,8 @@ private:
     mutable Mat4 _localToWorld{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
     mutable bool _dirty = true;
+    bool _watched = false;
+    bool _queued = false; // on the scene's moved list
     uint32_t _worldVersion = 1;
 };
 

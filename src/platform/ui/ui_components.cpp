@@ -131,9 +131,14 @@ static Handle Unpack(UIElementId id) {
     return {std::uint32_t(id), std::uint32_t(id >> 32)};
 }
 
+// The component behind a handle when it is a T (by its registered type), else nullptr.
+template <class T> static T* ComponentAs(Handle h) {
+    auto* c = static_cast<Component*>(handles::Resolve(h));
+    return c && c->type().IsA(TypeOf<T>()) ? static_cast<T*>(c) : nullptr;
+}
+
 UIGraphic* UIGraphicOf(UIElementId element) {
-    void* p = handles::Resolve(Unpack(element));
-    return p ? dynamic_cast<UIGraphic*>(static_cast<Component*>(p)) : nullptr;
+    return ComponentAs<UIGraphic>(Unpack(element));
 }
 
 struct UILayoutPass {
@@ -172,9 +177,10 @@ struct UILayoutPass {
         item.element = id;
         item.screen = placed.screen;
         item.color = g.color;
-        if (auto* image = dynamic_cast<UIImage*>(&g)) {
-            item.sprite = image->sprite;
-        } else if (auto* text = dynamic_cast<UIText*>(&g)) {
+        if (g.type().IsA(TypeOf<UIImage>())) {
+            item.sprite = static_cast<UIImage&>(g).sprite;
+        } else if (g.type().IsA(TypeOf<UIText>())) {
+            const auto* text = static_cast<const UIText*>(&g);
             item.kind = UIDrawItem::Kind::Text;
             item.text = text->text;
             item.fontSize = text->fontSize * std::fabs(placed.scale.y);
@@ -205,7 +211,9 @@ void BuildUIFrame(Scene& scene, Vec2 screenSize, UIFrame& frame) {
     frame.hitTargets.clear();
     frame.drawItems.clear();
 
-    for (UISlider* slider : scene.FindAll<UISlider>()) {
+    for (Component* c : scene.ComponentsOfType(TypeOf<UISlider>())) {
+        if (!c->object().activeInHierarchy()) continue;
+        auto* slider = static_cast<UISlider*>(c);
         if (UIRect* fill = slider->fillRect.Get()) {
             fill->anchorMin.x = 0;
             fill->anchorMax.x = Clamp01(slider->value);
@@ -214,8 +222,9 @@ void BuildUIFrame(Scene& scene, Vec2 screenSize, UIFrame& frame) {
 
     // Root canvases only: a canvas inside another lays out as an ordinary element of the outer one.
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.FindAll<Canvas>()) {
-        if (!c->enabled()) continue;
+    for (Component* component : scene.ComponentsOfType(TypeOf<Canvas>())) {
+        auto* c = static_cast<Canvas*>(component);
+        if (!c->enabled() || !c->object().activeInHierarchy()) continue;
         Object* parent = c->object().parent();
         if (!parent || !parent->GetComponentInParent<Canvas>()) canvases.push_back(c);
     }
@@ -265,8 +274,7 @@ static UIButton* ButtonAbove(UIElementId element) {
 }
 
 static UIButton* ButtonOf(UIElementId id) {
-    void* p = handles::Resolve(Unpack(id));
-    return p ? dynamic_cast<UIButton*>(static_cast<Component*>(p)) : nullptr;
+    return ComponentAs<UIButton>(Unpack(id));
 }
 
 bool UIEventSystem::PressBeganOverUI() const {

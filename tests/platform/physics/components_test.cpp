@@ -70,6 +70,52 @@ TEST(PhysicsComponents, QueriesSeeObjectsMovedByCodeAndTheirFlags) {
     EXPECT_FALSE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100));
 }
 
+// Inside a frame only the first query syncs everything; the later ones must still see what code
+// moved in between: a collider, a parent carrying one, a layer change, a collider made meanwhile.
+struct MidFrameMoves : Component {
+    BoxCollider* unit = nullptr;
+    Object* carrier = nullptr;
+    std::vector<float> distances; // -1: missed
+    void Cast() {
+        PhysicsHit hit;
+        distances.push_back(Physics::Raycast(Vec3(0), axis::Forward, hit, 100) ? hit.distance : -1.0f);
+    }
+    void OnFrame() override {
+        if (!unit) return;
+        Cast();
+        unit->transform().SetPosition(Vec3(0, 0, 8));
+        Cast();
+        carrier->transform().SetPosition(Vec3(0, 0, -3)); // its child collider now lies at z = 3
+        Cast();
+        carrier->SetLayer(IgnoreRaycastLayer);
+        carrier->children()[0]->SetLayer(IgnoreRaycastLayer);
+        Cast();
+        Object* wall = scene().CreateObject("wall");
+        wall->transform().SetPosition(Vec3(0, 0, 2));
+        wall->AddComponent<BoxCollider>();
+        Cast();
+        unit = nullptr;
+    }
+};
+
+TEST(PhysicsComponents, QueriesLaterInAFrameSeeWhatCodeMovedSinceTheFirst) {
+    PhysicsScene f;
+    BoxCollider* unit = f.Box("unit", Vec3(0, 0, 5));
+    Object* carrier = f.scene.CreateObject("carrier");
+    carrier->transform().SetPosition(Vec3(0, 0, 20));
+    f.Box("carried", Vec3(0, 0, 26), Vec3(1), carrier);
+    auto* mover = f.scene.CreateObject("mover")->AddComponent<MidFrameMoves>();
+    mover->unit = unit;
+    mover->carrier = carrier;
+    f.Frames(2);
+    ASSERT_EQ(mover->distances.size(), 5u);
+    EXPECT_NEAR(mover->distances[0], 4.5f, 0.01f);
+    EXPECT_NEAR(mover->distances[1], 7.5f, 0.01f);
+    EXPECT_NEAR(mover->distances[2], 2.5f, 0.01f);
+    EXPECT_NEAR(mover->distances[3], 7.5f, 0.01f);
+    EXPECT_NEAR(mover->distances[4], 1.5f, 0.01f);
+}
+
 TEST(PhysicsComponents, BodiesFallAndWriteBackWithTheirChildColliders) {
     PhysicsScene f;
     f.Box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
