@@ -70,12 +70,19 @@ TEST(RenderAssetsTest, BadMaterialAndImageFilesNameTheFileAndTheFault) {
     a.Write("materials/shader.json", R"({"$type": "Material", "shader": "Glossy"})");
     a.Write("materials/texture.json", R"({"$type": "Material", "texture": "textures/broken.png"})");
     a.Write("materials/escape.json", R"({"$type": "Material", "texture": "../outside.png"})");
+    // Only the header: it claims 16384 x 16384 pixels, which once decoded to 1 GB and passed.
+    const uint8_t huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                            0,    0,   0x40, 0,  0,   0,   0x40, 0,   8, 6, 0, 0, 0, 0, 0, 0, 0,
+                            0,    0,   0,    0,  'I', 'D', 'A',  'T', 0, 0, 0, 0};
+    a.WriteBytes("textures/huge.png", huge, sizeof huge);
+    a.Write("materials/huge.json", R"({"$type": "Material", "texture": "textures/huge.png"})");
     struct Case {
         const char* path;
         std::vector<const char*> mentions;
     } cases[] = {
         {"materials/shader.json", {"assets/materials/shader.json", "/shader", "Glossy"}},
         {"materials/texture.json", {"assets/textures/broken.png", "PNG"}},
+        {"materials/huge.json", {"assets/textures/huge.png", "16384 x 16384", "at most 8192"}},
         {"materials/escape.json", {"assets/materials/escape.json", "/texture", "leaves the asset folder"}},
     };
     for (const Case& c : cases) {
