@@ -89,7 +89,7 @@ Value Blend(AnimProperty p, const Value& a, const Value& b, float w) {
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
-    t.Field("speed", &Animator::speed);
+    t.Field("speed", &Animator::speed).Range(-100, 100);
 }
 
 void Animator::LogOnce(const std::string& key, const std::string& message) {
