@@ -61,6 +61,7 @@ endfunction()
 # link all that exist, whole-archive, so every type is known by name.
 set(IRONSTRIDE_TYPE_LIBRARIES
   ironstride_render ironstride_physics ironstride_audio ironstride_ui ironstride_nav_components
+  ironstride_platform_tilemap
   ironstride_anim ironstride_overlay ironstride_core ironstride_game_audio ironstride_mech
   ironstride_combat ironstride_cockpit ironstride_screens ironstride_view ironstride_tilemap
   ironstride_topdown)

@@ -1,5 +1,7 @@
 #include "checker.h"
 
+#include "tiles_dump.h"
+
 #include "platform/assets/assets.h"
 
 #include <algorithm>
@@ -59,9 +61,17 @@ CheckSummary CheckAssets(const fs::path& dir, const std::vector<fs::path>& extra
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto usage = [&] {
         err << "usage: ironstride-assets check DIR [--also DIR]...\n"
-               "  Checks every asset under DIR; --also adds a folder searched for references.\n";
+               "  Checks every asset under DIR; --also adds a folder searched for references.\n"
+               "       ironstride-assets tiles MAP.tmx [--root DIR] [--also DIR]...\n"
+               "  Prints LAYER X Y TILESET ID FLAGS for every painted cell of MAP (a path from the current\n"
+               "  folder). Its tilesets are looked up in the asset folder: the nearest folder above MAP\n"
+               "  named assets, or MAP's own folder, or --root.\n";
         return 2;
     };
+    if (!args.empty() && args[0] == "tiles") {
+        if (args.size() == 1) return usage();
+        return DumpTiles({args.begin() + 1, args.end()}, out, err);
+    }
     if (args.size() < 2 || args[0] != "check") return usage();
     fs::path dir = args[1];
     std::vector<fs::path> extra;

@@ -72,6 +72,10 @@ bool IsInside(const fs::path& dir, const fs::path& file) {
 }
 } // namespace
 
+bool NormaliseAssetPath(std::string_view path, std::string& normalised, std::string& error) {
+    return Normalise(path, normalised, error);
+}
+
 namespace {
 void ClearAssetRefs(const FieldCodec& c, void* p) {
     switch (c.kind) {

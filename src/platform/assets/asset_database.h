@@ -115,6 +115,11 @@ class AssetDatabase {
     std::vector<std::string> _loadOrder;                    // paths added, for rollback on failure
 };
 
+// Checks a path relative to the asset folders and normalises it ("a/./b.json" -> "a/b.json"); false
+// with `error` when it is empty, absolute, climbs out with "..", or names a folder. Loaders of files
+// that name other files (tile maps) use it on the paths they join.
+bool NormaliseAssetPath(std::string_view path, std::string& normalised, std::string& error);
+
 // Built-in resources by name: assets/resources/NAME.json in the default database.
 struct Resources {
     template <class T> static AssetRef<T> Load(std::string_view name, std::string* error = nullptr) {

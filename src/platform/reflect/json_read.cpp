@@ -319,7 +319,19 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     case ValueKind::Record: {
         ObjectView o;
         if (!v.GetObject(o)) return Expected("an object (" + c.type().name + ")", v);
-        return ReadFields(c.type(), o, dst);
+        if (!ReadFields(c.type(), o, dst)) return false;
+        // A record's own check across its fields, as for a whole asset: "/id: expected …" continues
+        // this record's pointer.
+        std::string problem;
+        if (c.type().validate && !c.type().validate(dst, problem)) {
+            if (problem.rfind('/', 0) == 0) {
+                std::size_t colon = problem.find(": ");
+                if (colon != std::string::npos)
+                    return FailAt(pointer() + problem.substr(0, colon), problem.substr(colon + 2));
+            }
+            return Fail(problem);
+        }
+        return true;
     }
     case ValueKind::Vector: {
         ArrayView a;
