@@ -1,6 +1,7 @@
 // Hostile edits of the shipped content, one at a time: each is one line naming the file and the
 // field, and none crashes or hangs the checker (which loads exactly as the game does at start).
 #include "checker.h"
+#include "support/oversized_png.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,8 @@ TEST_F(ContentFaults, EachHostileEditIsOneLineNamingFileAndField) {
 
 // Only the header: 16384 x 16384 pixels, which once decoded to 1 GB and passed the checker.
 TEST_F(ContentFaults, AnOversizedImageIsRefusedBeforeDecoding) {
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
-    Write("ui/huge.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
+    const std::vector<uint8_t> png = test_support::OversizedPngHeader();
+    Write("ui/huge.png", std::string(png.begin(), png.end()));
     std::string output;
     EXPECT_EQ(Check(output), 1);
     EXPECT_NE(output.find("ui/huge.png: "), std::string::npos) << output;

@@ -1,4 +1,5 @@
 #include "platform/render/gltf.h"
+#include "support/oversized_png.h"
 
 #include <gtest/gtest.h>
 
@@ -186,15 +187,8 @@ TEST(GltfTest, HostileSizesOffsetsCountsAndNestingAreRefused) {
 }
 
 // A PNG header that claims 16384 x 16384 pixels: refused before a byte is decoded (it took 2.1 GB).
-std::vector<uint8_t> HugePngHeader() {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0,
-                                0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
-    return png;
-}
-
 TEST(GltfTest, ImagesPastTheSizeLimitAreRefusedInsideModelsToo) {
-    std::vector<uint8_t> png = HugePngHeader();
+    std::vector<uint8_t> png = test_support::OversizedPngHeader();
     const std::string json = R"({"asset":{"version":"2.0"},"images":[{"uri":"data:image/png;base64,)" +
                              Base64(png) + R"("}],"textures":[{"source":0}]})";
     ModelData model;

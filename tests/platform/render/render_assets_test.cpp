@@ -5,6 +5,7 @@
 #include "platform/render/image_io.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_components.h"
+#include "support/oversized_png.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,8 @@ TEST(RenderAssetsTest, BadMaterialAndImageFilesNameTheFileAndTheFault) {
     a.Write("materials/texture.json", R"({"$type": "Material", "texture": "textures/broken.png"})");
     a.Write("materials/escape.json", R"({"$type": "Material", "texture": "../outside.png"})");
     // Only the header: it claims 16384 x 16384 pixels, which once decoded to 1 GB and passed.
-    const uint8_t huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                            0,    0,   0x40, 0,  0,   0,   0x40, 0,   8, 6, 0, 0, 0, 0, 0, 0, 0,
-                            0,    0,   0,    0,  'I', 'D', 'A',  'T', 0, 0, 0, 0};
-    a.WriteBytes("textures/huge.png", huge, sizeof huge);
+    const std::vector<uint8_t> huge = test_support::OversizedPngHeader();
+    a.WriteBytes("textures/huge.png", huge.data(), huge.size());
     a.Write("materials/huge.json", R"({"$type": "Material", "texture": "textures/huge.png"})");
     struct Case {
         const char* path;
