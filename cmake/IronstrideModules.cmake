@@ -10,14 +10,11 @@ endfunction()
 
 # ironstride_test(NAME [USES_GL] SOURCES ... [DEPS ...]) — a GoogleTest program registered with ctest,
 # started by tests/support/test_main.cpp (headless video, silent audio).
-# USES_GL: it draws through Mesa, whose driver is unloaded before the sanitizer's leak check runs,
-# so its allocations cannot be told from ours; sanitized builds skip the leak check there only.
+# USES_GL: it draws through Mesa (sanitized builds keep the driver loaded and skip only the driver's
+# own leaks: platform/render/gl_driver_leaks.h).
 function(ironstride_test name)
   cmake_parse_arguments(T "USES_GL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
-  if(T_USES_GL AND IRONSTRIDE_SANITIZE)
-    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)
-  endif()
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

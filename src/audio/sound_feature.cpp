@@ -9,16 +9,16 @@ namespace game {
 
 void SoundSettings::Describe(platform::TypeBuilder<SoundSettings>& t) {
     t.Field("StoreName", &SoundSettings::StoreName);
-    t.Field("SoundVolume", &SoundSettings::SoundVolume);
-    t.Field("MusicVolume", &SoundSettings::MusicVolume);
+    t.Field("SoundVolume", &SoundSettings::SoundVolume).Range(0, 1);
+    t.Field("MusicVolume", &SoundSettings::MusicVolume).Range(0, 1);
 }
 
 void SoundPreset::Describe(platform::TypeBuilder<SoundPreset>& t) {
     t.Field("Clip", &SoundPreset::Clip);
-    t.Field("Volume", &SoundPreset::Volume);
-    t.Field("Pitch", &SoundPreset::Pitch);
-    t.Field("RandomPitchMin", &SoundPreset::RandomPitchMin);
-    t.Field("RandomPitchMax", &SoundPreset::RandomPitchMax);
+    t.Field("Volume", &SoundPreset::Volume).Range(0, 1);
+    t.Field("Pitch", &SoundPreset::Pitch).Range(0.05, 4);
+    t.Field("RandomPitchMin", &SoundPreset::RandomPitchMin).Range(-1, 1);
+    t.Field("RandomPitchMax", &SoundPreset::RandomPitchMax).Range(-1, 1);
     t.Field("Loop", &SoundPreset::Loop);
 }
 

@@ -7,8 +7,8 @@ namespace game {
 
 void VibrationSettings::Describe(platform::TypeBuilder<VibrationSettings>& t) {
     t.Field("StoreName", &VibrationSettings::StoreName);
-    t.Field("Volume", &VibrationSettings::Volume);
-    t.Field("delayNextVibration", &VibrationSettings::delayNextVibration);
+    t.Field("Volume", &VibrationSettings::Volume).Range(0, 1);
+    t.Field("delayNextVibration", &VibrationSettings::delayNextVibration).Range(0, 60);
 }
 
 void VibrationData::Describe(platform::TypeBuilder<VibrationData>& t) {

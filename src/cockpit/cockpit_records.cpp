@@ -12,11 +12,11 @@ void CockpitPreset::Describe(platform::TypeBuilder<CockpitPreset>& t) {
     t.Field("SoundBattleReady", &CockpitPreset::SoundBattleReady);
     t.Field("SoundPanels", &CockpitPreset::SoundPanels);
     t.Field("SoundRotatePanel", &CockpitPreset::SoundRotatePanel);
-    t.Field("SpeedRotateCockpit", &CockpitPreset::SpeedRotateCockpit);
-    t.Field("LookAtBattle", &CockpitPreset::LookAtBattle);
-    t.Field("LookAtWalk", &CockpitPreset::LookAtWalk);
-    t.Field("DeltaHorizontally", &CockpitPreset::DeltaHorizontally);
-    t.Field("DeltaVertically", &CockpitPreset::DeltaVertically);
+    t.Field("SpeedRotateCockpit", &CockpitPreset::SpeedRotateCockpit).Range(0, 360);
+    t.Field("LookAtBattle", &CockpitPreset::LookAtBattle).Range(-90, 90);
+    t.Field("LookAtWalk", &CockpitPreset::LookAtWalk).Range(-90, 90);
+    t.Field("DeltaHorizontally", &CockpitPreset::DeltaHorizontally).Range(0, 180);
+    t.Field("DeltaVertically", &CockpitPreset::DeltaVertically).Range(0, 90);
 }
 
 void CockpitRef::Describe(platform::TypeBuilder<CockpitRef>& t) {
@@ -50,7 +50,7 @@ void CockpitWeaponRef::Describe(platform::TypeBuilder<CockpitWeaponRef>& t) {
 }
 
 void CockpitObject::Describe(platform::TypeBuilder<CockpitObject>& t) {
-    t.Field("Preset", &CockpitObject::Preset);
+    t.Field("Preset", &CockpitObject::Preset).Required();
     t.Field("RefModel", &CockpitObject::RefModel);
     t.Field("RefInner", &CockpitObject::RefInner);
 }

@@ -10,11 +10,11 @@ void BulletPreset::Describe(platform::TypeBuilder<BulletPreset>& t) {
     t.Field("FxHit", &BulletPreset::FxHit);
     t.Field("SoundHit", &BulletPreset::SoundHit);
     t.Field("SoundExplosion", &BulletPreset::SoundExplosion);
-    t.Field("Scatter", &BulletPreset::Scatter);
-    t.Field("SpeedFly", &BulletPreset::SpeedFly);
-    t.Field("Damage", &BulletPreset::Damage);
-    t.Field("Splash", &BulletPreset::Splash);
-    t.Field("TimeLive", &BulletPreset::TimeLive);
+    t.Field("Scatter", &BulletPreset::Scatter).Range(0, 10);
+    t.Field("SpeedFly", &BulletPreset::SpeedFly).Range(0, 10000);
+    t.Field("Damage", &BulletPreset::Damage).Range(0, 1000000);
+    t.Field("Splash", &BulletPreset::Splash).Range(0, 100);
+    t.Field("TimeLive", &BulletPreset::TimeLive).Range(0, 60);
 }
 
 void BulletRef::Describe(platform::TypeBuilder<BulletRef>& t) {
@@ -38,11 +38,11 @@ void WeaponPreset::Describe(platform::TypeBuilder<WeaponPreset>& t) {
     t.Field("Name", &WeaponPreset::Name);
     t.Field("Icon", &WeaponPreset::Icon);
     t.Field("Template", &WeaponPreset::Template);
-    t.Field("FireInterval", &WeaponPreset::FireInterval);
-    t.Field("TimeStart", &WeaponPreset::TimeStart);
-    t.Field("TimeStop", &WeaponPreset::TimeStop);
-    t.Field("Ammo", &WeaponPreset::Ammo);
-    t.Field("TimeReload", &WeaponPreset::TimeReload);
+    t.Field("FireInterval", &WeaponPreset::FireInterval).Range(0.01, 60);
+    t.Field("TimeStart", &WeaponPreset::TimeStart).Range(0, 60);
+    t.Field("TimeStop", &WeaponPreset::TimeStop).Range(0, 60);
+    t.Field("Ammo", &WeaponPreset::Ammo).Range(1, 100000);
+    t.Field("TimeReload", &WeaponPreset::TimeReload).Range(1, 100000);
     t.Field("Bullet", &WeaponPreset::Bullet);
     t.Field("soundWeaponSet", &WeaponPreset::soundWeaponSet);
     t.Field("soundFire", &WeaponPreset::soundFire);
@@ -61,9 +61,9 @@ std::string WeaponPreset::Problem() const {
 }
 
 void WeaponRef::Describe(platform::TypeBuilder<WeaponRef>& t) {
-    t.Field("AnimController", &WeaponRef::AnimController);
+    t.Field("AnimController", &WeaponRef::AnimController).Required();
     t.Field("Flash", &WeaponRef::Flash);
-    t.Field("FirePoint", &WeaponRef::FirePoint);
+    t.Field("FirePoint", &WeaponRef::FirePoint).Required();
     t.Field("BulletOutPoint", &WeaponRef::BulletOutPoint);
     t.Field("BulletOutVector", &WeaponRef::BulletOutVector);
 }
@@ -92,10 +92,10 @@ void UnitPreset::Describe(platform::TypeBuilder<UnitPreset>& t) {
     t.Field("Template", &UnitPreset::Template);
     t.Field("FxDestroy", &UnitPreset::FxDestroy);
     t.Field("VibrationDestroy", &UnitPreset::VibrationDestroy);
-    t.Field("Health", &UnitPreset::Health);
-    t.Field("Damage", &UnitPreset::Damage);
-    t.Field("FireDuration", &UnitPreset::FireDuration);
-    t.Field("SpeedMove", &UnitPreset::SpeedMove);
+    t.Field("Health", &UnitPreset::Health).Range(0, 1000000);
+    t.Field("Damage", &UnitPreset::Damage).Range(0, 1000000);
+    t.Field("FireDuration", &UnitPreset::FireDuration).Range(0.05, 60);
+    t.Field("SpeedMove", &UnitPreset::SpeedMove).Range(0, 100);
 }
 
 std::string UnitPreset::Problem() const {
@@ -119,10 +119,10 @@ void UnitRef::Describe(platform::TypeBuilder<UnitRef>& t) {
 }
 
 void UnitObject::Describe(platform::TypeBuilder<UnitObject>& t) {
-    t.Field("Preset", &UnitObject::Preset);
-    t.Field("Ref", &UnitObject::Ref);
+    t.Field("Preset", &UnitObject::Preset).Required();
+    t.Field("Ref", &UnitObject::Ref).Required();
     t.Field("SoundDestroy", &UnitObject::SoundDestroy);
-    t.Field("Health", &UnitObject::Health);
+    t.Field("Health", &UnitObject::Health).Range(0, 1000000);
     t.Field("IsActive", &UnitObject::IsActive);
     t.Field("IsDie", &UnitObject::IsDie);
     t.Field("TimeFireWeapon", &UnitObject::TimeFireWeapon);
@@ -130,7 +130,7 @@ void UnitObject::Describe(platform::TypeBuilder<UnitObject>& t) {
 }
 
 void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {
-    t.Field("DistanceFail", &UnitsSettings::DistanceFail);
+    t.Field("DistanceFail", &UnitsSettings::DistanceFail).Range(0, 10000);
 }
 
 void StartTargetsRunning(const std::vector<platform::Ref<UnitObject>>& targets) {
@@ -154,18 +154,18 @@ void AimPreset::Describe(platform::TypeBuilder<AimPreset>& t) {
     t.Field("Name", &AimPreset::Name);
     t.Field("Icon", &AimPreset::Icon);
     t.Field("Template", &AimPreset::Template);
-    t.Field("AngleRangeMax", &AimPreset::AngleRangeMax);
-    t.Field("AngleOffsetY", &AimPreset::AngleOffsetY);
+    t.Field("AngleRangeMax", &AimPreset::AngleRangeMax).Range(0, 180);
+    t.Field("AngleOffsetY", &AimPreset::AngleOffsetY).Range(-90, 90);
 }
 
 void AimRef::Describe(platform::TypeBuilder<AimRef>& t) {
-    t.Field("AimPivot", &AimRef::AimPivot);
-    t.Field("AimTargetPoint", &AimRef::AimTargetPoint);
+    t.Field("AimPivot", &AimRef::AimPivot).Required();
+    t.Field("AimTargetPoint", &AimRef::AimTargetPoint).Required();
 }
 
 void AimObject::Describe(platform::TypeBuilder<AimObject>& t) {
-    t.Field("Preset", &AimObject::Preset);
-    t.Field("Ref", &AimObject::Ref);
+    t.Field("Preset", &AimObject::Preset).Required();
+    t.Field("Ref", &AimObject::Ref).Required();
 }
 
 } // namespace game

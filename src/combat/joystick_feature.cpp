@@ -3,7 +3,7 @@
 namespace game {
 
 void JoystickSettings::Describe(platform::TypeBuilder<JoystickSettings>& t) {
-    t.Field("sensitivity", &JoystickSettings::sensitivity);
+    t.Field("sensitivity", &JoystickSettings::sensitivity).Range(0.01, 1000);
 }
 
 std::string JoystickSettings::Problem() const {

@@ -6,8 +6,8 @@ namespace game {
 
 void FlashGun::Describe(platform::TypeBuilder<FlashGun>& t) {
     t.Field("Flash", &FlashGun::Flash);
-    t.Field("Delay", &FlashGun::Delay);
-    t.Field("TimeFlash", &FlashGun::TimeFlash);
+    t.Field("Delay", &FlashGun::Delay).Range(0, 10);
+    t.Field("TimeFlash", &FlashGun::TimeFlash).Range(0, 10);
     t.RuntimeField("_timer", &FlashGun::_timer);
 }
 

@@ -4,7 +4,7 @@ namespace game {
 
 void LevelPreset::Describe(platform::TypeBuilder<LevelPreset>& t) {
     t.Field("tileMapSet", &LevelPreset::tileMapSet);
-    t.Field("rewardCrystals", &LevelPreset::rewardCrystals);
+    t.Field("rewardCrystals", &LevelPreset::rewardCrystals).Range(0, 1000000);
 }
 
 void LevelRef::Describe(platform::TypeBuilder<LevelRef>& t) {
@@ -32,14 +32,14 @@ void LevelObject::Describe(platform::TypeBuilder<LevelObject>& t) {
     t.Field("Preset", &LevelObject::Preset);
     t.Field("Ref", &LevelObject::Ref);
     t.Field("CombiObjects", &LevelObject::CombiObjects);
-    t.Field("StartPoint", &LevelObject::StartPoint);
+    t.Field("StartPoint", &LevelObject::StartPoint).Required();
 }
 
 void LevelSettings::Describe(platform::TypeBuilder<LevelSettings>& t) {
     t.Field("storeName", &LevelSettings::storeName);
     t.Field("clearSavedData", &LevelSettings::clearSavedData);
-    t.Field("levelNumber", &LevelSettings::levelNumber);
-    t.Field("levelCount", &LevelSettings::levelCount);
+    t.Field("levelNumber", &LevelSettings::levelNumber).Range(1, 1000000);
+    t.Field("levelCount", &LevelSettings::levelCount).Range(0, 1000000);
     t.Field("LevelRefs", &LevelSettings::LevelRefs);
 }
 

@@ -6,7 +6,7 @@ namespace game {
 
 void LoaderSettings::Describe(platform::TypeBuilder<LoaderSettings>& t) {
     t.Field("iconLoader", &LoaderSettings::iconLoader);
-    t.Field("speedLoading", &LoaderSettings::speedLoading);
+    t.Field("speedLoading", &LoaderSettings::speedLoading).Range(0.01, 600);
 }
 
 std::string LoaderSettings::Problem() const {

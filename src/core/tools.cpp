@@ -87,9 +87,10 @@ std::vector<std::string> ParseStr(std::string_view data, std::string_view split)
 }
 
 float ClampAngle(float angle, float min, float max) {
+    if (!std::isfinite(angle)) return (min + max) * 0.5f; // no whole turn brings it into the range
     float c = (min + max) * 0.5f - 180.0f;
-    int k = int(std::floor((angle - c) / 360.0f));
-    float shift = float(360 * k);
+    // Whole turns counted in float: an int overflows for angles past about 7.7e11 degrees.
+    float shift = 360.0f * std::floor((angle - c) / 360.0f);
     return std::min(std::max(angle, shift + min), shift + max);
 }
 

@@ -11,22 +11,22 @@ void MechPreset::Describe(platform::TypeBuilder<MechPreset>& t) {
     t.Field("TemplateModel", &MechPreset::TemplateModel);
     t.Field("FootStep", &MechPreset::FootStep);
     t.Field("CockpitRotate", &MechPreset::CockpitRotate);
-    t.Field("Health", &MechPreset::Health);
-    t.Field("SpeedMove", &MechPreset::SpeedMove);
+    t.Field("Health", &MechPreset::Health).Range(0, 1000000);
+    t.Field("SpeedMove", &MechPreset::SpeedMove).Range(0, 100);
 }
 
 void MechRef::Describe(platform::TypeBuilder<MechRef>& t) {
-    t.Field("AnimController", &MechRef::AnimController);
-    t.Field("Legs", &MechRef::Legs);
-    t.Field("CockpitRoot", &MechRef::CockpitRoot);
+    t.Field("AnimController", &MechRef::AnimController).Required();
+    t.Field("Legs", &MechRef::Legs).Required();
+    t.Field("CockpitRoot", &MechRef::CockpitRoot).Required();
 }
 
 void MechObject::Describe(platform::TypeBuilder<MechObject>& t) {
-    t.Field("Preset", &MechObject::Preset);
+    t.Field("Preset", &MechObject::Preset).Required();
     t.Field("Ref", &MechObject::Ref);
     t.Field("CockpitObject", &MechObject::CockpitObject);
     t.Field("MechStatus", &MechObject::MechStatus);
-    t.Field("Health", &MechObject::Health);
+    t.Field("Health", &MechObject::Health).Range(0, 1000000);
     t.Field("CurrentSpeed", &MechObject::CurrentSpeed);
     t.Field("CurrentTargetPoint", &MechObject::CurrentTargetPoint);
     t.Field("CurrentBattlePoint", &MechObject::CurrentBattlePoint);

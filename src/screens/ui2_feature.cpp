@@ -7,8 +7,8 @@ namespace game {
 void UI2Component::Describe(platform::TypeBuilder<UI2Component>& t) {
     t.Field("view", &UI2Component::view);
     t.Field("rt", &UI2Component::rt);
-    t.Field("offsetMin", &UI2Component::offsetMin);
-    t.Field("offsetMax", &UI2Component::offsetMax);
+    t.Field("offsetMin", &UI2Component::offsetMin).Range(-100000, 100000);
+    t.Field("offsetMax", &UI2Component::offsetMax).Range(-100000, 100000);
 }
 
 void UI2Data::Describe(platform::TypeBuilder<UI2Data>& t) { t.Field("views", &UI2Data::views); }

@@ -13,9 +13,9 @@ void Describe(platform::EnumBuilder<TypeUIAnimation>& e) {
 
 void UIAnimator::Describe(platform::TypeBuilder<UIAnimator>& t) {
     t.Field("Type", &UIAnimator::Type);
-    t.Field("Duration", &UIAnimator::Duration);
-    t.Field("MoveStart", &UIAnimator::MoveStart);
-    t.Field("MoveEnd", &UIAnimator::MoveEnd);
+    t.Field("Duration", &UIAnimator::Duration).Range(0, 600);
+    t.Field("MoveStart", &UIAnimator::MoveStart).Range(-100000, 100000);
+    t.Field("MoveEnd", &UIAnimator::MoveEnd).Range(-100000, 100000);
     t.RuntimeField("_rt", &UIAnimator::_rt);
     t.RuntimeField("_step", &UIAnimator::_step);
     t.RuntimeField("_direct", &UIAnimator::_direct);

@@ -3,31 +3,31 @@
 namespace game {
 
 void CameraSettings::Describe(platform::TypeBuilder<CameraSettings>& t) {
-    t.Field("maxTrackingDistanceUnits", &CameraSettings::maxTrackingDistanceUnits);
-    t.Field("maxDistanceFromHero", &CameraSettings::maxDistanceFromHero);
-    t.Field("speedTracking", &CameraSettings::speedTracking);
+    t.Field("maxTrackingDistanceUnits", &CameraSettings::maxTrackingDistanceUnits).Range(0, 100000);
+    t.Field("maxDistanceFromHero", &CameraSettings::maxDistanceFromHero).Range(0, 100000);
+    t.Field("speedTracking", &CameraSettings::speedTracking).Range(0, 1000);
 }
 
 void CameraPreset::Describe(platform::TypeBuilder<CameraPreset>& t) {
     t.Field("cameraTemplate", &CameraPreset::cameraTemplate);
-    t.Field("zoom", &CameraPreset::zoom);
-    t.Field("cameraDistanceMin", &CameraPreset::cameraDistanceMin);
-    t.Field("cameraDistanceMax", &CameraPreset::cameraDistanceMax);
-    t.Field("height", &CameraPreset::height);
-    t.Field("anglePivotMin", &CameraPreset::anglePivotMin);
-    t.Field("anglePivotMax", &CameraPreset::anglePivotMax);
-    t.Field("rotatePivot", &CameraPreset::rotatePivot);
-    t.Field("rotateSmooth", &CameraPreset::rotateSmooth);
+    t.Field("zoom", &CameraPreset::zoom).Range(0, 1);
+    t.Field("cameraDistanceMin", &CameraPreset::cameraDistanceMin).Range(0, 100000);
+    t.Field("cameraDistanceMax", &CameraPreset::cameraDistanceMax).Range(0, 100000);
+    t.Field("height", &CameraPreset::height).Range(0, 1);
+    t.Field("anglePivotMin", &CameraPreset::anglePivotMin).Range(-90, 90);
+    t.Field("anglePivotMax", &CameraPreset::anglePivotMax).Range(-90, 90);
+    t.Field("rotatePivot", &CameraPreset::rotatePivot).Range(-360, 360);
+    t.Field("rotateSmooth", &CameraPreset::rotateSmooth).Range(0, 1000);
 }
 
 void CameraRef::Describe(platform::TypeBuilder<CameraRef>& t) {
-    t.Field("camera", &CameraRef::camera);
+    t.Field("camera", &CameraRef::camera).Required();
     t.Field("cameraPivot", &CameraRef::cameraPivot);
 }
 
 void CameraObject::Describe(platform::TypeBuilder<CameraObject>& t) {
-    t.Field("Preset", &CameraObject::Preset);
-    t.Field("Ref", &CameraObject::Ref);
+    t.Field("Preset", &CameraObject::Preset).Required();
+    t.Field("Ref", &CameraObject::Ref).Required();
     t.Field("TargetObject", &CameraObject::TargetObject);
     t.Field("TargetPoint", &CameraObject::TargetPoint);
 }

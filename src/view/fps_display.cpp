@@ -11,7 +11,7 @@ namespace game {
 void FPSDisplay::Describe(platform::TypeBuilder<FPSDisplay>& t) {
     t.Field("show", &FPSDisplay::show);
     t.Field("setTo60FPS", &FPSDisplay::setTo60FPS);
-    t.Field("colorFPS", &FPSDisplay::colorFPS);
+    t.Field("colorFPS", &FPSDisplay::colorFPS).Range(0, 1);
     t.Field("deltaTime", &FPSDisplay::deltaTime);
     t.RuntimeField("_ver", &FPSDisplay::_ver);
 }

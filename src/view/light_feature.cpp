@@ -8,9 +8,9 @@ void LightRef::Describe(platform::TypeBuilder<LightRef>& t) {
 
 void LightPreset::Describe(platform::TypeBuilder<LightPreset>& t) {
     t.Field("Ref", &LightPreset::Ref);
-    t.Field("color", &LightPreset::color);
-    t.Field("height", &LightPreset::height);
-    t.Field("rotate", &LightPreset::rotate);
+    t.Field("color", &LightPreset::color).Range(0, 1);
+    t.Field("height", &LightPreset::height).Range(-90, 90);
+    t.Field("rotate", &LightPreset::rotate).Range(-360, 360);
 }
 
 void LightObject::Describe(platform::TypeBuilder<LightObject>& t) {

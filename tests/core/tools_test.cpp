@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace game;
 using platform::Object;
 
@@ -15,6 +18,13 @@ TEST(Tools, ClampAngleMovesTheWindowByWholeTurns) {
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Tools::ClampAngle(c.angle, c.min, c.max), c.expected)
             << c.angle << " in [" << c.min << ", " << c.max << "]";
+    // Past int's range of whole turns, and not a number at all: still an angle in the window.
+    for (float angle : {3.4e38f, -3.4e38f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+        float clamped = Tools::ClampAngle(angle, -30, 30);
+        EXPECT_TRUE(std::isfinite(clamped)) << angle;
+    }
+    EXPECT_EQ(Tools::ClampAngle(std::numeric_limits<float>::quiet_NaN(), -30, 30), 0);
 }
 
 TEST(Tools, ParseStrKeepsEmptyPieces) {

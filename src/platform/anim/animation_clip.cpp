@@ -16,7 +16,7 @@ std::string Number(float v) {
 
 // Fields shared by the embedded record and the clip file, declared once.
 template <class T> void DescribeClipFields(TypeBuilder<T>& t) {
-    t.Field("length", &AnimClip::length);
+    t.Field("length", &AnimClip::length).Range(0, 3600);
     t.Field("loop", &AnimClip::loop);
     t.Field("channels", &AnimClip::channels);
     t.Field("events", &AnimClip::events);
@@ -44,7 +44,7 @@ void AnimChannel::Describe(TypeBuilder<AnimChannel>& t) {
 }
 
 void AnimEventKey::Describe(TypeBuilder<AnimEventKey>& t) {
-    t.Field("time", &AnimEventKey::time);
+    t.Field("time", &AnimEventKey::time).Range(0, 3600);
     t.Field("operation", &AnimEventKey::operation);
 }
 

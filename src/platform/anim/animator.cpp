@@ -89,7 +89,7 @@ Value Blend(AnimProperty p, const Value& a, const Value& b, float w) {
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
-    t.Field("speed", &Animator::speed);
+    t.Field("speed", &Animator::speed).Range(-100, 100);
 }
 
 void Animator::LogOnce(const std::string& key, const std::string& message) {
@@ -338,25 +338,31 @@ void Animator::FireEvents(int stateIndex, double from, double to, bool inclusive
         return;
     }
     // Looping: one pass per clip length, so every event fires once per pass it was crossed in, also
-    // when one frame covers several passes.
+    // when one frame covers several passes. The passes are counted in integers and capped: at an
+    // absurd playback rate a pass number so large that adding one leaves it unchanged must not stall
+    // the frame, and nobody sees more than the last few passes of one frame anyway.
+    if (!std::isfinite(from) || !std::isfinite(to)) return;
+    constexpr double kMaxPassesPerFrame = 16;
     const double first = std::floor(std::min(from, to) / length),
                  last = std::floor(std::max(from, to) / length);
+    const int passes = int(std::min(last - first, kMaxPassesPerFrame)) + 1;
     if (to >= from) {
-        for (double k = first; k <= last; ++k)
+        for (int i = passes - 1; i >= 0; --i) // the last `passes` passes, oldest first
             for (const AnimEventKey& e : clip.events)
-                if (crossed(k * length + e.time)) Invoke(e.operation);
+                if (crossed((last - i) * length + e.time)) Invoke(e.operation);
     } else {
-        for (double k = last; k >= first; --k)
+        for (int i = passes - 1; i >= 0; --i)
             for (auto it = clip.events.rbegin(); it != clip.events.rend(); ++it)
-                if (crossed(k * length + it->time)) Invoke(it->operation);
+                if (crossed((first + i) * length + it->time)) Invoke(it->operation);
     }
 }
 
 void Animator::Advance(StatePlayback& playback, double seconds) {
-    if (seconds == 0) return;
+    if (seconds == 0 || !std::isfinite(seconds)) return;
     const State& state = _graph->states[playback.state];
     double from = playback.time;
     playback.time += seconds;
+    if (!std::isfinite(playback.time)) playback.time = from; // a pose sampled at infinity is NaN
     if (!state.clip.loop && playback.time < 0) playback.time = 0;
     bool inclusive = playback.eventsFromStart;
     playback.eventsFromStart = false;

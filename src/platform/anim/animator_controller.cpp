@@ -48,27 +48,27 @@ void Describe(EnumBuilder<AnimConditionMode>& e) {
 void AnimParameter::Describe(TypeBuilder<AnimParameter>& t) {
     t.Field("name", &AnimParameter::name);
     t.Field("type", &AnimParameter::type);
-    t.Field("defaultFloat", &AnimParameter::defaultFloat);
+    t.Field("defaultFloat", &AnimParameter::defaultFloat).Range(-1000000, 1000000);
     t.Field("defaultBool", &AnimParameter::defaultBool);
 }
 void AnimCondition::Describe(TypeBuilder<AnimCondition>& t) {
     t.Field("parameter", &AnimCondition::parameter);
     t.Field("mode", &AnimCondition::mode);
-    t.Field("threshold", &AnimCondition::threshold);
+    t.Field("threshold", &AnimCondition::threshold).Range(-1000000, 1000000);
 }
 void AnimTransition::Describe(TypeBuilder<AnimTransition>& t) {
     t.Field("to", &AnimTransition::to);
     t.Field("conditions", &AnimTransition::conditions);
     t.Field("hasExitTime", &AnimTransition::hasExitTime);
-    t.Field("exitTime", &AnimTransition::exitTime);
-    t.Field("duration", &AnimTransition::duration);
+    t.Field("exitTime", &AnimTransition::exitTime).Range(0, 1000);
+    t.Field("duration", &AnimTransition::duration).Range(0, 60);
     t.Field("canTransitionToSelf", &AnimTransition::canTransitionToSelf);
 }
 void AnimState::Describe(TypeBuilder<AnimState>& t) {
     t.Field("name", &AnimState::name);
     t.Field("clip", &AnimState::clip);
     t.Field("embeddedClip", &AnimState::embeddedClip);
-    t.Field("speed", &AnimState::speed);
+    t.Field("speed", &AnimState::speed).Range(-100, 100);
     t.Field("speedParameter", &AnimState::speedParameter);
     t.Field("transitions", &AnimState::transitions);
 }

@@ -328,7 +328,7 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     } else {
         assets_detail::DatabaseContext context(*this);
         json::Reader fieldReader(request.displayName, &context);
-        ok = fieldReader.ReadFields(*type, object, self, {"$type"});
+        ok = fieldReader.ReadFields(*type, object, self, {"$type"}) && fieldReader.CheckRequired(*type, self);
         error = fieldReader.error();
         std::string problem;
         if (ok && type->validate && !type->validate(self, problem)) {

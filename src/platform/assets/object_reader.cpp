@@ -268,7 +268,7 @@ class FileReader {
             }
             if (!ok) return false;
         }
-        return true;
+        return _reader.CheckRequired(*type, out.prototype.get());
     }
 
     bool ReadObject(Value v, ObjectDesc& out) {

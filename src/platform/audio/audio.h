@@ -41,7 +41,12 @@ struct AudioClipLoad {
 
 // WAV, OGG Vorbis, FLAC and the other formats libsndfile reads; mono or stereo, at any rate. The
 // whole file is decoded at once (a 20 s mono clip at 44.1 kHz takes 1.7 MB), so keep music short.
+// Clips longer than kMaxClipSeconds, or at a rate outside 1 kHz to 384 kHz, are refused: a header
+// may claim anything, and decoding reads in blocks, so memory grows only with what really decodes.
 AudioClipLoad LoadAudioClip(const std::string& path);
+// The same from the bytes of a file; `name` names it in the error.
+AudioClipLoad LoadAudioClipMemory(const uint8_t* bytes, size_t size, const std::string& name);
+constexpr int kMaxClipSeconds = 600;
 
 // Generational handle to a source: zero is null, a destroyed source's id never comes back.
 struct AudioSourceId {

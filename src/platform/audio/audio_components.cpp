@@ -12,11 +12,11 @@ template <class T> void Remove(std::vector<T*>& list, T* item) {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("pitch", &AudioSource::pitch);
+    t.Field("volume", &AudioSource::volume).Range(0, 1);
+    t.Field("pitch", &AudioSource::pitch).Range(0, 4);
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("spatialBlend", &AudioSource::spatialBlend);
+    t.Field("spatialBlend", &AudioSource::spatialBlend).Range(0, 1);
 }
 
 void AudioSource::OnCreate() {

@@ -111,7 +111,7 @@ void AudioOutputDevice::Close() {
 }
 
 void AudioOutputDevice::Advance(float seconds) {
-    if (_backend != AudioBackend::Offline || !(seconds > 0)) return;
+    if (_backend != AudioBackend::Offline || !(seconds > 0) || !std::isfinite(seconds)) return; // inf: no int64 count
     _pendingFrames += static_cast<double>(seconds) * _sampleRate;
     auto frames = static_cast<int64_t>(std::floor(_pendingFrames));
     _pendingFrames -= static_cast<double>(frames);

@@ -69,6 +69,14 @@ void Input::BeginFrame(std::int64_t frameNumber, int screenW, int screenH) {
     }
 }
 
+// Every position the game sees lies on the screen: a script's or a driver's point far outside
+// (or infinite, or NaN) would otherwise reach the joystick and the aim as NaN.
+static Vec2 OnScreen(Vec2 p, Vec2 screen) {
+    for (int i = 0; i < 2; ++i)
+        p[i] = p[i] >= 0 ? std::min(p[i], screen[i]) : 0.0f; // NaN fails >= and lands on 0
+    return p;
+}
+
 static bool IsActiveTouch(const std::vector<Touch>& touches, std::int64_t id) {
     return std::any_of(touches.begin(), touches.end(),
                        [&](const Touch& t) { return t.id == id && t.phase != TouchPhase::Ended; });
@@ -98,7 +106,7 @@ void Input::Apply(const InputEvent& e) {
         SetLifecycle(e.lifecycle);
         return;
     }
-    Vec2 p = e.inFraction ? e.position * s.screen : e.position;
+    Vec2 p = OnScreen(e.inFraction ? e.position * s.screen : e.position, s.screen);
     bool isTouch = e.source != InputSource::Mouse;
     auto touch = std::find_if(_touches.begin(), _touches.end(),
                               [&](const Touch& t) { return t.id == e.id && t.phase != TouchPhase::Ended; });

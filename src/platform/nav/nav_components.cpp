@@ -159,13 +159,13 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("alsoRenderMeshes", &NavMeshSurface::alsoRenderMeshes);
     t.Field("collectRoot", &NavMeshSurface::collectRoot);
     t.Field("layerMask", &NavMeshSurface::layerMask);
-    t.Field("agentRadius", &NavMeshSurface::agentRadius);
-    t.Field("agentHeight", &NavMeshSurface::agentHeight);
-    t.Field("agentClimb", &NavMeshSurface::agentClimb);
-    t.Field("agentSlope", &NavMeshSurface::agentSlope);
-    t.Field("cellSize", &NavMeshSurface::cellSize);
-    t.Field("cellHeight", &NavMeshSurface::cellHeight);
-    t.Field("minRegionArea", &NavMeshSurface::minRegionArea);
+    t.Field("agentRadius", &NavMeshSurface::agentRadius).Range(0.01, 100);
+    t.Field("agentHeight", &NavMeshSurface::agentHeight).Range(0.01, 100);
+    t.Field("agentClimb", &NavMeshSurface::agentClimb).Range(0, 100);
+    t.Field("agentSlope", &NavMeshSurface::agentSlope).Range(0, 89);
+    t.Field("cellSize", &NavMeshSurface::cellSize).Range(0.01, 10);
+    t.Field("cellHeight", &NavMeshSurface::cellHeight).Range(0.01, 10);
+    t.Field("minRegionArea", &NavMeshSurface::minRegionArea).Range(0, 1000000);
     t.Field("buildOnStart", &NavMeshSurface::buildOnStart);
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildFromOperation);
 }

@@ -90,8 +90,8 @@ ColliderDesc BoxCollider::ShapeDesc() const {
 }
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     t.Base<Collider>();
-    t.Field("center", &BoxCollider::center);
-    t.Field("size", &BoxCollider::size);
+    t.Field("center", &BoxCollider::center).Range(-100000, 100000);
+    t.Field("size", &BoxCollider::size).Range(0, 100000);
 }
 
 ColliderDesc SphereCollider::ShapeDesc() const {
@@ -103,8 +103,8 @@ ColliderDesc SphereCollider::ShapeDesc() const {
 }
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     t.Base<Collider>();
-    t.Field("center", &SphereCollider::center);
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("center", &SphereCollider::center).Range(-100000, 100000);
+    t.Field("radius", &SphereCollider::radius).Range(0, 100000);
 }
 
 ColliderDesc CapsuleCollider::ShapeDesc() const {
@@ -118,10 +118,10 @@ ColliderDesc CapsuleCollider::ShapeDesc() const {
 }
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Base<Collider>();
-    t.Field("center", &CapsuleCollider::center);
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    t.Field("center", &CapsuleCollider::center).Range(-100000, 100000);
+    t.Field("radius", &CapsuleCollider::radius).Range(0, 100000);
+    t.Field("height", &CapsuleCollider::height).Range(0, 100000);
+    t.Field("direction", &CapsuleCollider::direction).Range(0, 2);
 }
 
 ColliderDesc MeshCollider::ShapeDesc() const {
@@ -218,9 +218,9 @@ void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, floa
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass);
-    t.Field("drag", &Rigidbody::drag);
-    t.Field("angularDrag", &Rigidbody::angularDrag);
+    t.Field("mass", &Rigidbody::mass).Range(0.001, 1000000);
+    t.Field("drag", &Rigidbody::drag).Range(0, 1000);
+    t.Field("angularDrag", &Rigidbody::angularDrag).Range(0, 1000);
     t.Field("useGravity", &Rigidbody::useGravity);
     t.Field("isKinematic", &Rigidbody::isKinematic);
 }
@@ -243,13 +243,13 @@ void CharacterJoint::OnDisable() {
 
 void CharacterJoint::Describe(TypeBuilder<CharacterJoint>& t) {
     t.Field("connectedBody", &CharacterJoint::connectedBody);
-    t.Field("anchor", &CharacterJoint::anchor);
-    t.Field("axis", &CharacterJoint::axis);
-    t.Field("swingAxis", &CharacterJoint::swingAxis);
-    t.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
-    t.Field("highTwistLimit", &CharacterJoint::highTwistLimit);
-    t.Field("swing1Limit", &CharacterJoint::swing1Limit);
-    t.Field("swing2Limit", &CharacterJoint::swing2Limit);
+    t.Field("anchor", &CharacterJoint::anchor).Range(-100000, 100000);
+    t.Field("axis", &CharacterJoint::axis).Range(-1, 1);
+    t.Field("swingAxis", &CharacterJoint::swingAxis).Range(-1, 1);
+    t.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit).Range(-180, 180);
+    t.Field("highTwistLimit", &CharacterJoint::highTwistLimit).Range(-180, 180);
+    t.Field("swing1Limit", &CharacterJoint::swing1Limit).Range(0, 180);
+    t.Field("swing2Limit", &CharacterJoint::swing2Limit).Range(0, 180);
 }
 
 // --- the module ------------------------------------------------------------------------------

@@ -46,6 +46,72 @@ std::string EnumChoices(const TypeInfo& type) {
     }
     return s;
 }
+
+// Shortest text that reads back as the same value (a float prints as the float it is: 1e+38).
+template <class N> std::string NumberText(N d) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+// Finds where a text that simdjson refused goes wrong, as a JSON pointer, by a second (slower,
+// failure-only) pass through nlohmann's event parser, which throws nothing when given a handler.
+class ErrorLocator : public nlohmann::json::json_sax_t {
+  public:
+    std::string message; // empty: the text parsed
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& k) override {
+        _frames.back().key = k;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::json::exception& e) override {
+        std::string where;
+        for (const Frame& f : _frames)
+            where += '/' + (f.array ? std::to_string(f.index) : JsonPointerToken(f.key));
+        if (dynamic_cast<const nlohmann::json::out_of_range*>(&e)) {
+            // A number past double's range (1e309, a 400-digit integer): valid JSON, no usable value.
+            std::string shown = token.size() > 40 ? token.substr(0, 40) + "…" : token;
+            message = where + (where.empty() ? "" : ": ") + "expected a number within double range, found " + shown;
+        } else {
+            std::string what = e.what();
+            auto cut = what.find("] ");
+            message = "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+            if (!where.empty()) message += " (at " + where + ")";
+        }
+        return false;
+    }
+
+  private:
+    struct Frame {
+        bool array;
+        std::size_t index = 0;
+        std::string key;
+    };
+    bool Value() {
+        if (!_frames.empty() && _frames.back().array) ++_frames.back().index;
+        return true;
+    }
+    bool Open(bool array) {
+        _frames.push_back({array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        _frames.pop_back();
+        return Value();
+    }
+    std::vector<Frame> _frames;
+};
 } // namespace
 
 ParserLease::ParserLease() {
@@ -64,16 +130,10 @@ bool ParserLease::Parse(std::string_view text, bool padded, Value& root, std::st
         return true;
     }
     // simdjson says what but not where: on this (rare) path ask a second parser for the position.
-    error = "malformed JSON: ";
-    try {
-        auto checked = nlohmann::json::parse(text.begin(), text.end());
-        (void)checked;
-        error += simdjson::error_message(result.error());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto cut = what.find("] ");
-        error += cut == std::string::npos ? what : what.substr(cut + 2);
-    }
+    ErrorLocator locator;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
+    error = locator.message.empty() ? "malformed JSON: " + std::string(simdjson::error_message(result.error()))
+                                    : std::move(locator.message);
     return false;
 }
 
@@ -102,9 +162,7 @@ std::string Describe(Value v) {
     case 'd': {
         double d = 0;
         v.GetDouble(d);
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        return std::string(buf, r.ptr);
+        return NumberText(d);
     }
     case '"': {
         std::string_view s;
@@ -167,9 +225,9 @@ bool Reader::Expected(std::string_view what, Value found) {
     return Fail(m);
 }
 
-bool Reader::ExpectedNumberAt(std::size_t index, Value found) {
+bool Reader::ExpectedNumberAt(std::size_t index, Value found, std::string_view what) {
     Push(index);
-    Expected("a number", found);
+    Expected(what, found);
     Pop();
     return false;
 }
@@ -205,9 +263,10 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     case ValueKind::Double: {
         double d;
         if (!v.GetDouble(d)) return Expected("a number", v);
-        if (c.kind == ValueKind::Float)
+        if (c.kind == ValueKind::Float) {
+            if (!(std::fabs(d) <= double(FloatMax))) return Expected("a number within float range", v);
             *static_cast<float*>(dst) = float(d);
-        else
+        } else
             *static_cast<double*>(dst) = d;
         return true;
     }
@@ -354,10 +413,120 @@ bool Reader::ReadMember(const TypeInfo& type, std::string_view key, Value value,
     bool ok;
     if (!f || !f->serialized)
         ok = Fail(type.name + " has no field \"" + std::string(key) + "\"");
-    else
-        ok = ReadValue(*f->codec, value, static_cast<char*>(self) + f->offset);
+    else {
+        void* dst = static_cast<char*>(self) + f->offset;
+        ok = ReadValue(*f->codec, value, dst) && (!f->ranged || CheckRange(*f, *f->codec, dst));
+    }
     Pop();
     return ok;
+}
+
+bool Reader::CheckRange(const FieldInfo& f, const FieldCodec& c, const void* p) {
+    auto check = [&](auto v, bool integer) {
+        if (double(v) >= f.min && double(v) <= f.max) return true;
+        return Fail(std::string("expected ") + (integer ? "an integer" : "a number") + " from " +
+                    NumberText(f.min) + " to " + NumberText(f.max) + ", found " + NumberText(v));
+    };
+    auto components = [&](const float* x, int n) {
+        for (int i = 0; i < n; ++i) {
+            Push(std::size_t(i));
+            bool ok = check(x[i], false);
+            Pop();
+            if (!ok) return false;
+        }
+        return true;
+    };
+    switch (c.kind) {
+    case ValueKind::Int32:
+        return check(*static_cast<const int32_t*>(p), true);
+    case ValueKind::UInt32:
+        return check(*static_cast<const uint32_t*>(p), true);
+    case ValueKind::Int64:
+        return check(*static_cast<const int64_t*>(p), true);
+    case ValueKind::Float:
+        return check(*static_cast<const float*>(p), false);
+    case ValueKind::Double:
+        return check(*static_cast<const double*>(p), false);
+    case ValueKind::Vec2:
+        return components(&static_cast<const Vec2*>(p)->x, 2);
+    case ValueKind::Vec3:
+        return components(&static_cast<const Vec3*>(p)->x, 3);
+    case ValueKind::Vec4:
+        return components(&static_cast<const Vec4*>(p)->x, 4);
+    case ValueKind::Vector: {
+        void* v = const_cast<void*>(p); // `at` hands out mutable elements; nothing is written
+        for (std::size_t i = 0, n = c.count(p); i < n; ++i) {
+            Push(i);
+            bool ok = CheckRange(f, *c.element, c.at(v, i));
+            Pop();
+            if (!ok) return false;
+        }
+        return true;
+    }
+    case ValueKind::Map: {
+        struct Ctx {
+            Reader* self;
+            const FieldInfo* field;
+            const FieldCodec* element;
+            bool ok = true;
+        } ctx{this, &f, c.element};
+        c.forEach(p, &ctx, [](void* x, const std::string& key, const void* value) {
+            auto& k = *static_cast<Ctx*>(x);
+            if (!k.ok) return;
+            k.self->Push(std::string_view(key)); // the key outlives the call, the pointer is spelled now
+            k.ok = k.self->CheckRange(*k.field, *k.element, value);
+            k.self->Pop();
+        });
+        return ctx.ok;
+    }
+    default:
+        return true; // enums, angles, texts and references have no span
+    }
+}
+
+bool Reader::CheckRequiredValue(const FieldCodec& c, const void* p, bool required) {
+    switch (c.kind) {
+    case ValueKind::AssetRef:
+        return !required || c.getAsset(p) || Fail("required: expected a " + c.type().name + " asset, found null");
+    case ValueKind::ObjectRef:
+        return !required || c.getHandle(p) ||
+               Fail("required: expected the local id of an object, found null");
+    case ValueKind::ComponentRef:
+        return !required || c.getHandle(p) ||
+               Fail("required: expected the local id of a " + c.type().name + " component, found null");
+    case ValueKind::String:
+        return !required || !static_cast<const std::string*>(p)->empty() ||
+               Fail("required: expected a non-empty string");
+    case ValueKind::Record:
+        return CheckRequired(c.type(), p);
+    case ValueKind::Vector: {
+        std::size_t n = c.count(p);
+        if (required && n == 0) return Fail("required: expected at least one element, found none");
+        void* v = const_cast<void*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            Push(i);
+            bool ok = CheckRequiredValue(*c.element, c.at(v, i), required);
+            Pop();
+            if (!ok) return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool Reader::CheckRequired(const TypeInfo& type, const void* self) {
+    if (!type.HasRequired()) return true;
+    for (const FieldInfo& f : type.AllFields()) {
+        if (!f.serialized) continue;
+        if (!f.required && f.codec->kind != ValueKind::Record && f.codec->kind != ValueKind::Vector) continue;
+        Push(std::string_view(f.name)); // field names live as long as their type
+        bool ok = CheckRequiredValue(*f.codec, static_cast<const char*>(self) + f.offset, f.required);
+        Pop();
+        if (!ok) return false;
+    }
+    return true;
 }
 
 bool Reader::ReadFields(const TypeInfo& type, ObjectView o, void* self,
@@ -412,14 +581,16 @@ bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::stri
     if (type.assign && type.create) {
         std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
         type.assign(scratch.get(), self);
-        if (!reader.ReadFields(type, o, scratch.get(), {"$type"})) return fail(reader.error());
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"}) || !reader.CheckRequired(type, scratch.get()))
+            return fail(reader.error());
         type.assign(self, scratch.get());
         return true;
     }
     // Not copyable (components): check on a fresh instance first, then read for real.
     if (type.create) {
         std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
-        if (!reader.ReadFields(type, o, scratch.get(), {"$type"})) return fail(reader.error());
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"}) || !reader.CheckRequired(type, scratch.get()))
+            return fail(reader.error());
     }
     if (!reader.ReadFields(type, o, self, {"$type"})) return fail(reader.error());
     return true;

@@ -81,10 +81,18 @@ class Reader {
             Value x(a.tape(), a.index() + 1 + 2 * std::size_t(i));
             double d;
             if (!x.GetDouble(d)) return ExpectedNumberAt(std::size_t(i), x);
+            if (!(std::fabs(d) <= double(FloatMax))) [[unlikely]]
+                return ExpectedNumberAt(std::size_t(i), x, "a number within float range");
             out[i] = float(d);
         }
         return true;
     }
+    // After a record's members are read: every Required field (through nested records) is set.
+    // Names the first one that is not, below the current pointer.
+    bool CheckRequired(const TypeInfo& type, const void* self);
+
+    static constexpr float FloatMax = 3.40282347e38f;
+
     // Integers, and numbers with a fractional part of zero.
     static bool GetInteger(Value value, int64_t& out) {
         if (value.GetInt64(out)) return true;
@@ -109,7 +117,9 @@ class Reader {
             _path.resize(_path.size() * 2 + 16);
         return _path[_depth++];
     }
-    bool ExpectedNumberAt(std::size_t index, Value found);
+    bool ExpectedNumberAt(std::size_t index, Value found, std::string_view what = "a number");
+    bool CheckRange(const FieldInfo& field, const FieldCodec& codec, const void* value);
+    bool CheckRequiredValue(const FieldCodec& codec, const void* value, bool required);
     std::vector<Segment> _path;
     std::size_t _depth = 0;
     std::string _error;

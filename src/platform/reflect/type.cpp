@@ -106,6 +106,31 @@ bool TypeInfo::HasRefs() const {
     return any;
 }
 
+namespace {
+bool CodecHasRequired(const FieldCodec& c) {
+    switch (c.kind) {
+    case ValueKind::Vector:
+    case ValueKind::Map:
+        return CodecHasRequired(*c.element);
+    case ValueKind::Record:
+        return c.type().HasRequired();
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool TypeInfo::HasRequired() const {
+    int8_t known = _hasRequired.load(std::memory_order_relaxed);
+    if (known >= 0) return known == 1;
+    _hasRequired.store(0, std::memory_order_relaxed); // a record inside itself adds nothing
+    bool any = false;
+    for (const FieldInfo& f : _allFields)
+        if (f.serialized && (f.required || CodecHasRequired(*f.codec))) any = true;
+    _hasRequired.store(any ? 1 : 0, std::memory_order_relaxed);
+    return any;
+}
+
 void InitInstance(const TypeInfo& type, void* self) {
     for (auto& init : type.instanceInit)
         init(self);

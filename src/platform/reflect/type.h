@@ -35,6 +35,13 @@ struct FieldInfo {
     std::size_t offset = 0;            // byte offset of the member inside the owning type
     const FieldCodec* codec = nullptr; // how values of this member are read, written and copied
     bool serialized = true;            // false: runtime-only (not in JSON, still copied)
+    // Content checks, enforced wherever JSON is read (the asset checker and the loader alike).
+    // Range: every number the field holds (each element of a vector, each component of a vector
+    // type) lies in [min, max]. Required: a reference (or a list of them) that content must set;
+    // null, absent or an empty list is an error.
+    bool ranged = false;
+    bool required = false;
+    double min = 0, max = 0;
 };
 
 struct OperationInfo {
@@ -84,6 +91,8 @@ struct TypeInfo {
     // True when some field (at any depth) holds object or component references, which copying must
     // remap. Computed on first use.
     bool HasRefs() const;
+    // True when some field (at any depth, through records) is Required. Computed on first use.
+    bool HasRequired() const;
 
     // Called once by the builder after Describe: fills AllFields from the base's.
     void Finish(std::size_t baseOffset);
@@ -91,6 +100,7 @@ struct TypeInfo {
   private:
     std::vector<FieldInfo> _allFields;
     mutable std::atomic<int8_t> _hasRefs{-1};
+    mutable std::atomic<int8_t> _hasRequired{-1};
 };
 
 // Runs the type's instance initialisers (event names) on an instance made without `create`.

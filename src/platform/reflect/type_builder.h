@@ -40,6 +40,19 @@ template <class T> class TypeBuilder {
             _info.fields[_index].serialized = false;
             return *this;
         }
+        // The sane span of every number in the field, inclusive; a value outside is a load error.
+        FieldOptions& Range(double min, double max) {
+            FieldInfo& f = _info.fields[_index];
+            f.ranged = true;
+            f.min = min;
+            f.max = max;
+            return *this;
+        }
+        // A reference the content must provide: null or absent is a load error naming the field.
+        FieldOptions& Required() {
+            _info.fields[_index].required = true;
+            return *this;
+        }
 
       private:
         TypeInfo& _info;

@@ -5,8 +5,12 @@
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "platform/render/image_io.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 namespace platform {
 
@@ -44,11 +48,17 @@ struct Reader {
         int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
         if (stride <= 0 || compSize <= 0 || comps <= 0)
             return Fail(std::string(what) + ": bad accessor layout");
+        // Every sum and product is checked before it is formed: counts and offsets come from the file
+        // and may lie near 2^64, where an unchecked bound wraps and lets reads run anywhere.
         const size_t elementSize = static_cast<size_t>(compSize) * static_cast<size_t>(comps);
-        const size_t start = bv.byteOffset + a.byteOffset;
-        const size_t needed = a.count == 0 ? 0 : static_cast<size_t>(stride) * (a.count - 1) + elementSize;
-        if (bv.byteOffset + bv.byteLength > buf.data.size() || a.byteOffset + needed > bv.byteLength)
+        const size_t step = static_cast<size_t>(stride);
+        auto fits = [](size_t offset, size_t length, size_t limit) { return offset <= limit && length <= limit - offset; };
+        const bool countFits = a.count == 0 || a.count - 1 <= (SIZE_MAX - elementSize) / step;
+        const size_t needed = !countFits ? 0 : a.count == 0 ? 0 : step * (a.count - 1) + elementSize;
+        if (!countFits || !fits(bv.byteOffset, bv.byteLength, buf.data.size()) ||
+            !fits(a.byteOffset, needed, bv.byteLength))
             return Fail(std::string(what) + ": accessor '" + a.name + "' runs past its buffer");
+        const size_t start = bv.byteOffset + a.byteOffset;
         v = {buf.data.data() + start,
              static_cast<size_t>(stride),
              a.count,
@@ -151,6 +161,23 @@ Quat MirrorX(Quat q) {
     return Quat(q.w, q.x, -q.y, -q.z);
 }
 
+// Images inside a model decode through the engine's own decoder, with its size limit, to RGBA8.
+bool DecodeModelImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                      const unsigned char* bytes, int size, void*) {
+    std::string why;
+    if (size < 0 || !detail::DecodeImageMemory(bytes, static_cast<size_t>(size), image->width, image->height,
+                                               image->image, &why)) {
+        if (err) *err += "image " + std::to_string(index) + " '" + image->name + "': " + why + "\n";
+        return false;
+    }
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    return true;
+}
+
+bool ConvertModel(const tinygltf::Model& model, ModelData& out, const std::function<bool(const std::string&)>& fail);
+
 } // namespace
 
 bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const std::string& confineTo) {
@@ -159,6 +186,7 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
         return false;
     };
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&DecodeModelImage, nullptr);
     std::filesystem::path folder;
     if (!confineTo.empty()) {
         std::error_code ec;
@@ -173,7 +201,35 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
     bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
                      : loader.LoadASCIIFromFile(&model, &err, &warn, path);
     if (!ok) return fail(err.empty() ? "cannot be read" : err);
+    return ConvertModel(model, out, fail);
+}
 
+bool LoadGltfMemory(const uint8_t* bytes, size_t size, bool binary, const std::string& name, ModelData& out,
+                    std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "model '" + name + "': " + why;
+        return false;
+    };
+    if (size > std::numeric_limits<unsigned int>::max()) return fail("larger than 4 GB");
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&DecodeModelImage, nullptr);
+    // Nothing outside the bytes: only data: URIs resolve.
+    static const std::filesystem::path nowhere = "/nonexistent-folder-for-in-memory-models";
+    loader.SetFsCallbacks({&ConfinedFileExists, &tinygltf::ExpandFilePath, &ConfinedReadWholeFile, &RefuseWrite,
+                           const_cast<std::filesystem::path*>(&nowhere)});
+    tinygltf::Model model;
+    std::string err, warn;
+    const auto length = static_cast<unsigned int>(size);
+    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, length, nowhere.string())
+                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes), length,
+                                                  nowhere.string());
+    if (!ok) return fail(err.empty() ? "cannot be read" : err);
+    return ConvertModel(model, out, fail);
+}
+
+namespace {
+
+bool ConvertModel(const tinygltf::Model& model, ModelData& out, const std::function<bool(const std::string&)>& fail) {
     ModelData data;
     Reader reader{model, {}};
 
@@ -184,7 +240,8 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
         }
         const auto& img = model.images[static_cast<size_t>(t.source)];
         const int comps = img.component, bytes = img.bits / 8;
-        if (img.width <= 0 || img.height <= 0 || comps < 1 || comps > 4 || (bytes != 1 && bytes != 2) ||
+        if (img.width <= 0 || img.height <= 0 || img.width > detail::kMaxImageSide ||
+            img.height > detail::kMaxImageSide || comps < 1 || comps > 4 || (bytes != 1 && bytes != 2) ||
             img.image.size() < static_cast<size_t>(img.width) * static_cast<size_t>(img.height) *
                                    static_cast<size_t>(comps * bytes))
             return fail("image '" + img.name + img.uri + "' is not 8 or 16 bit with 1 to 4 channels");
@@ -355,11 +412,24 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
             data.nodes[static_cast<size_t>(c)].parent = static_cast<int>(i);
             data.nodes[i].children.push_back(c);
         }
-    // A child list that loops back to an ancestor would make every walk of the tree endless.
-    for (size_t i = 0; i < data.nodes.size(); ++i) {
-        size_t steps = 0;
-        for (int p = data.nodes[i].parent; p >= 0; p = data.nodes[static_cast<size_t>(p)].parent)
-            if (++steps > data.nodes.size()) return fail("the node hierarchy has a cycle");
+    // One pass down from the parentless nodes: a node never reached sits on a loop back to an
+    // ancestor (every walk of the tree would be endless), and depth is limited as the JSON reader's
+    // nesting is, since building and drawing the tree recurse.
+    {
+        std::vector<std::pair<int, int>> open; // node, depth
+        for (size_t i = 0; i < data.nodes.size(); ++i)
+            if (data.nodes[i].parent < 0) open.push_back({static_cast<int>(i), 1});
+        size_t reached = 0;
+        while (!open.empty()) {
+            auto [n, depth] = open.back();
+            open.pop_back();
+            ++reached;
+            if (depth > kMaxGltfNodeDepth)
+                return fail("nodes nest deeper than " + std::to_string(kMaxGltfNodeDepth) + " levels");
+            for (int c : data.nodes[static_cast<size_t>(n)].children)
+                open.push_back({c, depth + 1});
+        }
+        if (reached != data.nodes.size()) return fail("the node hierarchy has a cycle");
     }
     const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : (model.scenes.empty() ? -1 : 0);
     if (sceneIndex >= 0 && sceneIndex < static_cast<int>(model.scenes.size())) {
@@ -374,5 +444,7 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
     out = std::move(data);
     return true;
 }
+
+} // namespace
 
 } // namespace platform

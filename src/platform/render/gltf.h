@@ -6,6 +6,8 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,5 +42,12 @@ struct ModelData {
 // a URI that climbs out ("../../x.bin", an absolute path, a link leading elsewhere) is refused.
 bool LoadGltf(const std::string& path, ModelData& out, std::string* error = nullptr,
               const std::string& confineTo = {});
+// The same from bytes (`binary`: a .glb); only data: URIs resolve. `name` names the model in errors.
+bool LoadGltfMemory(const uint8_t* bytes, size_t size, bool binary, const std::string& name, ModelData& out,
+                    std::string* error = nullptr);
+
+// Node trees nest at most this deep, as JSON documents do in the asset reader: building and drawing
+// a tree recurse once per level.
+constexpr int kMaxGltfNodeDepth = 1024;
 
 } // namespace platform

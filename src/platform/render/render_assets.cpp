@@ -28,12 +28,12 @@ void Describe(EnumBuilder<ShaderKind>& e) {
 void Material::Describe(TypeBuilder<Material>& t) {
     t.Field("name", &Material::name);
     t.Field("shader", &Material::shader);
-    t.Field("color", &Material::color);
+    t.Field("color", &Material::color).Range(0, 1);
     t.Field("texture", &Material::texture);
-    t.Field("textureScale", &Material::textureScale);
-    t.Field("emissive", &Material::emissive);
+    t.Field("textureScale", &Material::textureScale).Range(-1000, 1000);
+    t.Field("emissive", &Material::emissive).Range(0, 16);
     t.Field("doubleSided", &Material::doubleSided);
-    t.Field("renderQueue", &Material::renderQueue);
+    t.Field("renderQueue", &Material::renderQueue).Range(-10000, 10000);
     t.Field("floats", &Material::_floats);
 }
 

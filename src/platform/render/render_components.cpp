@@ -114,29 +114,29 @@ Camera* Camera::Main() {
 }
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
+    t.Field("fieldOfView", &Camera::fieldOfView).Range(1, 179);
+    t.Field("nearClipPlane", &Camera::nearClipPlane).Range(0.0001, 100000);
+    t.Field("farClipPlane", &Camera::farClipPlane).Range(0.001, 10000000);
     t.Field("orthographic", &Camera::orthographic);
-    t.Field("orthographicSize", &Camera::orthographicSize);
-    t.Field("depth", &Camera::depth);
+    t.Field("orthographicSize", &Camera::orthographicSize).Range(0.0001, 1000000);
+    t.Field("depth", &Camera::depth).Range(-1000, 1000);
 }
 
 // --- Light, trails, particles, labels --------------------------------------------------------------
 
 void Light::Describe(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
+    t.Field("color", &Light::color).Range(0, 1);
+    t.Field("intensity", &Light::intensity).Range(0, 100);
 }
 
 void TrailRenderer::Describe(TypeBuilder<TrailRenderer>& t) {
     t.Field("material", &TrailRenderer::material);
-    t.Field("time", &TrailRenderer::time);
-    t.Field("startWidth", &TrailRenderer::startWidth);
-    t.Field("endWidth", &TrailRenderer::endWidth);
-    t.Field("startColor", &TrailRenderer::startColor);
-    t.Field("endColor", &TrailRenderer::endColor);
-    t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    t.Field("time", &TrailRenderer::time).Range(0, 60);
+    t.Field("startWidth", &TrailRenderer::startWidth).Range(0, 1000);
+    t.Field("endWidth", &TrailRenderer::endWidth).Range(0, 1000);
+    t.Field("startColor", &TrailRenderer::startColor).Range(0, 1);
+    t.Field("endColor", &TrailRenderer::endColor).Range(0, 1);
+    t.Field("minVertexDistance", &TrailRenderer::minVertexDistance).Range(0.001, 1000);
     t.Field("emitting", &TrailRenderer::emitting);
 }
 
@@ -165,18 +165,18 @@ void ParticleEmitter::OnEnable() {
 
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
     t.Field("material", &ParticleEmitter::material);
-    t.Field("burstCount", &ParticleEmitter::burstCount);
+    t.Field("burstCount", &ParticleEmitter::burstCount).Range(0, 100000);
     t.Field("burstOnEnable", &ParticleEmitter::burstOnEnable);
-    t.Field("lifetime", &ParticleEmitter::lifetime);
-    t.Field("speed", &ParticleEmitter::speed);
-    t.Field("startSize", &ParticleEmitter::startSize);
-    t.Field("endSize", &ParticleEmitter::endSize);
-    t.Field("startColor", &ParticleEmitter::startColor);
-    t.Field("endColor", &ParticleEmitter::endColor);
-    t.Field("spreadAngle", &ParticleEmitter::spreadAngle);
-    t.Field("gravity", &ParticleEmitter::gravity);
-    t.Field("drag", &ParticleEmitter::drag);
-    t.Field("maxParticles", &ParticleEmitter::maxParticles);
+    t.Field("lifetime", &ParticleEmitter::lifetime).Range(0, 60);
+    t.Field("speed", &ParticleEmitter::speed).Range(-1000, 1000);
+    t.Field("startSize", &ParticleEmitter::startSize).Range(0, 1000);
+    t.Field("endSize", &ParticleEmitter::endSize).Range(0, 1000);
+    t.Field("startColor", &ParticleEmitter::startColor).Range(0, 1);
+    t.Field("endColor", &ParticleEmitter::endColor).Range(0, 1);
+    t.Field("spreadAngle", &ParticleEmitter::spreadAngle).Range(0, 360);
+    t.Field("gravity", &ParticleEmitter::gravity).Range(-1000, 1000);
+    t.Field("drag", &ParticleEmitter::drag).Range(0, 1000);
+    t.Field("maxParticles", &ParticleEmitter::maxParticles).Range(0, 100000);
 }
 
 void Describe(EnumBuilder<TextAlign>& e) {
@@ -185,8 +185,8 @@ void Describe(EnumBuilder<TextAlign>& e) {
 
 void TextLabel3D::Describe(TypeBuilder<TextLabel3D>& t) {
     t.Field("text", &TextLabel3D::text);
-    t.Field("size", &TextLabel3D::size);
-    t.Field("color", &TextLabel3D::color);
+    t.Field("size", &TextLabel3D::size).Range(0, 1000);
+    t.Field("color", &TextLabel3D::color).Range(0, 1);
     t.Field("alignment", &TextLabel3D::alignment);
     t.Field("faceCamera", &TextLabel3D::faceCamera);
     t.Field("depthTest", &TextLabel3D::depthTest);

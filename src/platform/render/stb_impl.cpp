@@ -26,6 +26,7 @@
 #include "platform/render/image_io.h"
 
 #include <cstring>
+#include <limits>
 
 namespace platform::detail {
 
@@ -44,19 +45,40 @@ bool Finish(unsigned char* px, int w, int h, int& width, int& height, std::vecto
     stbi_image_free(px);
     return true;
 }
+
+// The header's size, read before anything is decoded.
+bool SizeAllowed(bool known, int w, int h, const std::string& what, std::string* error) {
+    if (!known) return true; // not an image stb knows: decoding says why
+    if (w <= kMaxImageSide && h <= kMaxImageSide && static_cast<long long>(w) * h <= kMaxImagePixels) return true;
+    if (error)
+        *error = "image " + what + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                 " pixels: expected at most " + std::to_string(kMaxImageSide) + " a side and " +
+                 std::to_string(kMaxImagePixels) + " pixels";
+    return false;
+}
 } // namespace
 
 bool DecodeImageFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
                      std::string* error) {
     int w = 0, h = 0, comp = 0;
+    const std::string what = "'" + path + "'";
+    const bool known = stbi_info(path.c_str(), &w, &h, &comp) != 0;
+    if (!SizeAllowed(known, w, h, what, error)) return false;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &comp, 4);
-    return Finish(px, w, h, width, height, rgba, "'" + path + "'", error);
+    return Finish(px, w, h, width, height, rgba, what, error);
 }
 
 bool DecodeImageMemory(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint8_t>& rgba,
                        std::string* error) {
     int w = 0, h = 0, comp = 0;
-    unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = "cannot decode image from memory: larger than 2 GB";
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    const bool known = stbi_info_from_memory(data, length, &w, &h, &comp) != 0;
+    if (!SizeAllowed(known, w, h, "from memory", error)) return false;
+    unsigned char* px = stbi_load_from_memory(data, length, &w, &h, &comp, 4);
     return Finish(px, w, h, width, height, rgba, "from memory", error);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/render/gl_driver_leaks.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render.h"
 
@@ -39,6 +40,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (options.width <= 0 || options.height <= 0)
         return fail("window size " + std::to_string(options.width) + " x " + std::to_string(options.height) +
                     " is not positive");
+    detail::KeepGlDriverLoaded();
     // The offscreen driver renders through EGL on Mesa with no display, and gives the same pixels.
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");

@@ -54,23 +54,23 @@ void UIRect::SetAnchoredPosition(Vec2 position) {
 }
 
 void UIRect::Describe(TypeBuilder<UIRect>& t) {
-    t.Field("anchorMin", &UIRect::anchorMin);
-    t.Field("anchorMax", &UIRect::anchorMax);
-    t.Field("offsetMin", &UIRect::offsetMin);
-    t.Field("offsetMax", &UIRect::offsetMax);
-    t.Field("pivot", &UIRect::pivot);
+    t.Field("anchorMin", &UIRect::anchorMin).Range(0, 1);
+    t.Field("anchorMax", &UIRect::anchorMax).Range(0, 1);
+    t.Field("offsetMin", &UIRect::offsetMin).Range(-100000, 100000);
+    t.Field("offsetMax", &UIRect::offsetMax).Range(-100000, 100000);
+    t.Field("pivot", &UIRect::pivot).Range(-10, 10);
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("scaleMode", &Canvas::scaleMode);
-    t.Field("scaleFactor", &Canvas::scaleFactor);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("sortOrder", &Canvas::sortOrder);
+    t.Field("scaleFactor", &Canvas::scaleFactor).Range(0.01, 100);
+    t.Field("referenceResolution", &Canvas::referenceResolution).Range(1, 100000);
+    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
+    t.Field("sortOrder", &Canvas::sortOrder).Range(-32768, 32767);
 }
 
 void UIGraphic::Describe(TypeBuilder<UIGraphic>& t) {
-    t.Field("color", &UIGraphic::color);
+    t.Field("color", &UIGraphic::color).Range(0, 1);
     t.Field("raycastTarget", &UIGraphic::raycastTarget);
 }
 
@@ -82,7 +82,7 @@ void UIImage::Describe(TypeBuilder<UIImage>& t) {
 void UIText::Describe(TypeBuilder<UIText>& t) {
     t.Base<UIGraphic>();
     t.Field("text", &UIText::text);
-    t.Field("fontSize", &UIText::fontSize);
+    t.Field("fontSize", &UIText::fontSize).Range(1, 1000);
     t.Field("alignment", &UIText::alignment);
 }
 
@@ -111,11 +111,11 @@ HorizontalLayout HorizontalLayoutGroup::group() const {
 }
 
 void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) {
-    t.Field("paddingLeft", &HorizontalLayoutGroup::paddingLeft);
-    t.Field("paddingRight", &HorizontalLayoutGroup::paddingRight);
-    t.Field("paddingTop", &HorizontalLayoutGroup::paddingTop);
-    t.Field("paddingBottom", &HorizontalLayoutGroup::paddingBottom);
-    t.Field("spacing", &HorizontalLayoutGroup::spacing);
+    t.Field("paddingLeft", &HorizontalLayoutGroup::paddingLeft).Range(-100000, 100000);
+    t.Field("paddingRight", &HorizontalLayoutGroup::paddingRight).Range(-100000, 100000);
+    t.Field("paddingTop", &HorizontalLayoutGroup::paddingTop).Range(-100000, 100000);
+    t.Field("paddingBottom", &HorizontalLayoutGroup::paddingBottom).Range(-100000, 100000);
+    t.Field("spacing", &HorizontalLayoutGroup::spacing).Range(-100000, 100000);
     t.Field("childAlignment", &HorizontalLayoutGroup::childAlignment);
     t.Field("childControlWidth", &HorizontalLayoutGroup::childControlWidth);
     t.Field("childControlHeight", &HorizontalLayoutGroup::childControlHeight);

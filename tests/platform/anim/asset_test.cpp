@@ -89,5 +89,5 @@ TEST_F(AnimAssets, BadFilesAreReportedWithFileAndPointer) {
         "states": [{"name": "Play", "clip": "anims/negative.json"}]})");
     // A broken clip is reported where it is broken, also when a controller refers to it.
     EXPECT_FALSE(db.Load<AnimatorController>("anims/uses_negative.json", &error));
-    EXPECT_EQ(error, "assets/anims/negative.json: /events/0/time: expected a time of 0 or more, found -0.5");
+    EXPECT_EQ(error, "assets/anims/negative.json: /events/0/time: expected a number from 0 to 3600, found -0.5");
 }

@@ -1,5 +1,8 @@
 #include "anim_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 #include <map>
 
 using namespace platform;
@@ -96,6 +99,22 @@ TEST(AnimationClip, EventsFireOncePerPassOverTheirTime) {
         w.Animated(Playing(clip));
         w.Frames(k.frames);
         EXPECT_EQ(w.receiver->footSteps, k.expected) << k.what;
+    }
+}
+
+// A preset speed of 1e38 once made pass numbers too large for ++ to change: the frame never ended.
+TEST(AnimationClip, AnAbsurdRateStillEndsEveryFrameWithAFinitePose) {
+    for (float speed : {1e38f, -1e38f, std::numeric_limits<float>::infinity()}) {
+        World w(0.1f);
+        AnimClip clip;
+        clip.loop = true;
+        clip.channels = {Channel("", AnimProperty::LocalPosition, {{0, 0, 0, 0}, {1, 5, 0, 0}})};
+        clip.events = {{0.5f, "FootStep"}};
+        Animator* a = w.Animated(Playing(clip));
+        a->speed = speed;
+        w.Frames(3);
+        EXPECT_LE(w.receiver->footSteps, 3 * 17) << speed;
+        EXPECT_TRUE(std::isfinite(a->transform().localPosition().x)) << speed;
     }
 }
 

@@ -89,3 +89,36 @@ TEST(AudioClipLoad, RefusesBadFilesWithTheReason) {
         EXPECT_NE(load.error.find(c.reason), std::string::npos) << load.error;
     }
 }
+
+// What a hostile or damaged file may state: NaN samples, an absurd rate, a header claiming far more
+// than the file holds. Each loads what is really there or gives its reason; none crashes.
+TEST(AudioClipLoad, HostileHeadersAndSamplesAreSafe) {
+    std::string nan = TempPath("nan.wav");
+    WriteWave(nan, {std::nanf(""), 0.25f}, 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    AudioClipLoad load = LoadAudioClip(nan);
+    ASSERT_TRUE(load) << load.error;
+    EXPECT_EQ(load.clip->Samples()[0], -32767);
+
+    std::string slow = TempPath("slow.wav");
+    WriteWave(slow, Ramp(100, 1), 1, 100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_NE(LoadAudioClip(slow).error.find("sample rate 100"), std::string::npos);
+
+    // The data chunk's size set to 2 GB in a file of a few hundred bytes.
+    std::string good = TempPath("short.wav");
+    WriteWave(good, Ramp(100, 1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::ifstream in(good, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> lying = bytes;
+    for (size_t i = 12; i + 8 <= lying.size(); ++i)
+        if (std::equal(lying.begin() + long(i), lying.begin() + long(i) + 4, "data")) {
+            lying[i + 4] = lying[i + 5] = lying[i + 6] = 0xff, lying[i + 7] = 0x7f;
+            break;
+        }
+    AudioClipLoad memory = LoadAudioClipMemory(bytes.data(), bytes.size(), "short.wav");
+    ASSERT_TRUE(memory) << memory.error;
+    EXPECT_EQ(memory.clip->Samples(), LoadAudioClip(good).clip->Samples());
+    AudioClipLoad lied = LoadAudioClipMemory(lying.data(), lying.size(), "lying.wav");
+    if (lied) EXPECT_EQ(lied.clip->Samples().size(), 100u);
+    else EXPECT_NE(lied.error.find("lying.wav"), std::string::npos);
+    EXPECT_FALSE(LoadAudioClipMemory(bytes.data(), 20, "cut.wav"));
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace platform;
@@ -39,6 +40,28 @@ TEST(InputPointer, PressHoldReleaseInPixelsWithYUp) {
     EXPECT_EQ(StepFrames(in, 0, 6), (std::vector<std::string>{"--- 0,0", "DH- 200,0", "-H- 400,300",
                                                               "-H- 400,300", "--U 800,600", "--- 800,600"}));
     EXPECT_FALSE(in.ScriptPending());
+}
+
+// A scripted touch at 0.9 -3.4e38 once became an infinite pixel, then NaN in the joystick.
+TEST(InputPointer, PositionsOffTheScreenOrNotFiniteAreClampedToIt) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    Input script;
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("1 down 0.9 -3.4e38\n2 move 3.4e38 0.5\n3 up -2 7", "s.txt", events, error))
+        << error;
+    script.SetScript(events);
+    EXPECT_EQ(StepFrames(script, 1, 3), (std::vector<std::string>{"DH- 720,0", "-H- 800,300", "--U 0,600"}));
+
+    Input pushed;
+    pushed.PushPointer(PointerPhase::Down, {nan, inf});
+    pushed.BeginFrame(0, W, H);
+    EXPECT_EQ(State(pushed), "DH- 0,600");
+    ASSERT_EQ(pushed.Touches().size(), 1u);
+    EXPECT_EQ(pushed.Touches()[0].position, Vec2(0, 600));
+    pushed.PushPointerPixels(PointerPhase::Move, {-inf, nan});
+    pushed.BeginFrame(1, W, H);
+    EXPECT_EQ(State(pushed), "-H- 0,0");
 }
 
 TEST(InputPointer, DownAndUpInOneFrameAreSplitSoTheTapIsHeldOnce) {

@@ -102,3 +102,78 @@ TEST(JsonErrors, MalformedTextSaysWhere) {
     EXPECT_TRUE(error.starts_with("assets/x.json: malformed JSON: ")) << error;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
+
+namespace {
+// Content checks declared in the description: spans for numbers, references that must be set.
+struct Tuned {
+    float SpeedMove = 1;
+    int32_t Ammo = 10;
+    platform::Vec3 Offset{0};
+    std::vector<float> Steps;
+    double Scale = 1;
+    static void Describe(platform::TypeBuilder<Tuned>& t) {
+        t.Field("SpeedMove", &Tuned::SpeedMove).Range(0, 100);
+        t.Field("Ammo", &Tuned::Ammo).Range(1, 1000);
+        t.Field("Offset", &Tuned::Offset).Range(-10, 10);
+        t.Field("Steps", &Tuned::Steps).Range(0, 5);
+        t.Field("Scale", &Tuned::Scale);
+    }
+};
+struct Wired {
+    Tuned Tuning;
+    platform::AssetRef<platform::Asset> Preset;
+    static void Describe(platform::TypeBuilder<Wired>& t) {
+        t.Field("Tuning", &Wired::Tuning);
+        t.Field("Preset", &Wired::Preset).Required();
+    }
+};
+} // namespace
+
+// Numbers no double holds, and numbers outside a field's declared span: one line each, never an
+// exception, the target untouched.
+TEST(JsonErrors, NumbersBeyondRangeOrSpanAreRefused) {
+    const std::string big(400, '7');
+    struct Case {
+        std::string json;
+        std::string error;
+    } cases[] = {
+        {R"({"SpeedMove": 1e309})", "f.json: /SpeedMove: expected a number within double range, found 1e309"},
+        {R"({"Steps": [1, -1e309]})", "f.json: /Steps/1: expected a number within double range, found -1e309"},
+        {R"({"Ammo": )" + big + "}",
+         "f.json: /Ammo: expected a number within double range, found " + big.substr(0, 40) + "…"},
+        {R"({"SpeedMove": 1e39})", "f.json: /SpeedMove: expected a number within float range, found 1e+39"},
+        {R"({"Offset": [0, 1e39, 0]})", "f.json: /Offset/1: expected a number within float range, found 1e+39"},
+        {R"({"SpeedMove": 1e38})", "f.json: /SpeedMove: expected a number from 0 to 100, found 1e+38"},
+        {R"({"SpeedMove": -0.5})", "f.json: /SpeedMove: expected a number from 0 to 100, found -0.5"},
+        {R"({"Ammo": 0})", "f.json: /Ammo: expected an integer from 1 to 1000, found 0"},
+        {R"({"Offset": [0, 0, 11]})", "f.json: /Offset/2: expected a number from -10 to 10, found 11"},
+        {R"({"Steps": [1, 2, 6]})", "f.json: /Steps/2: expected a number from 0 to 5, found 6"},
+    };
+    for (const Case& c : cases) {
+        Tuned value;
+        value.Ammo = 42;
+        std::string error;
+        EXPECT_FALSE(FromJson(c.json, TypeOf<Tuned>(), &value, &error, nullptr, "f.json")) << c.json;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(value.Ammo, 42) << c.json;
+    }
+    Tuned edge;
+    std::string error;
+    EXPECT_TRUE(FromJson(R"({"SpeedMove": 100, "Ammo": 1, "Offset": [-10, 10, 0], "Scale": 1e300})",
+                         TypeOf<Tuned>(), &edge, &error))
+        << error;
+    EXPECT_EQ(edge.SpeedMove, 100);
+}
+
+TEST(JsonErrors, RequiredReferencesMustBeSet) {
+    for (const char* json : {R"({})", R"({"Preset": null})"}) {
+        Wired value;
+        std::string error;
+        EXPECT_FALSE(FromJson(json, TypeOf<Wired>(), &value, &error, nullptr, "w.json")) << json;
+        EXPECT_EQ(error, "w.json: /Preset: required: expected a Asset asset, found null") << json;
+    }
+    Wired nested;
+    std::string error;
+    EXPECT_FALSE(FromJson(R"({"Tuning": {"Ammo": 2000}})", TypeOf<Wired>(), &nested, &error));
+    EXPECT_EQ(error, "/Tuning/Ammo: expected an integer from 1 to 1000, found 2000");
+}

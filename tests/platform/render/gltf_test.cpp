@@ -1,4 +1,5 @@
 #include "platform/render/gltf.h"
+#include "support/oversized_png.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,73 @@ TEST(GltfTest, BadFilesAreRefusedWithTheReason) {
     std::string error;
     EXPECT_FALSE(LoadGltf("/nonexistent/model.gltf", model, &error));
     EXPECT_NE(error.find("/nonexistent/model.gltf"), std::string::npos);
+}
+
+// One triangle whose accessor, buffer view and node fields are spliced in as text, so that each
+// case can hold numbers no C++ literal in a fixture struct would (2^62, near 2^64).
+std::string Hostile(const std::string& positionAccessor, const std::string& indexAccessor,
+                    const std::string& view = R"("byteOffset":0,"byteLength":36)", const std::string& nodes = "") {
+    std::vector<uint8_t> buf(48, 0);
+    return R"({"asset":{"version":"2.0"},"nodes":[)" + (nodes.empty() ? R"({"mesh":0})" : nodes) +
+           R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"buffers":[{"byteLength":48,"uri":"data:application/octet-stream;base64,)" + Base64(buf) + R"("}],
+"bufferViews":[{"buffer":0,)" + view + R"(},{"buffer":0,"byteOffset":36,"byteLength":12}],
+"accessors":[{"bufferView":0,"componentType":5126,"type":"VEC3",)" + positionAccessor +
+           R"(},{"bufferView":1,"componentType":5125,"type":"SCALAR",)" + indexAccessor + "}]}";
+}
+
+std::string Chain(int depth) {
+    std::string nodes = R"({"mesh":0,"children":[1]})";
+    for (int i = 1; i < depth; ++i)
+        nodes += i + 1 < depth ? ",{\"children\":[" + std::to_string(i + 1) + "]}" : ",{}";
+    return nodes;
+}
+
+// Every size, offset and count a file states is checked without wrapping; none of these may read
+// outside the buffer, throw, or recurse without end.
+TEST(GltfTest, HostileSizesOffsetsCountsAndNestingAreRefused) {
+    const std::string ok = R"("count":3)";
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* expected;
+    } cases[] = {
+        {"accessor count 2^62", Hostile(R"("count":4611686018427387904)", ok), "runs past its buffer"},
+        {"indices count 2^63", Hostile(ok, R"("count":9223372036854775808)"), "runs past its buffer"},
+        {"accessor byteOffset near 2^64", Hostile(R"("count":3,"byteOffset":18446744073709551600)", ok),
+         "runs past its buffer"},
+        {"view byteOffset near 2^64",
+         Hostile(ok, ok, R"("byteOffset":18446744073709551600,"byteLength":36)"), "runs past its buffer"},
+        {"view byteLength near 2^64", Hostile(ok, ok, R"("byteOffset":12,"byteLength":18446744073709551600)"),
+         "runs past its buffer"},
+        {"100,001 nested nodes", Hostile(ok, ok, R"("byteOffset":0,"byteLength":36)", Chain(100001)),
+         "nest deeper than 1024"},
+    };
+    for (const Case& c : cases) {
+        ModelData model;
+        std::string error;
+        EXPECT_FALSE(LoadGltfMemory(reinterpret_cast<const uint8_t*>(c.json.data()), c.json.size(), false, c.name,
+                                    model, &error))
+            << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+    ModelData model;
+    std::string error, fine = Hostile(ok, ok, R"("byteOffset":0,"byteLength":36)", Chain(kMaxGltfNodeDepth));
+    EXPECT_TRUE(LoadGltfMemory(reinterpret_cast<const uint8_t*>(fine.data()), fine.size(), false, "deep", model,
+                               &error))
+        << error;
+}
+
+// A PNG header that claims 16384 x 16384 pixels: refused before a byte is decoded (it took 2.1 GB).
+TEST(GltfTest, ImagesPastTheSizeLimitAreRefusedInsideModelsToo) {
+    std::vector<uint8_t> png = test_support::OversizedPngHeader();
+    const std::string json = R"({"asset":{"version":"2.0"},"images":[{"uri":"data:image/png;base64,)" +
+                             Base64(png) + R"("}],"textures":[{"source":0}]})";
+    ModelData model;
+    std::string error;
+    EXPECT_FALSE(LoadGltfMemory(reinterpret_cast<const uint8_t*>(json.data()), json.size(), false, "huge", model,
+                                &error));
+    EXPECT_NE(error.find("16384 x 16384"), std::string::npos) << error;
 }
 
 } // namespace

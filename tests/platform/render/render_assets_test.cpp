@@ -5,6 +5,7 @@
 #include "platform/render/image_io.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_components.h"
+#include "support/oversized_png.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,17 @@ TEST(RenderAssetsTest, BadMaterialAndImageFilesNameTheFileAndTheFault) {
     a.Write("materials/shader.json", R"({"$type": "Material", "shader": "Glossy"})");
     a.Write("materials/texture.json", R"({"$type": "Material", "texture": "textures/broken.png"})");
     a.Write("materials/escape.json", R"({"$type": "Material", "texture": "../outside.png"})");
+    // Only the header: it claims 16384 x 16384 pixels, which once decoded to 1 GB and passed.
+    const std::vector<uint8_t> huge = test_support::OversizedPngHeader();
+    a.WriteBytes("textures/huge.png", huge.data(), huge.size());
+    a.Write("materials/huge.json", R"({"$type": "Material", "texture": "textures/huge.png"})");
     struct Case {
         const char* path;
         std::vector<const char*> mentions;
     } cases[] = {
         {"materials/shader.json", {"assets/materials/shader.json", "/shader", "Glossy"}},
         {"materials/texture.json", {"assets/textures/broken.png", "PNG"}},
+        {"materials/huge.json", {"assets/textures/huge.png", "16384 x 16384", "at most 8192"}},
         {"materials/escape.json", {"assets/materials/escape.json", "/texture", "leaves the asset folder"}},
     };
     for (const Case& c : cases) {

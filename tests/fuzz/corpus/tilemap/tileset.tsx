@@ -1,0 +1,2 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<tileset name="ground" tilewidth="16" tileheight="16" tilecount="4" columns="2"><image source="ground.png" width="32" height="32"/><tile id="1" type="Wall"><properties><property name="solid" type="bool" value="true"/></properties></tile></tileset>
