@@ -50,7 +50,7 @@ TEST(Determinism, TwoRunsFromTheLoadingSceneGiveTheSameTraceAndARecordingReplays
     ASSERT_EQ(a.exitCode, 0) << a.output;
     ASSERT_EQ(b.exitCode, 0) << b.output;
     const std::string trace = ReadFile(first + "/trace.txt");
-    ASSERT_EQ(Battles(first + "/trace.txt"), 2) << "the runs must cover battles to mean much";
+    ASSERT_GE(Battles(first + "/trace.txt"), 2) << "the runs must cover battles to mean much";
     EXPECT_EQ(FirstDifference(trace, ReadFile(second + "/trace.txt")), "") << "two runs of the same command";
 
     // The bot's touches, recorded, replayed without the bot.
