@@ -47,8 +47,9 @@ TEST(Loader, TheBarFollowsTheClockWhileTheGameSceneIsStillLoading) {
             return std::make_shared<platform::Asset>();
         });
 
+    // Real frame durations: under a fixed one the load completes in the frame it began, so the bar
+    // could never be seen while the scene is still loading.
     platform::Scene scene;
-    scene.time().fixedFrameDuration = 0.25f;
     platform::Object* loader = scene.CreateObject("Loader");
     platform::Object* screen = scene.CreateObject("Screen", loader);
     auto* view = screen->AddComponent<game::LoaderView>();
@@ -67,7 +68,7 @@ TEST(Loader, TheBarFollowsTheClockWhileTheGameSceneIsStillLoading) {
     // Frame k runs k quarter-seconds after the first: 0, 0.5 after 2.5 s, full from 5 s on.
     std::vector<float> bar;
     for (int frame = 0; frame <= 24; ++frame) {
-        scene.Step(0);
+        scene.Step(0.25f);
         bar.push_back(view->progressBar->value);
     }
     EXPECT_FLOAT_EQ(bar[0], 0);
