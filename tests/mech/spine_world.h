@@ -16,6 +16,7 @@
 #include "platform/assets/assets.h"
 #include "platform/audio/audio_components.h"
 #include "platform/store/store.h"
+#include "platform/anim/animator.h"
 
 #include <cstdlib>
 #include <filesystem>
