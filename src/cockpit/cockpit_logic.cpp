@@ -3,6 +3,7 @@
 #include "cockpit/cockpit_records.h"
 #include "mech/mech_feature.h"
 #include "platform/math/random.h"
+#include "platform/anim/animator.h"
 
 #include <algorithm>
 

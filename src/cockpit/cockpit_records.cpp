@@ -1,6 +1,9 @@
 #include "cockpit/cockpit_records.h"
 
 #include "combat/combat_records.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 
 namespace game {
 

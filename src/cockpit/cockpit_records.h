@@ -5,13 +5,17 @@
 #include "audio/sound_feature.h"
 #include "core/events.h"
 #include "core/system.h"
-#include "platform/anim/animator.h"
 #include "platform/assets/template.h"
-#include "platform/physics/physics_components.h"
-#include "platform/render/render_components.h"
 
 #include <string>
 #include <vector>
+
+// Only referenced here: the users of these parts include their headers.
+namespace platform {
+class Animator;
+class Collider;
+class TextLabel3D;
+} // namespace platform
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "combat/bullets_pool_logic.h"
 
 #include "core/tools.h"
+#include "platform/render/render_components.h"
 
 namespace game {
 

@@ -1,4 +1,6 @@
 #include "combat/combat_records.h"
+#include "platform/anim/animator.h"
+#include "platform/render/render_components.h"
 
 namespace game {
 

@@ -7,13 +7,17 @@
 #include "core/enums.h"
 #include "core/events.h"
 #include "core/system.h"
-#include "platform/anim/animator.h"
 #include "platform/assets/template.h"
-#include "platform/render/render_components.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Only referenced here: the users of these parts include their headers.
+namespace platform {
+class Animator;
+class TrailRenderer;
+} // namespace platform
 
 namespace game {
 

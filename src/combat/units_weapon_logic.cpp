@@ -1,6 +1,7 @@
 #include "combat/units_weapon_logic.h"
 
 #include "platform/math/random.h"
+#include "platform/anim/animator.h"
 
 namespace game {
 

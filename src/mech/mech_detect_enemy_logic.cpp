@@ -2,6 +2,7 @@
 
 #include "combat/combat_records.h"
 #include "core/game_feature.h"
+#include "platform/anim/animator.h"
 
 namespace game {
 

@@ -8,10 +8,13 @@
 #include "core/events.h"
 #include "core/level_feature.h"
 #include "core/system.h"
-#include "platform/anim/animator.h"
 
 #include <string>
 #include <vector>
+
+namespace platform {
+class Animator; // only referenced here
+} // namespace platform
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "mech/mech_move_logic.h"
 
 #include "core/store_feature.h"
+#include "platform/anim/animator.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 // walking sway, and a whole battle as the pilot sees it. Real animator, sound and battle logic;
 // frames of 1/30 s unless a test says otherwise.
 #include "cockpit_world.h"
+#include "platform/anim/animator.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,9 @@
 #include "platform/assets/assets.h"
 #include "platform/reflect/json.h"
 #include "screens/screens_fixture.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "cockpit_world.h"
 #include "combat/weapons_fire_logic.h"
 #include "combat/weapons_reload_logic.h"
+#include "platform/anim/animator.h"
 
 #include <gtest/gtest.h>
 

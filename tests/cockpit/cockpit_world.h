@@ -7,6 +7,7 @@
 #include "cockpit/cockpit_logic.h"
 #include "cockpit/cockpit_set_weapon_logic.h"
 #include "mech/battle_world.h"
+#include "platform/anim/animator.h"
 
 #include <string>
 #include <utility>

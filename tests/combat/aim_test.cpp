@@ -1,6 +1,7 @@
 // Aiming at frames of 1/30 s: the mech body turning to a battle point, the cockpit following the
 // joystick within its limits, the aim ray from the pilot's head and the weapons following the aim.
 #include "mech/battle_world.h"
+#include "platform/physics/physics_components.h"
 
 #include <gtest/gtest.h>
 

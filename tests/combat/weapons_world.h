@@ -17,6 +17,7 @@
 #include "platform/assets/assets.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/anim/animator.h"
 
 #include <memory>
 #include <string>

@@ -19,6 +19,8 @@
 #include "mech/mech_detect_enemy_logic.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/physics/physics_components.h"
+#include "platform/anim/animator.h"
+#include "platform/render/render_components.h"
 
 namespace battle_test {
 

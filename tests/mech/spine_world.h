@@ -16,6 +16,8 @@
 #include "platform/assets/assets.h"
 #include "platform/audio/audio_components.h"
 #include "platform/store/store.h"
+#include "platform/anim/animator.h"
+#include "support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,27 +32,8 @@ namespace spine_test {
 using namespace game;
 using platform::Vec3;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-spine-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) _path = made;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-  private:
-    std::filesystem::path _path;
+struct TempFolder : support::TempFolder {
+    TempFolder() : support::TempFolder("spine") {}
 };
 
 struct BattlePoint {

@@ -2,6 +2,7 @@
 // A throw-away asset folder for templates written by a test, and a log capture.
 #include "platform/app/log.h"
 #include "platform/assets/assets.h"
+#include "support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,21 +14,9 @@ namespace screens_test {
 
 class AssetFolder {
   public:
-    AssetFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-screens-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) _path = made;
-        db.AddRoot(_path);
-    }
-    AssetFolder(const AssetFolder&) = delete;
-    AssetFolder& operator=(const AssetFolder&) = delete;
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
+    AssetFolder() { db.AddRoot(_folder.path()); }
     template <class T> platform::AssetRef<T> Write(const std::string& relative, const std::string& text) {
-        auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        _folder.Write(relative, text);
         std::string error;
         auto asset = db.Load<T>(relative, &error);
         if (!asset) loadErrors.push_back(error);
@@ -37,7 +26,7 @@ class AssetFolder {
     std::vector<std::string> loadErrors;
 
   private:
-    std::filesystem::path _path;
+    support::TempFolder _folder{"screens"};
 };
 
 struct LogCapture {

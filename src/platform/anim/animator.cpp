@@ -2,6 +2,7 @@
 
 #include "platform/anim/anim_graph.h"
 #include "platform/app/log.h"
+#include "platform/reflect/quoted.h"
 
 #include <cmath>
 #include <limits>
@@ -13,16 +14,6 @@ using anim_detail::Channel;
 using anim_detail::Graph;
 using anim_detail::State;
 using anim_detail::Transition;
-
-// Appended piecewise: g++ 12 at -O3 reports a false -Wrestrict for "\"" + std::string(s).
-std::string Quoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 // Each "/"-separated name is a direct child (inactive ones too), so a path names exactly one branch.
 Object* FindPath(Object& root, std::string_view path) {

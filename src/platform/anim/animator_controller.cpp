@@ -1,5 +1,6 @@
-#include "platform/anim/animator_controller.h"
 #include "platform/anim/anim_graph.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/reflect/quoted.h"
 
 #include <charconv>
 
@@ -10,15 +11,6 @@ std::string Number(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
-}
-// Appended piecewise: g++ 12 at -O3 reports a false -Wrestrict for "\"" + std::string(s).
-std::string Quoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
 }
 const char* TypeName(AnimParameterType t) {
     switch (t) {

@@ -3,6 +3,7 @@
 #include "platform/assets/object_reader.h"
 #include "platform/assets/template.h"
 #include "platform/reflect/codec.h"
+#include "platform/reflect/quoted.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,15 +28,6 @@ std::string Lower(std::string s) {
     for (char& c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
-std::string Quoted(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q += '"';
-    q += s;
-    q += '"';
-    return q;
 }
 
 bool Normalise(std::string_view path, std::string& normalised, std::string& error) {

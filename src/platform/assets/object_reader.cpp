@@ -1,5 +1,6 @@
 #include "platform/assets/object_reader.h"
 
+#include "platform/reflect/quoted.h"
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -10,16 +11,6 @@ namespace {
 using json::ArrayView;
 using json::ObjectView;
 using json::Value;
-
-// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
-std::string Quoted(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q += '"';
-    q += s;
-    q += '"';
-    return q;
-}
 
 const char* KindName(TypeKind k) {
     switch (k) {

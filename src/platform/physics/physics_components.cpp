@@ -1,8 +1,9 @@
 // The component layer over PhysicsWorld: mirrors, write-back and the Physics facade.
 #include "platform/physics/physics_components.h"
 
+#include "platform/app/log.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 
@@ -33,8 +34,10 @@ int Depth(const Object& o) {
     return d;
 }
 
+// Content errors (a mesh collider without a mesh, …) go to the engine's one log, so that --log and the
+// tests' capture see them.
 void Log(const std::string& message) {
-    std::fprintf(stderr, "physics: %s\n", message.c_str());
+    log::Error("physics: " + message);
 }
 
 } // namespace

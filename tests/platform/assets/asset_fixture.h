@@ -3,6 +3,7 @@
 // tests load.
 #include "platform/assets/assets.h"
 #include "platform/scene/scene.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,14 @@ namespace assets_test {
 
 class AssetFolder {
   public:
-    AssetFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironstride-assets-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) _base = made;
-        _root = _base / "assets";
-        std::filesystem::create_directories(_root);
-    }
-    AssetFolder(const AssetFolder&) = delete;
-    AssetFolder& operator=(const AssetFolder&) = delete;
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_base, ec);
-    }
-    void Write(const std::string& relative, const std::string& text) const {
-        auto file = _root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    AssetFolder() : _root(_base.path() / "assets") { std::filesystem::create_directories(_root); }
+    void Write(const std::string& relative, const std::string& text) const { _base.Write("assets/" + relative, text); }
     const std::filesystem::path& root() const { return _root; }
-    const std::filesystem::path& base() const { return _base; }
+    const std::filesystem::path& base() const { return _base.path(); }
 
   private:
-    std::filesystem::path _base, _root;
+    support::TempFolder _base{"assets"};
+    std::filesystem::path _root;
 };
 
 struct Preset : platform::Asset {
