@@ -44,31 +44,42 @@ function(ironstride_add_subdirs)
   endforeach()
 endfunction()
 
-# Links game libraries whole-archive: their type registrations live in static initialisers that a
-# plain static link would drop. The archive is named twice: whole inside the linker option (every
-# member kept), and as a normal dependency (build order, include paths, its own dependencies) where
-# it then adds nothing. CMake's WHOLE_ARCHIVE link feature refuses that second mention.
-function(ironstride_link_game target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE ${lib})
-    # One option per archive: CMake de-duplicates repeated options, which would leave a lone
-    # --whole-archive in front of the first archive only.
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${lib}>,--no-whole-archive")
-  endforeach()
+# ironstride_types(LIB FUNCTION HEADER): LIB registers its types by name (components, assets, records)
+# with one call, FUNCTION(), declared in HEADER (relative to src/).
+function(ironstride_types lib fn header)
+  set_target_properties(${lib} PROPERTIES IRONSTRIDE_TYPES_FUNCTION ${fn} IRONSTRIDE_TYPES_HEADER ${header})
+  set_property(GLOBAL APPEND PROPERTY IRONSTRIDE_TYPE_LIBRARIES ${lib})
 endfunction()
 
-# Every library that registers types (components, assets, records): the game and the asset checker
-# link all that exist, whole-archive, so every type is known by name.
-set(IRONSTRIDE_TYPE_LIBRARIES
-  ironstride_render ironstride_physics ironstride_audio ironstride_ui ironstride_nav_components
-  ironstride_platform_tilemap
-  ironstride_anim ironstride_overlay ironstride_core ironstride_game_audio ironstride_mech
-  ironstride_combat ironstride_cockpit ironstride_screens ironstride_view ironstride_tilemap
-  ironstride_topdown)
-function(ironstride_link_all_types target)
-  foreach(lib ${IRONSTRIDE_TYPE_LIBRARIES})
-    if(TARGET ${lib})
-      ironstride_link_game(${target} ${lib})
+# ironstride_register_types(TARGET LIB... | ALL): TARGET links each LIB (ALL: every library declared with
+# ironstride_types so far) and registers their types before main, from a source the build writes for
+# it. A plain static link then suffices: the registration names every type, so the linker keeps them.
+function(ironstride_register_types target)
+  set(libs ${ARGN})
+  if(libs STREQUAL "ALL")
+    get_property(libs GLOBAL PROPERTY IRONSTRIDE_TYPE_LIBRARIES)
+  endif()
+  set(includes "")
+  set(calls "")
+  foreach(lib ${libs})
+    get_target_property(fn ${lib} IRONSTRIDE_TYPES_FUNCTION)
+    get_target_property(header ${lib} IRONSTRIDE_TYPES_HEADER)
+    if(NOT fn)
+      message(FATAL_ERROR "ironstride_register_types(${target}): ${lib} declares no types (ironstride_types)")
     endif()
+    target_link_libraries(${target} PRIVATE ${lib})
+    string(APPEND includes "#include \"${header}\"\n")
+    string(APPEND calls "    ${fn}();\n")
   endforeach()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_linked_types.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT "// Written by the build for ${target} (ironstride_register_types): the types of the libraries it
+// links, registered by name before main.
+${includes}
+namespace {
+[[maybe_unused]] const bool linkedTypesRegistered = [] {
+${calls}    return true;
+}();
+} // namespace
+" @ONLY)
+  target_sources(${target} PRIVATE ${file})
 endfunction()

@@ -172,11 +172,4 @@ void SoundStoreLogic::SaveStoreData() {
              SoundSystem::Settings().StoreName, [] {});
 }
 
-IRONSTRIDE_REGISTER(SoundSettings);
-IRONSTRIDE_REGISTER(SoundPreset);
-IRONSTRIDE_REGISTER(SoundObject);
-IRONSTRIDE_REGISTER(SoundSystem);
-IRONSTRIDE_REGISTER(SoundLogic);
-IRONSTRIDE_REGISTER(SoundStoreLogic);
-
 } // namespace game

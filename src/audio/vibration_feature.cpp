@@ -96,10 +96,4 @@ void VibrationStoreLogic::SaveStoreData() {
              VibrationSystem::Settings().StoreName, [] {});
 }
 
-IRONSTRIDE_REGISTER(VibrationSettings);
-IRONSTRIDE_REGISTER(VibrationPreset);
-IRONSTRIDE_REGISTER(VibrationSystem);
-IRONSTRIDE_REGISTER(VibrationLogic);
-IRONSTRIDE_REGISTER(VibrationStoreLogic);
-
 } // namespace game

@@ -1,7 +1,6 @@
 #include "cockpit/cockpit_logic.h"
 
 #include "cockpit/cockpit_records.h"
-#include "cockpit/cockpit_target_counter.h"
 #include "mech/mech_feature.h"
 #include "platform/math/random.h"
 
@@ -127,7 +126,5 @@ void CockpitLogic::MechStatusChanged(MechStatus status) {
     }
     ShakeJoints();
 }
-
-IRONSTRIDE_REGISTER(CockpitLogic);
 
 } // namespace game

@@ -59,12 +59,11 @@ void CockpitData::Describe(platform::TypeBuilder<CockpitData>& t) {
     t.Field("CurrentCockpit", &CockpitData::CurrentCockpit);
 }
 
-IRONSTRIDE_REGISTER(CockpitPreset);
-IRONSTRIDE_REGISTER(CockpitRef);
-IRONSTRIDE_REGISTER(CockpitWeaponRef);
-IRONSTRIDE_REGISTER(CockpitObject);
-IRONSTRIDE_REGISTER(CockpitSettings);
-IRONSTRIDE_REGISTER(CockpitData);
-IRONSTRIDE_REGISTER(CockpitSystem);
+void SetTargetCounter(int alive, int total) {
+    CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
+    CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
+    if (platform::TextLabel3D* label = inner ? inner->LabelAmountTargets.Get() : nullptr)
+        label->text = std::to_string(alive) + " / " + std::to_string(total);
+}
 
 } // namespace game

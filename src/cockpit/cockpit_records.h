@@ -91,4 +91,9 @@ class CockpitSystem : public System<CockpitSystem, CockpitSettings, CockpitData,
     static void Describe(platform::TypeBuilder<CockpitSystem>& t) { DescribeSystem(t); }
 };
 
+// The target counter, "living / detected", in LabelAmountTargets of the current cockpit's interior:
+// written in full when a battle point's units are detected (the cockpit) and with the living count on
+// every unit death (the battle logic). Nothing when the cockpit has no interior or label.
+void SetTargetCounter(int alive, int total);
+
 } // namespace game

@@ -42,6 +42,4 @@ void CockpitSetWeaponLogic::ChangeModelWeapon() {
         if (WeaponObject* weapon = ref.Get()) weapon->object().SetActive(weapon->Preset.get() == kind);
 }
 
-IRONSTRIDE_REGISTER(CockpitSetWeaponLogic);
-
 } // namespace game

@@ -24,11 +24,4 @@ void CockpitUIData::Describe(platform::TypeBuilder<CockpitUIData>& t) {
     t.Field("uiObj", &CockpitUIData::uiObj);
 }
 
-IRONSTRIDE_REGISTER(CockpitUIView);
-IRONSTRIDE_REGISTER(CockpitUIPreset);
-IRONSTRIDE_REGISTER(CockpitUIObject);
-IRONSTRIDE_REGISTER(CockpitUISettings);
-IRONSTRIDE_REGISTER(CockpitUIData);
-IRONSTRIDE_REGISTER(CockpitUISystem);
-
 } // namespace game

@@ -122,6 +122,4 @@ void CockpitUILogic::RefreshWeaponPanels() {
     }
 }
 
-IRONSTRIDE_REGISTER(CockpitUILogic);
-
 } // namespace game

@@ -7,12 +7,14 @@
 // The layer is built on the first Show and kept for the rest of the scene.
 #include "cockpit/cockpit_ui_feature.h"
 #include "core/enums.h"
+#include "core/frame_order.h"
 #include "platform/scene/scene.h"
 
 namespace game {
 
 class CockpitUILogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::Panels;
     static constexpr float TouchRayLength = 100; // units: the interior is a few units deep
 
     void OnCreate() override;

@@ -53,6 +53,4 @@ void MechCockpitRotateLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(MechCockpitRotateLogic);
-
 } // namespace game

@@ -2,6 +2,7 @@
 // Turning the cockpit against the mech body: it eases to the walking pitch in MoveMode and to the
 // battle pitch while aiming; in battle a press turns it by the joystick's deflection from where the
 // press began, at most SpeedRotateCockpit degrees each way, kept within the pitch and yaw ranges.
+#include "core/frame_order.h"
 #include "mech/mech_feature.h"
 
 namespace game {
@@ -10,6 +11,7 @@ struct CockpitObject;
 
 class MechCockpitRotateLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::CockpitTurn;
     void OnCreate() override;
     void OnLateFrame() override;
     static void Describe(platform::TypeBuilder<MechCockpitRotateLogic>& t);

@@ -7,7 +7,4 @@ void AimData::Describe(platform::TypeBuilder<AimData>& t) {
     t.Field("CocpitObject", &AimData::CocpitObject);
 }
 
-IRONSTRIDE_REGISTER(AimSettings);
-IRONSTRIDE_REGISTER(AimSystem);
-
 } // namespace game

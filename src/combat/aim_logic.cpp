@@ -83,6 +83,4 @@ void AimLogic::OnLateFrame() {
         target->transform().SetPosition(point);
 }
 
-IRONSTRIDE_REGISTER(AimLogic);
-
 } // namespace game

@@ -3,11 +3,13 @@
 // pivot's forward axis moves the aim target point to the first thing it meets outside the mech.
 // The object is shown only while a battle runs.
 #include "combat/aim_feature.h"
+#include "core/frame_order.h"
 
 namespace game {
 
 class AimLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::AimRay;
     static constexpr float AimDistance = 300; // units
 
     void OnCreate() override;

@@ -30,6 +30,4 @@ void MechAimLogic::OnLateFrame() {
     self.SetRotation(platform::RotateTowards(self.rotation(), wanted, TurnRate * scene().time().deltaTime));
 }
 
-IRONSTRIDE_REGISTER(MechAimLogic);
-
 } // namespace game

@@ -25,6 +25,4 @@ void WeaponsAimLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(WeaponsAimLogic);
-
 } // namespace game

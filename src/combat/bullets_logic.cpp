@@ -100,6 +100,4 @@ void BulletsLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(BulletsLogic);
-
 } // namespace game

@@ -5,12 +5,14 @@
 // stops the bullet there to rest until its lifetime (counted from launch) ends; a ray that hits only
 // ground or walls lets the bullet fly through. Spent bullets go back to the pool.
 #include "combat/combat_records.h"
+#include "core/frame_order.h"
 #include "platform/physics/physics_components.h"
 
 namespace game {
 
 class BulletsLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::Bullets;
     float test1 = 20; // declared for designers' experiments; nothing reads them
     float test2 = 20;
 

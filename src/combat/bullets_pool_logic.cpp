@@ -62,6 +62,4 @@ BulletObject* BulletsPoolLogic::BulletRemove(BulletObject* bulletObject) {
     return bulletObject;
 }
 
-IRONSTRIDE_REGISTER(BulletsPoolLogic);
-
 } // namespace game

@@ -133,6 +133,19 @@ void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {
     t.Field("DistanceFail", &UnitsSettings::DistanceFail);
 }
 
+void StartTargetsRunning(const std::vector<platform::Ref<UnitObject>>& targets) {
+    for (const auto& ref : targets) {
+        UnitObject* unit = ref.Get();
+        if (!unit) continue;
+        unit->IsActive = true;
+        UnitRef* parts = unit->Ref.Get();
+        if (platform::Object* idle = parts ? parts->IdleState.Get() : nullptr) {
+            idle->SetActive(false);
+            if (platform::Object* run = parts->RunState.Get()) run->SetActive(true);
+        }
+    }
+}
+
 void UnitsData::Describe(platform::TypeBuilder<UnitsData>& t) {
     t.Field("listObjects", &UnitsData::listObjects);
 }
@@ -154,24 +167,5 @@ void AimObject::Describe(platform::TypeBuilder<AimObject>& t) {
     t.Field("Preset", &AimObject::Preset);
     t.Field("Ref", &AimObject::Ref);
 }
-
-IRONSTRIDE_REGISTER(BulletPreset);
-IRONSTRIDE_REGISTER(BulletRef);
-IRONSTRIDE_REGISTER(BulletObject);
-IRONSTRIDE_REGISTER(BulletsSettings);
-IRONSTRIDE_REGISTER(BulletsSystem);
-IRONSTRIDE_REGISTER(WeaponPreset);
-IRONSTRIDE_REGISTER(WeaponRef);
-IRONSTRIDE_REGISTER(WeaponObject);
-IRONSTRIDE_REGISTER(WeaponsSettings);
-IRONSTRIDE_REGISTER(WeaponsSystem);
-IRONSTRIDE_REGISTER(UnitPreset);
-IRONSTRIDE_REGISTER(UnitRef);
-IRONSTRIDE_REGISTER(UnitObject);
-IRONSTRIDE_REGISTER(UnitsSettings);
-IRONSTRIDE_REGISTER(UnitsSystem);
-IRONSTRIDE_REGISTER(AimPreset);
-IRONSTRIDE_REGISTER(AimRef);
-IRONSTRIDE_REGISTER(AimObject);
 
 } // namespace game

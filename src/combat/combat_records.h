@@ -193,6 +193,12 @@ class UnitsSystem : public System<UnitsSystem, UnitsSettings, UnitsData, UnitsEv
     static void Describe(platform::TypeBuilder<UnitsSystem>& t) { DescribeSystem(t); }
 };
 
+// A battle starts for `targets`: each present unit becomes IsActive (the field's only writer) and one
+// with an idle look swaps it for its running look. Stationary units too: a tower's crew is "running"
+// once the battle is on. Run by the units' movement and by the battle-fail watch on Battle; a second
+// run changes nothing.
+void StartTargetsRunning(const std::vector<platform::Ref<UnitObject>>& targets);
+
 // ---- The aim object (its system and behaviour are in aim*) ----
 
 struct AimPreset : platform::Asset {

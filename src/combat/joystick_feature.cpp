@@ -21,7 +21,4 @@ void JoystickData::Describe(platform::TypeBuilder<JoystickData>& t) {
     t.Field("mousePosition", &JoystickData::mousePosition);
 }
 
-IRONSTRIDE_REGISTER(JoystickSettings);
-IRONSTRIDE_REGISTER(JoystickSystem);
-
 } // namespace game

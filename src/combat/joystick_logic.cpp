@@ -93,6 +93,4 @@ bool JoystickLogic::CheckCanvas(const PointerEventData& pointerData) {
     return false;
 }
 
-IRONSTRIDE_REGISTER(JoystickLogic);
-
 } // namespace game

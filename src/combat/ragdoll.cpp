@@ -100,6 +100,4 @@ void Ragdoll::Describe(platform::TypeBuilder<Ragdoll>& t) {
     t.Operation("DeactivateRagdollColliders", &Ragdoll::DeactivateRagdollColliders);
 }
 
-IRONSTRIDE_REGISTER(Ragdoll);
-
 } // namespace game

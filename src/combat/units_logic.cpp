@@ -90,6 +90,4 @@ std::vector<UnitObject*> UnitsLogic::FindNearUnits(Vec3 point, float distance) {
     return near;
 }
 
-IRONSTRIDE_REGISTER(UnitsLogic);
-
 } // namespace game

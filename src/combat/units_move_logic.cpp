@@ -2,12 +2,6 @@
 
 namespace game {
 
-namespace {
-void SetActive(const platform::Ref<platform::Object>& object, bool active) {
-    if (platform::Object* o = object.Get()) o->SetActive(active);
-}
-} // namespace
-
 void UnitsMoveLogic::Describe(platform::TypeBuilder<UnitsMoveLogic>& t) {
     t.RuntimeField("_isActive", &UnitsMoveLogic::_isActive);
 }
@@ -25,17 +19,7 @@ void UnitsMoveLogic::MechStatusChanged(MechStatus status) {
         break;
     case MechStatus::Battle:
         _isActive = true;
-        // Stationary units too: a tower's crew is "running" once the battle is on.
-        for (const auto& ref : MechSystem::Data().targetUnits) {
-            UnitObject* unit = ref.Get();
-            if (!unit) continue;
-            unit->IsActive = true;
-            UnitRef* parts = unit->Ref.Get();
-            if (parts && parts->IdleState) {
-                SetActive(parts->IdleState, false);
-                SetActive(parts->RunState, true);
-            }
-        }
+        StartTargetsRunning(MechSystem::Data().targetUnits);
         break;
     default:
         break;
@@ -62,7 +46,5 @@ void UnitsMoveLogic::OnLateFrame() {
             position + rotation * platform::axis::Forward * (unit->Preset->SpeedMove * dt), rotation);
     }
 }
-
-IRONSTRIDE_REGISTER(UnitsMoveLogic);
 
 } // namespace game

@@ -24,9 +24,7 @@ void UnitsWeaponLogic::MechStatusChanged(MechStatus status) {
         _isActive = false;
         break;
     case MechStatus::Battle:
-        StartRoutine(StartFire());
-        for (const auto& ref : MechSystem::Data().targetUnits)
-            if (UnitObject* unit = ref.Get()) unit->IsActive = true;
+        StartRoutine(StartFire()); // the targets were set running by the units' movement
         break;
     default:
         break;
@@ -76,7 +74,5 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
             right->SetFloat("Active", firing ? 1.0f : 0.0f);
     }
 }
-
-IRONSTRIDE_REGISTER(UnitsWeaponLogic);
 
 } // namespace game

@@ -25,6 +25,4 @@ void FlashGun::OnLateFrame() {
     flash->SetActive(!flash->activeSelf());
 }
 
-IRONSTRIDE_REGISTER(FlashGun);
-
 } // namespace game

@@ -185,6 +185,4 @@ void WeaponsFireLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(WeaponsFireLogic);
-
 } // namespace game

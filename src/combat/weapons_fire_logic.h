@@ -5,11 +5,13 @@
 // cockpit is asked to switch to the next weapon of its list that is not reloading. Releasing spins the
 // weapons down over TimeStop from wherever they had got to.
 #include "combat/combat_records.h"
+#include "core/frame_order.h"
 
 namespace game {
 
 class WeaponsFireLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::Fire;
     void OnCreate() override;
     void OnLateFrame() override;
     void GameLevelReady();

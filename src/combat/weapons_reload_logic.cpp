@@ -22,6 +22,4 @@ void WeaponsReloadLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(WeaponsReloadLogic);
-
 } // namespace game

@@ -2,6 +2,7 @@
 // Refilling emptied weapons, put-away ones too: Ammo / TimeReload shots per second in integer
 // division (100 / 4 refills 25 a second, 30 / 4 only 7), so a load takes about TimeReload seconds.
 #include "combat/combat_records.h"
+#include "core/frame_order.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ int32_t RefillRate(const WeaponPreset& preset);
 
 class WeaponsReloadLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::Reload;
     void OnLateFrame() override;
     static void Describe(platform::TypeBuilder<WeaponsReloadLogic>&) {}
 };

@@ -44,6 +44,4 @@ void WeaponsSoundLogic::FireStop(WeaponObject* weapon) {
     if (weapon && weapon->Preset) Play(*weapon, weapon->Preset->soundFireStop);
 }
 
-IRONSTRIDE_REGISTER(WeaponsSoundLogic);
-
 } // namespace game

@@ -17,9 +17,3 @@ void EmptyData::Describe(platform::TypeBuilder<EmptyData>& t) { t.Field("listObj
 
 } // namespace game
 
-IRONSTRIDE_REGISTER(game::EmptyRef);
-IRONSTRIDE_REGISTER(game::EmptyPreset);
-IRONSTRIDE_REGISTER(game::EmptyObject);
-IRONSTRIDE_REGISTER(game::EmptySettings);
-IRONSTRIDE_REGISTER(game::EmptySystem);
-IRONSTRIDE_REGISTER(game::EmptyLogic);

@@ -43,8 +43,4 @@ void GameLogic::GameReady() {
 
 void GameLogic::MechStatusChanged(MechStatus) {}
 
-IRONSTRIDE_REGISTER(GameSettings);
-IRONSTRIDE_REGISTER(GameSystem);
-IRONSTRIDE_REGISTER(GameLogic);
-
 } // namespace game

@@ -3,6 +3,7 @@
 namespace game {
 
 void LevelPreset::Describe(platform::TypeBuilder<LevelPreset>& t) {
+    t.Field("tileMapSet", &LevelPreset::tileMapSet);
     t.Field("rewardCrystals", &LevelPreset::rewardCrystals);
 }
 
@@ -64,13 +65,5 @@ void LevelData::Describe(platform::TypeBuilder<LevelData>& t) {
     t.Field("time", &LevelData::time);
     t.Field("progress", &LevelData::progress);
 }
-
-IRONSTRIDE_REGISTER(LevelPreset);
-IRONSTRIDE_REGISTER(LevelRef);
-IRONSTRIDE_REGISTER(LevelPointMoveRef);
-IRONSTRIDE_REGISTER(LevelPointBattleRef);
-IRONSTRIDE_REGISTER(LevelObject);
-IRONSTRIDE_REGISTER(LevelSettings);
-IRONSTRIDE_REGISTER(LevelSystem);
 
 } // namespace game

@@ -12,6 +12,9 @@
 namespace game {
 
 struct LevelPreset : platform::Asset {
+    // A tile-map level's catalogue of tiles (a TileMapPreset; its map and layers are named by the
+    // LevelTileMap beside the level's LevelObject).
+    platform::AssetRef<platform::Asset> tileMapSet;
     int32_t rewardCrystals = 25;
     static void Describe(platform::TypeBuilder<LevelPreset>& t);
 };

@@ -45,6 +45,4 @@ void LevelSaveLoadLogic::SaveStoreData() {
              LevelSystem::Settings().storeName, [] {});
 }
 
-IRONSTRIDE_REGISTER(LevelSaveLoadLogic);
-
 } // namespace game

@@ -80,12 +80,4 @@ void LoadingScreenLogic::OnCreate() {
     LoadingScreenView = GetComponent<game::LoadingScreenView>();
 }
 
-IRONSTRIDE_REGISTER(LoaderSettings);
-IRONSTRIDE_REGISTER(LoaderView);
-IRONSTRIDE_REGISTER(LoaderFeature);
-IRONSTRIDE_REGISTER(LoaderLogic);
-IRONSTRIDE_REGISTER(LoadingScreenSettings);
-IRONSTRIDE_REGISTER(LoadingScreenView);
-IRONSTRIDE_REGISTER(LoadingScreenLogic);
-
 } // namespace game

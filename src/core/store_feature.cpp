@@ -120,11 +120,4 @@ void StoreLogic::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(LevelStore);
-IRONSTRIDE_REGISTER(SoundStore);
-IRONSTRIDE_REGISTER(VibrationStore);
-IRONSTRIDE_REGISTER(StoreSettings);
-IRONSTRIDE_REGISTER(StoreSystem);
-IRONSTRIDE_REGISTER(StoreLogic);
-
 } // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // How event arguments read in the trace: enumerations by name, objects and components by their
-// object's name, numbers in shortest form.
+// object's name, numbers in shortest form, points with two decimals.
 #include "platform/app/trace.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/scene.h"
@@ -33,7 +33,7 @@ template <class T> void AppendTraceArg(std::string& out, const T& v) {
     } else if constexpr (std::is_convertible_v<const D&, std::string_view>) {
         out += std::string_view(v);
     } else if constexpr (std::is_same_v<D, platform::Vec3>) {
-        std::snprintf(buf, sizeof buf, "(%g,%g,%g)", v.x, v.y, v.z);
+        std::snprintf(buf, sizeof buf, "(%.2f,%.2f,%.2f)", v.x, v.y, v.z); // points: two decimals
         out += buf;
     } else if constexpr (std::is_pointer_v<D>) {
         using P = std::remove_cv_t<std::remove_pointer_t<D>>;

@@ -32,6 +32,4 @@ void AnimationEvents::FootStep() {
     source->Play();
 }
 
-IRONSTRIDE_REGISTER(AnimationEvents);
-
 } // namespace game

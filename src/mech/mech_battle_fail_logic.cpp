@@ -16,16 +16,7 @@ void BattleFailLogic::MechStatusChanged(MechStatus status) {
     switch (status) {
     case MechStatus::Battle:
         _isActive = true;
-        for (const auto& ref : MechSystem::Data().targetUnits) {
-            UnitObject* unit = ref.Get();
-            if (!unit) continue;
-            unit->IsActive = true;
-            UnitRef* parts = unit->Ref.Get();
-            if (platform::Object* idle = parts ? parts->IdleState.Get() : nullptr) {
-                idle->SetActive(false);
-                if (platform::Object* run = parts->RunState.Get()) run->SetActive(true);
-            }
-        }
+        StartTargetsRunning(MechSystem::Data().targetUnits);
         break;
     case MechStatus::None:
     case MechStatus::BattleComplete:
@@ -54,7 +45,5 @@ void BattleFailLogic::OnLateFrame() {
         }
     }
 }
-
-IRONSTRIDE_REGISTER(BattleFailLogic);
 
 } // namespace game

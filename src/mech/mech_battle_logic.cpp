@@ -1,6 +1,6 @@
 #include "mech/mech_battle_logic.h"
 
-#include "cockpit/cockpit_target_counter.h"
+#include "cockpit/cockpit_records.h"
 #include "combat/combat_records.h"
 
 namespace game {
@@ -35,7 +35,5 @@ void MechBattleLogic::UnitDie(UnitObject*) {
     MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
     MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
 }
-
-IRONSTRIDE_REGISTER(MechBattleLogic);
 
 } // namespace game

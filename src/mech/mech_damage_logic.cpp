@@ -44,6 +44,5 @@ void MechDamageLogic::MechDamage(float damage) {
     if (mech->Health <= 0) MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
 }
 
-IRONSTRIDE_REGISTER(MechDamageLogic);
 
 } // namespace game

@@ -63,6 +63,4 @@ void MechDetectEnemyLogic::OnLateFrame() {
     MechSystem::Events().SetMechStatus.Raise(MechStatus::DetectEnemy);
 }
 
-IRONSTRIDE_REGISTER(MechDetectEnemyLogic);
-
 } // namespace game

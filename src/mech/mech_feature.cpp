@@ -51,10 +51,4 @@ namespace {
     (EventsLocator<MechEvents>::get = &MechSystem::Events, true);
 } // namespace
 
-IRONSTRIDE_REGISTER(MechPreset);
-IRONSTRIDE_REGISTER(MechRef);
-IRONSTRIDE_REGISTER(MechObject);
-IRONSTRIDE_REGISTER(MechSettings);
-IRONSTRIDE_REGISTER(MechSystem);
-
 } // namespace game

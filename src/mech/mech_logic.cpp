@@ -76,6 +76,4 @@ void MechLogic::StartMechLogic() {
     MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
 }
 
-IRONSTRIDE_REGISTER(MechLogic);
-
 } // namespace game

@@ -65,6 +65,4 @@ void MechMoveLogic::OnLateFrame() {
     self.SetPosition(self.position() + self.forward() * step);
 }
 
-IRONSTRIDE_REGISTER(MechMoveLogic);
-
 } // namespace game

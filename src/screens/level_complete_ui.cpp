@@ -50,11 +50,4 @@ void LevelCompleteUILogic::Continue() {
     GameSystem::Events().GameLevelLoad.Raise();
 }
 
-IRONSTRIDE_REGISTER(LevelCompleteUIPreset);
-IRONSTRIDE_REGISTER(LevelCompleteUISettings);
-IRONSTRIDE_REGISTER(LevelCompleteUIView);
-IRONSTRIDE_REGISTER(LevelCompleteUIObject);
-IRONSTRIDE_REGISTER(LevelCompleteUISystem);
-IRONSTRIDE_REGISTER(LevelCompleteUILogic);
-
 } // namespace game

@@ -37,11 +37,4 @@ void LevelFailUILogic::Replay() {
     GameSystem::Events().GameLevelLoad.Raise();
 }
 
-IRONSTRIDE_REGISTER(LevelFailUIPreset);
-IRONSTRIDE_REGISTER(LevelFailUISettings);
-IRONSTRIDE_REGISTER(LevelFailUIView);
-IRONSTRIDE_REGISTER(LevelFailUIObject);
-IRONSTRIDE_REGISTER(LevelFailUISystem);
-IRONSTRIDE_REGISTER(LevelFailUILogic);
-
 } // namespace game

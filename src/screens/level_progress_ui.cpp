@@ -114,11 +114,4 @@ void LevelProgressUILogic::Restart() {
     GameSystem::Events().GameLevelLoad.Raise();
 }
 
-IRONSTRIDE_REGISTER(LevelProgressUIPreset);
-IRONSTRIDE_REGISTER(LevelProgressUISettings);
-IRONSTRIDE_REGISTER(LevelProgressUIView);
-IRONSTRIDE_REGISTER(LevelProgressUIObject);
-IRONSTRIDE_REGISTER(LevelProgressUISystem);
-IRONSTRIDE_REGISTER(LevelProgressUILogic);
-
 } // namespace game

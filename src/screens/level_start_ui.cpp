@@ -36,11 +36,4 @@ void LevelStartUILogic::StartLevel() {
     GameSystem::Events().GameLevelStart.Raise();
 }
 
-IRONSTRIDE_REGISTER(LevelStartUIPreset);
-IRONSTRIDE_REGISTER(LevelStartUISettings);
-IRONSTRIDE_REGISTER(LevelStartUIView);
-IRONSTRIDE_REGISTER(LevelStartUIObject);
-IRONSTRIDE_REGISTER(LevelStartUISystem);
-IRONSTRIDE_REGISTER(LevelStartUILogic);
-
 } // namespace game

@@ -26,8 +26,4 @@ void LevelStartLogic::OnEnable() {
         label->text = "Level " + std::to_string(LevelSystem::Data().levelNumber);
 }
 
-IRONSTRIDE_REGISTER(LevelStartSettings);
-IRONSTRIDE_REGISTER(LevelStartView);
-IRONSTRIDE_REGISTER(LevelStartLogic);
-
 } // namespace game

@@ -79,11 +79,4 @@ void SetupUILogic::SwitchVibration() {
     StoreSystem::Events().SaveStoreData.Raise();
 }
 
-IRONSTRIDE_REGISTER(SetupUIPreset);
-IRONSTRIDE_REGISTER(SetupUISettings);
-IRONSTRIDE_REGISTER(SetupUIView);
-IRONSTRIDE_REGISTER(SetupUIObject);
-IRONSTRIDE_REGISTER(SetupUISystem);
-IRONSTRIDE_REGISTER(SetupUILogic);
-
 } // namespace game

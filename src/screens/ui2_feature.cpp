@@ -77,10 +77,4 @@ void UI2Logic::HideView(platform::Object* view) {
     view->SetActive(false);
 }
 
-IRONSTRIDE_REGISTER(UI2Settings);
-IRONSTRIDE_REGISTER(UI2Component);
-IRONSTRIDE_REGISTER(UI2Data);
-IRONSTRIDE_REGISTER(UI2Feature);
-IRONSTRIDE_REGISTER(UI2Logic);
-
 } // namespace game

@@ -52,7 +52,4 @@ void UIAnimator::OnLateFrame() {
     }
 }
 
-IRONSTRIDE_REGISTER(TypeUIAnimation);
-IRONSTRIDE_REGISTER(UIAnimator);
-
 } // namespace game

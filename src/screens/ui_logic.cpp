@@ -67,11 +67,4 @@ platform::Routine UILogic::ShowLevelComplete() {
     LevelCompleteUISystem::Events().Show.Raise();
 }
 
-IRONSTRIDE_REGISTER(UIRef);
-IRONSTRIDE_REGISTER(UIPreset);
-IRONSTRIDE_REGISTER(UIObject);
-IRONSTRIDE_REGISTER(UISettings);
-IRONSTRIDE_REGISTER(UISystem);
-IRONSTRIDE_REGISTER(UILogic);
-
 } // namespace game

@@ -51,10 +51,4 @@ void CameraData::Describe(platform::TypeBuilder<CameraData>& t) {
     t.Field("CameraTransform", &CameraData::CameraTransform);
 }
 
-IRONSTRIDE_REGISTER(CameraSettings);
-IRONSTRIDE_REGISTER(CameraPreset);
-IRONSTRIDE_REGISTER(CameraRef);
-IRONSTRIDE_REGISTER(CameraObject);
-IRONSTRIDE_REGISTER(CameraSystem);
-
 } // namespace game

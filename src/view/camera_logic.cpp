@@ -59,8 +59,4 @@ void CameraPreviewLogic::Preview() {
         pivot->transform().SetLocalEulerAngles(platform::Vec3(PivotAngle(preset), preset.rotatePivot, 0));
 }
 
-IRONSTRIDE_REGISTER(CameraFollowLogic);
-IRONSTRIDE_REGISTER(CameraInitLogic);
-IRONSTRIDE_REGISTER(CameraPreviewLogic);
-
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The camera feature's components: the follow step late in every frame, the init listener, and the
 // preview that lays the rig out from its preset while the game is not running.
+#include "core/frame_order.h"
 #include "view/camera_feature.h"
 
 namespace game {
@@ -10,6 +11,7 @@ namespace game {
 // target's rotation. Without a target it settles on the last known point and keeps its rotation.
 class CameraFollowLogic : public platform::Component {
   public:
+    static constexpr int FrameOrder = frame_order::Camera;
     static constexpr float FollowRate = 20; // per second
 
     void OnCreate() override;

@@ -53,6 +53,4 @@ void FPSDisplay::OnLateFrame() {
     platform::Overlay::Label(std::move(label));
 }
 
-IRONSTRIDE_REGISTER(FPSDisplay);
-
 } // namespace game

@@ -44,11 +44,4 @@ void LightPreviewLogic::Preview() {
     light->transform().SetLocalEulerAngles(platform::Vec3(rig->Preset->height, rig->Preset->rotate, 0));
 }
 
-IRONSTRIDE_REGISTER(LightRef);
-IRONSTRIDE_REGISTER(LightPreset);
-IRONSTRIDE_REGISTER(LightObject);
-IRONSTRIDE_REGISTER(LightSystem);
-IRONSTRIDE_REGISTER(LightLogic);
-IRONSTRIDE_REGISTER(LightPreviewLogic);
-
 } // namespace game

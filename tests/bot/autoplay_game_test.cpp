@@ -25,10 +25,11 @@ bool Has(const std::string& text, const std::string& part) {
 TEST(AutoplayGame, WinsTheFirstBattleOfLevelOne) {
     const std::string dir = e2e::TempDir("bot-first-battle");
     ASSERT_FALSE(dir.empty());
-    // The first battle point of level 1 is reached after about 6 s of walking; the battle lasts
+    // The bot reads the screen through layout and camera projection, never through pixels, so
+    // nothing is drawn. The first battle point of level 1 is reached after about 6 s of walking; the battle lasts
     // about 3 s more.
     e2e::GameRun run =
-        e2e::RunGame({"--headless", "--autoplay", "--fixed-dt", "0.0166667", "--frames", "1200", "--trace",
+        e2e::RunGame({"--no-render", "--autoplay", "--fixed-dt", "0.0166667", "--frames", "1200", "--trace",
                       dir + "/trace.txt", "--log", dir + "/log.txt", "--data-dir", dir + "/data"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::vector<e2e::TraceLine> trace = e2e::ReadTrace(dir + "/trace.txt");

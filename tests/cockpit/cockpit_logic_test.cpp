@@ -111,6 +111,7 @@ TEST(CockpitJolt, MovesEachJointAtMostAHundredthInXAndZAndNeverInY) {
     const std::vector<Joint> joints = Joints(world);
     // Each jolt starts from where the previous one left the joint: no frame runs between them.
     std::vector<Vec3> least(2, Vec3(1)), most(2, Vec3(-1));
+    const float reach = 0.01f; // units, each way, as the cockpit's jolt is specified
     for (int i = 0; i < 400; ++i) {
         std::vector<Vec3> before;
         for (const Joint& j : joints)
@@ -118,8 +119,8 @@ TEST(CockpitJolt, MovesEachJointAtMostAHundredthInXAndZAndNeverInY) {
         MechSystem::Events().SetMechStatus.Raise(i % 2 ? MechStatus::MoveMode : MechStatus::BattleComplete);
         for (std::size_t k = 0; k < 2; ++k) {
             Vec3 step = joints[k].object->transform().localPosition() - before[k];
-            ASSERT_LE(std::abs(step.x), CockpitLogic::JoltReach) << k << " after " << i;
-            ASSERT_LE(std::abs(step.z), CockpitLogic::JoltReach) << k << " after " << i;
+            ASSERT_LE(std::abs(step.x), reach) << k << " after " << i;
+            ASSERT_LE(std::abs(step.z), reach) << k << " after " << i;
             ASSERT_EQ(step.y, 0) << k << " after " << i;
             least[k] = glm::min(least[k], step);
             most[k] = glm::max(most[k], step);

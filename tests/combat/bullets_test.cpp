@@ -83,6 +83,20 @@ TEST_F(Bullets, AHitRestsAtItsPointUntilTheLifetimeFromLaunchEnds) {
     EXPECT_EQ(Damages(unit), 1);                           // resting bullets do not strike again
 }
 
+// A lifetime of 10.5 frames keeps every count-down clear of zero: a free bullet goes back to the pool
+// in its 11th frame; one that hits in its 3rd frame skips the count-down there and goes in its 12th.
+TEST_F(Bullets, TheFrameOfAHitDoesNotCountDownTheLifetime) {
+    auto timed = world.BulletPresetNamed("Timed");
+    timed->TimeLive = 10.5f * FrameDuration;
+    BulletObject* free = Fire(timed);
+    EXPECT_EQ(world.StepUntil([&] { return !free->IsActive; }, 50), 11);
+
+    world.AddUnit({0, 0, 2}); // face at 1.5: the third frame's ray (1.4 to 1.6) meets it
+    BulletObject* b = Fire(timed);
+    EXPECT_EQ(world.StepUntil([&] { return b->IsDestroy; }, 50), 3);
+    EXPECT_EQ(3 + world.StepUntil([&] { return !b->IsActive; }, 50), 12);
+}
+
 TEST_F(Bullets, PassThroughWallsWithNoUnitWithinSplash) {
     world.AddWall({0, 0, 4}, {10, 10, 0.5f});
     UnitObject* far = world.AddUnit({0, 0, 10}); // 5.75 units behind the wall's face

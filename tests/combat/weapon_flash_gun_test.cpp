@@ -1,9 +1,12 @@
 // The muzzle flash's blink, at frames of 1/50 s.
 #include "combat/weapon_flash_gun.h"
 
+#include "platform/math/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -51,6 +54,39 @@ TEST(FlashGun, BlinksLitForTimeFlashAndDarkForDelayRollingByWholeDegreesEachTime
             EXPECT_TRUE(frames == 3 || frames == 4) << "dark for " << frames << " frames";
         }
     }
+}
+
+// Every lighting rolls by a whole number of degrees from -10 to 9: over 400 lightings each of the
+// twenty values turns up (a value missed that often has odds below 1e-8), and nothing else does.
+TEST(FlashGun, RollsCoverMinusTenToNineInclusiveAndNothingOutside) {
+    platform::Random::Seed(7);
+    platform::Scene scene;
+    scene.time().fixedFrameDuration = 0.02f;
+    platform::Object* muzzle = scene.CreateObject("Flash");
+    platform::Object* blink = scene.CreateObject("Blink", muzzle);
+    blink->SetActive(false);
+    auto* gun = muzzle->AddComponent<game::FlashGun>();
+    gun->Flash = blink;
+    gun->TimeFlash = 0.01f; // shorter than a frame: lit one frame, dark the next
+    gun->Delay = 0.01f;
+
+    std::set<int> rolls;
+    int lightings = 0;
+    for (int frame = 0; frame < 800; ++frame) {
+        bool wasLit = blink->activeSelf();
+        scene.Step(0);
+        if (wasLit || !blink->activeSelf()) continue;
+        ++lightings;
+        float roll = std::remainder(blink->transform().localEulerAngles().z, 360.0f);
+        ASSERT_NEAR(roll, std::round(roll), 1e-3f);
+        rolls.insert(int(std::lround(roll)));
+        blink->transform().SetLocalRotation(platform::Quat(1, 0, 0, 0)); // each roll read alone
+    }
+    ASSERT_GE(lightings, 400);
+    std::set<int> expected;
+    for (int degrees = -10; degrees <= 9; ++degrees)
+        expected.insert(degrees);
+    EXPECT_EQ(rolls, expected);
 }
 
 } // namespace

@@ -9,10 +9,10 @@ using namespace e2e;
 
 TEST(FirstBattle, ScriptedTouchesWinLevelOnesFirstBattleAndTheMechWalksOn) {
     std::string dir = TempDir("first_battle");
-    GameRun run = RunGame({"--headless", "--scene", "Game", "--fixed-dt", "0.0166667", "--frames", "900",
+    // Nothing here reads a pixel: the same frames run without drawing.
+    GameRun run = RunGame({"--no-render", "--scene", "Game", "--fixed-dt", "0.0166667", "--frames", "900",
                            "--data-dir", dir, "--input", FixtureAssets("input") + "/level1_first_battle.txt",
-                           "--trace", dir + "/trace.txt", "--screenshot", dir + "/battle.png",
-                           "--screenshot-every", "50"});
+                           "--trace", dir + "/trace.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> flow;

@@ -3,6 +3,7 @@
 #include "tiles_dump.h"
 
 #include "platform/assets/assets.h"
+#include "tilemap/level_map_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,14 +47,24 @@ CheckSummary CheckAssets(const fs::path& dir, const std::vector<fs::path>& extra
     std::sort(files.begin(), files.end());
 
     std::set<std::string> reported; // a broken asset is reported once, however many refer to it
+    game::MapCheckReport maps;       // tile-map levels, read against their tile catalogues
     for (const std::string& file : files) {
         ++summary.assets;
         std::string error;
-        if (!db.Load<platform::Asset>(file, &error) && reported.insert(error).second) {
+        auto asset = db.Load<platform::Asset>(file, &error);
+        if (!asset && reported.insert(error).second) {
             out << error << "\n";
             ++summary.errors;
         }
+        if (asset) game::CheckLevelMaps(db, *asset, maps);
     }
+    for (const std::string& line : maps.errors)
+        if (reported.insert(line).second) {
+            out << line << "\n";
+            ++summary.errors;
+        }
+    for (const std::string& line : maps.warnings)
+        if (reported.insert(line).second) out << "warning: " << line << "\n";
     out << "checked " << summary.assets << " assets, " << summary.errors << " errors\n";
     return summary;
 }

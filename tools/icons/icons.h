@@ -12,6 +12,7 @@
 // Each shape may carry "color": "#RRGGBB" or "#RRGGBBAA" (default white) and "erase": true, which
 // cuts the shape out of what is painted so far instead of painting it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,17 @@ struct Image {
 
 // The painted image, or an empty one with `error` set (bad JSON, unknown shape, bad numbers).
 Image Paint(const std::string& recipeJson, std::string& error);
+
+// An RGBA PNG, written beside `path` and renamed into place; false with `error` set.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+// The command line of a painter, `TOOL RECIPE.json -o OUT.png`: reads the recipe, paints it with
+// `paint` (false with `error` on a bad recipe) and writes the PNG. Returns the exit status.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+int PainterMain(int argc, char** argv, const char* tool,
+                const std::function<bool(const std::string& recipe, Picture& out, std::string& error)>& paint);
 
 } // namespace icons

@@ -128,8 +128,6 @@ bool AnimClip::Validate(std::string& error, std::string_view pointer) const {
     return true;
 }
 
-IRONSTRIDE_REGISTER(AnimationClip);
-
 namespace anim_detail {
 
 Clip CompileClip(const AnimClip& source) {

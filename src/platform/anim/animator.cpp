@@ -449,6 +449,4 @@ void Animator::OnFrame() {
     _evaluating = false;
 }
 
-IRONSTRIDE_REGISTER(Animator);
-
 } // namespace platform

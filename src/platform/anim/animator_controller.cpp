@@ -96,8 +96,6 @@ std::shared_ptr<const anim_detail::Graph> AnimatorController::Graph(std::string*
     return _cache.graph;
 }
 
-IRONSTRIDE_REGISTER(AnimatorController);
-
 namespace anim_detail {
 
 int Graph::FindParameter(std::string_view name) const {

@@ -4,9 +4,9 @@
 #include "platform/audio/audio.h"
 #include "platform/reflect/type_builder.h"
 
-namespace platform {
+#include <mutex>
 
-IRONSTRIDE_REGISTER(AudioClip);
+namespace platform {
 
 namespace {
 
@@ -21,11 +21,13 @@ std::shared_ptr<AudioClip> LoadClipAsset(const LoadRequest& r, std::string& erro
     return load.clip;
 }
 
-[[maybe_unused]] const bool loadersRegistered = [] {
-    for (const char* ext : {".wav", ".ogg", ".flac"})
-        AssetDatabase::RegisterLoader<AudioClip>(ext, LoadClipAsset);
-    return true;
-}();
-
 } // namespace
+
+void RegisterAudioClipLoaders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* ext : {".wav", ".ogg", ".flac"})
+            AssetDatabase::RegisterLoader<AudioClip>(ext, LoadClipAsset);
+    });
+}
 } // namespace platform

@@ -110,7 +110,4 @@ void AudioModule::EndFrame(Scene& scene) {
     audio.Update(scene.time().unscaledDeltaTime);
 }
 
-IRONSTRIDE_REGISTER(AudioSource);
-IRONSTRIDE_REGISTER(AudioListener);
-
 } // namespace platform

@@ -107,6 +107,10 @@ Quat Nlerp(Quat a, Quat b, float t);
 Quat Slerp(Quat a, Quat b, float t);
 inline Vec3 Rotate(Quat q, Vec3 v) { return q * v; }
 inline Quat Inverse(Quat q) { return glm::inverse(q); }
+// Equal within float noise: points closer than 1e-5 units; rotations whose dot product lies within
+// 1e-6 of one (either sign of the quaternion: the same rotation).
+inline bool ApproximatelyEqual(Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-5f; }
+inline bool ApproximatelyEqual(Quat a, Quat b) { return std::fabs(glm::dot(a, b)) > 1.0f - 1e-6f; }
 
 // Translation * rotation * scale.
 Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale);

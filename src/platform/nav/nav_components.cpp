@@ -1,6 +1,8 @@
 // NavMeshSurface, the geometry sources it gathers from, and the per-scene list NavMesh queries.
 #include "platform/nav/nav_components.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -78,9 +80,10 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
 NavBuildReport NavMeshSurface::BuildNavMesh() {
     const Object* root = collectRoot ? collectRoot.Get() : &object();
     NavGeometry geometry;
-    NavGeometrySources::Gather(
-        *root, collectFromColliders ? NavGeometryKind::Colliders : NavGeometryKind::RenderMeshes,
-        static_cast<uint32_t>(layerMask), geometry);
+    const auto mask = static_cast<uint32_t>(layerMask);
+    if (!collectFromColliders || alsoRenderMeshes)
+        NavGeometrySources::Gather(*root, NavGeometryKind::RenderMeshes, mask, geometry);
+    if (collectFromColliders) NavGeometrySources::Gather(*root, NavGeometryKind::Colliders, mask, geometry);
     _lastReport = _mesh.Build(geometry, BuildSettings());
     if (!_lastReport.ok) return _lastReport;
     NavSurfaces& surfaces = scene().Module<NavSurfaces>();
@@ -102,6 +105,14 @@ void NavMeshSurface::RemoveData() {
 
 void NavMeshSurface::OnEnable() {
     if (_mesh.HasMesh()) scene().Module<NavSurfaces>().MoveToFront(this);
+}
+
+void NavMeshSurface::OnStart() {
+    if (!buildOnStart) return;
+    NavBuildReport report = BuildNavMesh();
+    if (!report.ok || report.polygonCount == 0)
+        std::fprintf(stderr, "navigation: %s: %s\n", object().name().c_str(),
+                     report.ok ? "nothing walkable" : report.error.c_str());
 }
 
 void NavMeshSurface::OnDisable() {
@@ -144,6 +155,7 @@ bool NavMesh::SamplePosition(Vec3 point, Vec3& onMesh, uint32_t areaMask) {
 
 void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("collectFromColliders", &NavMeshSurface::collectFromColliders);
+    t.Field("alsoRenderMeshes", &NavMeshSurface::alsoRenderMeshes);
     t.Field("collectRoot", &NavMeshSurface::collectRoot);
     t.Field("layerMask", &NavMeshSurface::layerMask);
     t.Field("agentRadius", &NavMeshSurface::agentRadius);
@@ -153,7 +165,10 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("cellSize", &NavMeshSurface::cellSize);
     t.Field("cellHeight", &NavMeshSurface::cellHeight);
     t.Field("minRegionArea", &NavMeshSurface::minRegionArea);
+    t.Field("buildOnStart", &NavMeshSurface::buildOnStart);
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildFromOperation);
 }
+
+IRONSTRIDE_REGISTER(NavMeshSurface);
 
 } // namespace platform

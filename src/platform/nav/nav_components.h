@@ -33,6 +33,8 @@ class NavGeometrySources {
 class NavMeshSurface : public Component {
   public:
     bool collectFromColliders = false; // false: the render meshes under the root; true: their colliders
+    bool alsoRenderMeshes = false;     // with collectFromColliders: render meshes too (a drawn floor
+                                       // that has no collider of its own between solid walls)
     Ref<Object> collectRoot;           // where gathering starts; unset: this surface's own object
     int layerMask = -1;                // objects on layers outside the mask are left out (bit per layer)
     float agentRadius = 0.5f;          // world units; the mesh keeps this far from walls and ledges
@@ -42,6 +44,7 @@ class NavMeshSurface : public Component {
     float cellSize = 1.0f / 6.0f;      // world units; build cost grows with (extent / cellSize)^2
     float cellHeight = 0.1f;           // world units
     float minRegionArea = 2.0f;        // world units^2: smaller walkable islands are dropped
+    bool buildOnStart = false;         // build once before the first frame (a hand-made level)
 
     // Gathers the geometry and replaces this surface's mesh with one built from it. Refused input
     // keeps the previous mesh (the report says why). A successful build makes this the surface that
@@ -55,6 +58,7 @@ class NavMeshSurface : public Component {
     const NavBuildReport& lastReport() const { return _lastReport; }
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
 
     static void Describe(TypeBuilder<NavMeshSurface>& t);

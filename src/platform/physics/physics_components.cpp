@@ -6,6 +6,14 @@
 
 namespace platform {
 
+namespace detail {
+void RegisterColliderNavSource(); // physics_nav.cpp
+}
+namespace {
+// Wherever colliders are linked, navigation surfaces can collect them.
+[[maybe_unused]] const bool colliderNavSourceRegistered = (detail::RegisterColliderNavSource(), true);
+} // namespace
+
 namespace {
 
 bool g_queriesHitTriggers = true; // one setting for every scene
@@ -431,9 +439,3 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 
 } // namespace platform
 
-IRONSTRIDE_REGISTER(platform::BoxCollider);
-IRONSTRIDE_REGISTER(platform::SphereCollider);
-IRONSTRIDE_REGISTER(platform::CapsuleCollider);
-IRONSTRIDE_REGISTER(platform::MeshCollider);
-IRONSTRIDE_REGISTER(platform::Rigidbody);
-IRONSTRIDE_REGISTER(platform::CharacterJoint);

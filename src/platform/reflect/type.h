@@ -7,7 +7,7 @@
 //       static void Describe(platform::TypeBuilder<MechPreset>& t) { t.Field("Health", &MechPreset::Health);
 //       }
 //   };
-//   IRONSTRIDE_REGISTER(MechPreset);   // in one .cpp
+//   platform::TypeOf<MechPreset>();    // in its library's one registration call (RegisterMechTypes)
 //
 // Defaults come from member initialisers: a default-constructed instance is the default record.
 // TypeOf<T>() works for any class or enum: without a Describe it has no fields and its name is the
@@ -59,6 +59,10 @@ struct TypeInfo {
     // Assets: the Asset inside an instance made by `create`.
     Asset* (*assetSelf)(void*) = nullptr;
     uint8_t hookMask = 0;          // components: which frame hooks the type overrides
+    // Components: where the type's frame, late-frame and physics hooks run in their passes, lower
+    // first; equal orders run in the order the components joined. A type declares it as
+    // `static constexpr int FrameOrder = N;` (default 0).
+    int frameOrder = 0;
     std::vector<FieldInfo> fields; // own fields, declared order (base fields not repeated)
     std::vector<OperationInfo> operations;
     std::vector<std::pair<std::string, int64_t>> enumerators; // enums: name -> value, declared order

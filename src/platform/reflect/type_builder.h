@@ -185,8 +185,9 @@ template <class T> const TypeInfo& TypeOf() {
 
 #define IRONSTRIDE_CONCAT_INNER(a, b) a##b
 #define IRONSTRIDE_CONCAT(a, b) IRONSTRIDE_CONCAT_INNER(a, b)
-// Makes T findable by name before main (in one .cpp). TypeOf<T>() registers it lazily as well, for
-// when the linker dropped the object file holding this line.
+// Makes T findable by name before main, for types of a program's own sources (tests). A library's
+// types are registered by its one registration call instead: a static initialiser inside an archive
+// runs only when the linker happens to keep its object file.
 #define IRONSTRIDE_REGISTER(T)                                                                               \
     namespace {                                                                                              \
     [[maybe_unused]] const ::platform::TypeInfo& IRONSTRIDE_CONCAT(ironstrideRegistered_,                    \

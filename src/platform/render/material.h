@@ -59,8 +59,9 @@ enum class ShaderKind {
 void Describe(EnumBuilder<ShaderKind>& e);
 
 // Line material: the named floats "Length" (world units of the whole line) and "Value" (0..1, how much
-// of the line remains, measured from its end) drive it. Fragments with v < 1 - Value are discarded,
-// and "DashLength" (world units, default 0 = solid) cuts the line into dashes along its length.
+// of the line remains, measured from its end) drive it. The walked part (v < 1 - Value) fades out
+// over "Fade" world units behind the walker (default 1); "DashLength" (world units, default 0 =
+// solid) cuts the rest into dashes that travel "DashSpeed" units per second at clock "Time".
 
 class Material : public Asset {
   public:

@@ -1,8 +1,9 @@
 #include "platform/render/mesh.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace platform {
 
@@ -171,8 +172,13 @@ bool Mesh::Validate(std::string* error) const {
     return true;
 }
 
-bool MergeMeshes(std::span<const MergeEntry> entries, bool mergeSubMeshes, Mesh& out, std::string* error) {
-    bool anyUV = false, anyColor = false, anyNormal = false;
+namespace {
+
+// Each distinct mesh is validated once, however many entries use it (a level merges thousands of
+// copies of a handful of pieces).
+bool CheckEntries(std::span<const MergeEntry> entries, std::string* error, bool& anyNormal, bool& anyUV,
+                  bool& anyColor) {
+    std::vector<const Mesh*> valid;
     for (size_t e = 0; e < entries.size(); ++e) {
         const MergeEntry& entry = entries[e];
         if (!entry.mesh) {
@@ -186,46 +192,148 @@ bool MergeMeshes(std::span<const MergeEntry> entries, bool mergeSubMeshes, Mesh&
                          std::to_string(entry.mesh->SubMeshCount());
             return false;
         }
-        std::string why;
-        if (!entry.mesh->Validate(&why)) {
-            if (error) *error = "merge entry " + std::to_string(e) + ": " + why;
-            return false;
+        if (std::find(valid.begin(), valid.end(), entry.mesh) == valid.end()) {
+            std::string why;
+            if (!entry.mesh->Validate(&why)) {
+                if (error) *error = "merge entry " + std::to_string(e) + ": " + why;
+                return false;
+            }
+            valid.push_back(entry.mesh);
         }
         anyUV |= !entry.mesh->UV().empty();
         anyColor |= !entry.mesh->Colors().empty();
         anyNormal |= !entry.mesh->Normals().empty();
     }
+    return true;
+}
 
-    std::vector<Vec3> vertices, normals;
-    std::vector<Vec2> uv;
-    std::vector<Color> colors;
-    std::vector<std::vector<uint32_t>> subMeshes(mergeSubMeshes ? 1 : entries.size());
-    std::unordered_map<uint32_t, uint32_t> remap;
+// A mesh of one sub-mesh is copied whole (its every vertex is taken to be used); a sub-mesh of a
+// larger mesh takes only the vertices it uses, in first-use order.
+bool CopiesWhole(const MergeEntry& e) { return e.mesh->SubMeshCount() == 1; }
+
+} // namespace
+
+bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t> groupEnds, Mesh& out,
+                 std::string* error) {
+    if (!groupEnds.empty() && groupEnds.back() != entries.size()) {
+        if (error) *error = "merge groups end at " + std::to_string(groupEnds.back()) + " of " +
+                            std::to_string(entries.size()) + " entries";
+        return false;
+    }
+    for (size_t g = 1; g < groupEnds.size(); ++g)
+        if (groupEnds[g] < groupEnds[g - 1]) {
+            if (error) *error = "merge group " + std::to_string(g) + " ends before it starts";
+            return false;
+        }
+    bool anyUV = false, anyColor = false, anyNormal = false;
+    if (!CheckEntries(entries, error, anyNormal, anyUV, anyColor)) return false;
+
+    // Pass 1: exact sizes, so that pass 2 writes through plain pointers with no growth.
+    constexpr uint32_t unused = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> remap; // per source vertex of a partially used mesh; `unused` when not taken
+    size_t vertexTotal = 0, indexTotal = 0;
+    std::vector<uint32_t> taken(entries.size());
     for (size_t e = 0; e < entries.size(); ++e) {
         const MergeEntry& entry = entries[e];
-        const Mesh& m = *entry.mesh;
-        const Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(entry.matrix)));
-        const bool mirrored = glm::determinant(Mat3(entry.matrix)) < 0;
-        auto& dst = subMeshes[mergeSubMeshes ? 0 : e];
-        remap.clear();
-        const auto& src = m.Triangles(entry.subMesh);
-        auto mapped = [&](uint32_t i) {
-            auto [it, inserted] = remap.try_emplace(i, static_cast<uint32_t>(vertices.size()));
-            if (inserted) {
-                vertices.push_back(Vec3(entry.matrix * Vec4(m.Vertices()[i], 1.0f)));
-                if (anyNormal)
-                    normals.push_back(m.Normals().empty() ? Normalize(normalMatrix * axis::Up)
-                                                          : Normalize(normalMatrix * m.Normals()[i]));
-                if (anyUV) uv.push_back(m.UV().empty() ? Vec2(0) : m.UV()[i]);
-                if (anyColor) colors.push_back(m.Colors().empty() ? Color(1) : m.Colors()[i]);
-            }
-            return it->second;
-        };
-        for (size_t t = 0; t + 2 < src.size(); t += 3) {
-            uint32_t a = mapped(src[t]), b = mapped(src[t + 1]), c = mapped(src[t + 2]);
-            if (mirrored) std::swap(b, c);
-            dst.insert(dst.end(), {a, b, c});
+        const auto& src = entry.mesh->Triangles(entry.subMesh);
+        const size_t triangles = src.size() / 3 * 3;
+        indexTotal += triangles;
+        if (CopiesWhole(entry)) {
+            taken[e] = uint32_t(entry.mesh->Vertices().size());
+        } else {
+            remap.assign(entry.mesh->Vertices().size(), unused);
+            uint32_t n = 0;
+            for (size_t i = 0; i < triangles; ++i)
+                if (remap[src[i]] == unused) remap[src[i]] = n++;
+            taken[e] = n;
         }
+        vertexTotal += taken[e];
+    }
+
+    std::vector<Vec3> vertices(vertexTotal), normals(anyNormal ? vertexTotal : 0);
+    std::vector<Vec2> uv(anyUV ? vertexTotal : 0);
+    std::vector<Color> colors(anyColor ? vertexTotal : 0);
+    std::vector<std::vector<uint32_t>> subMeshes(groupEnds.size());
+
+    // Pass 2: vertices in entry order; a group's indices land in its sub-mesh.
+    uint32_t base = 0;
+    size_t entry0 = 0;
+    for (size_t g = 0; g < groupEnds.size(); ++g) {
+        size_t groupIndices = 0;
+        for (size_t e = entry0; e < groupEnds[g]; ++e)
+            groupIndices += entries[e].mesh->Triangles(entries[e].subMesh).size() / 3 * 3;
+        std::vector<uint32_t>& dst = subMeshes[g];
+        dst.resize(groupIndices);
+        uint32_t* idx = dst.data();
+        for (size_t e = entry0; e < groupEnds[g]; ++e) {
+            const MergeEntry& entry = entries[e];
+            const Mesh& m = *entry.mesh;
+            const auto& src = m.Triangles(entry.subMesh);
+            const size_t triangles = src.size() / 3 * 3;
+            const bool whole = CopiesWhole(entry);
+            const bool identity = entry.matrix == Mat4(1.0f);
+            const Mat3 linear(entry.matrix);
+            const Mat3 normalMatrix = identity ? Mat3(1.0f) : glm::transpose(glm::inverse(linear));
+            const bool mirrored = !identity && glm::determinant(linear) < 0;
+            const Vec3 translation(entry.matrix[3]);
+            // The source vertex of each output vertex of this entry.
+            std::vector<uint32_t> order;
+            if (!whole) {
+                remap.assign(m.Vertices().size(), unused);
+                order.reserve(taken[e]);
+                for (size_t i = 0; i < triangles; ++i)
+                    if (remap[src[i]] == unused) {
+                        remap[src[i]] = uint32_t(order.size());
+                        order.push_back(src[i]);
+                    }
+            }
+            const uint32_t count = taken[e];
+            auto source = [&](uint32_t k) { return whole ? k : order[k]; };
+            Vec3* pos = vertices.data() + base;
+            if (identity && whole) {
+                std::copy_n(m.Vertices().data(), count, pos);
+            } else {
+                for (uint32_t k = 0; k < count; ++k)
+                    pos[k] = linear * m.Vertices()[source(k)] + translation;
+            }
+            if (anyNormal) {
+                Vec3* nrm = normals.data() + base;
+                if (m.Normals().empty()) {
+                    std::fill_n(nrm, count, Normalize(normalMatrix * axis::Up));
+                } else if (identity && whole) {
+                    std::copy_n(m.Normals().data(), count, nrm);
+                } else {
+                    for (uint32_t k = 0; k < count; ++k) {
+                        const Vec3 n = normalMatrix * m.Normals()[source(k)];
+                        const float len2 = glm::dot(n, n);
+                        nrm[k] = len2 > 0 ? n * (1.0f / std::sqrt(len2)) : n;
+                    }
+                }
+            }
+            // A stream this mesh lacks reads as the stream's neutral value.
+            auto copyStream = [&](auto& into, const auto& from, auto neutral) {
+                auto* dst = into.data() + base;
+                if (from.empty())
+                    std::fill_n(dst, count, neutral);
+                else if (whole)
+                    std::copy_n(from.data(), count, dst);
+                else
+                    for (uint32_t k = 0; k < count; ++k) dst[k] = from[order[k]];
+            };
+            if (anyUV) copyStream(uv, m.UV(), Vec2(0));
+            if (anyColor) copyStream(colors, m.Colors(), Color(1));
+            for (size_t t = 0; t < triangles; t += 3) {
+                uint32_t a = src[t], b = src[t + 1], c = src[t + 2];
+                if (!whole) a = remap[a], b = remap[b], c = remap[c];
+                if (mirrored) std::swap(b, c); // a mirroring matrix would turn the faces away
+                idx[0] = base + a;
+                idx[1] = base + b;
+                idx[2] = base + c;
+                idx += 3;
+            }
+            base += count;
+        }
+        entry0 = groupEnds[g];
     }
 
     out.Clear();
@@ -236,8 +344,17 @@ bool MergeMeshes(std::span<const MergeEntry> entries, bool mergeSubMeshes, Mesh&
     out.SetSubMeshCount(static_cast<int>(subMeshes.size()));
     for (size_t s = 0; s < subMeshes.size(); ++s)
         out.SetTriangles(std::move(subMeshes[s]), static_cast<int>(s));
-    out.RecalculateBounds();
     return true;
+}
+
+bool MergeMeshes(std::span<const MergeEntry> entries, bool mergeSubMeshes, Mesh& out, std::string* error) {
+    std::vector<size_t> ends;
+    if (mergeSubMeshes) {
+        ends.push_back(entries.size());
+    } else {
+        for (size_t e = 1; e <= entries.size(); ++e) ends.push_back(e);
+    }
+    return MergeMeshGroups(entries, ends, out, error);
 }
 
 } // namespace platform

@@ -110,5 +110,11 @@ struct MergeEntry {
 // a sub-mesh out of range: false with the reason, and `out` is left as it was.
 bool MergeMeshes(std::span<const MergeEntry> entries, bool mergeSubMeshes, Mesh& out,
                  std::string* error = nullptr);
+// Entries in groups, in one pass: sub-mesh k of `out` holds the entries from groupEnds[k - 1] (0 for
+// the first) up to groupEnds[k] merged, in order; the last end must be entries.size(). The same mesh
+// as merging each group into one sub-mesh and then those meshes one sub-mesh per entry, without the
+// intermediate copies. A mesh of one sub-mesh is copied whole, unused vertices included.
+bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t> groupEnds, Mesh& out,
+                 std::string* error = nullptr);
 
 } // namespace platform

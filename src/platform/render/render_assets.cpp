@@ -57,11 +57,6 @@ void PrimitiveMeshSpec::Describe(TypeBuilder<PrimitiveMeshSpec>& t) {
     t.Field("subdivisions", &PrimitiveMeshSpec::subdivisions);
 }
 
-IRONSTRIDE_REGISTER(Texture);
-IRONSTRIDE_REGISTER(Material);
-IRONSTRIDE_REGISTER(Mesh);
-IRONSTRIDE_REGISTER(PrimitiveMeshSpec);
-
 namespace {
 
 // The builders clamp quietly; a file gets told instead. NaN fails every comparison, so it is refused.
@@ -260,9 +255,5 @@ void RegisterRenderAssetLoaders() {
         AssetDatabase::RegisterLoader<Template>(".glb", model);
     });
 }
-
-namespace {
-[[maybe_unused]] const bool loadersRegistered = (RegisterRenderAssetLoaders(), true);
-} // namespace
 
 } // namespace platform

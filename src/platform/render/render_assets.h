@@ -9,8 +9,7 @@
 //                  on their own).
 // Materials are JSON assets ({"$type": "Material", ...}, see Material::Describe).
 //
-// The loaders are registered when the render library starts (it is linked whole into the game and
-// the asset checker); RegisterRenderAssetLoaders does it for programs that link it selectively.
+// RegisterRenderAssetLoaders registers the loaders (RegisterRenderTypes calls it).
 #include "platform/render/mesh.h"
 
 #include <string>

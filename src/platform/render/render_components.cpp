@@ -301,12 +301,4 @@ void RenderModule::Render(Scene& scene) {
     if (_renderer) _renderer->Render(f);
 }
 
-IRONSTRIDE_REGISTER(MeshFilter);
-IRONSTRIDE_REGISTER(MeshRenderer);
-IRONSTRIDE_REGISTER(Camera);
-IRONSTRIDE_REGISTER(Light);
-IRONSTRIDE_REGISTER(TrailRenderer);
-IRONSTRIDE_REGISTER(ParticleEmitter);
-IRONSTRIDE_REGISTER(TextLabel3D);
-
 } // namespace platform

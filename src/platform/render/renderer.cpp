@@ -377,6 +377,9 @@ struct Renderer::Impl {
             glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
             glUniform1f(p.U("uValue"), m.GetFloat("Value", 1.0f));
             glUniform1f(p.U("uDash"), m.GetFloat("DashLength", 0.0f));
+            glUniform1f(p.U("uDashSpeed"), m.GetFloat("DashSpeed", 0.0f));
+            glUniform1f(p.U("uTime"), m.GetFloat("Time", 0.0f));
+            glUniform1f(p.U("uFade"), m.GetFloat("Fade", 1.0f));
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureId(m.texture.get()));

@@ -93,19 +93,8 @@ void main() {
 }
 )";
 
-// A path strip: u across (0 left, 1 right), v along (0 start, 1 end).
-constexpr const char* LineFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
-uniform float uLength; // world units
-uniform float uValue;  // share of the line that remains, from its end
-uniform float uDash;   // world units per dash period, 0 = solid
-void main() {
-    if (vUV.y < 1.0 - uValue) discard;
-    if (uDash > 0.0 && fract(vUV.y * uLength / uDash) > 0.55) discard;
-    vec4 c = uColor * texture(uTexture, vUV) * vColor;
-    float edge = smoothstep(0.0, 0.18, vUV.x) * smoothstep(1.0, 0.82, vUV.x); // soft sides
-    fragColor = vec4(mix(c.rgb, uFogColor, FogAmount()), c.a * edge);
-}
-)";
+// LineFragment: the path strip, in its own file.
+#include "platform/render/line_shader.h"
 
 constexpr const char* SkyVertex = R"(
 precision highp float;

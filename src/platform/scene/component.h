@@ -96,6 +96,7 @@ template <class T> struct ExtraTypeInit<T, std::enable_if_t<std::is_base_of_v<Co
     static void Apply(TypeInfo& t) {
         t.kind = TypeKind::Component;
         t.hookMask = HookMaskOf<T>();
+        if constexpr (requires { T::FrameOrder; }) t.frameOrder = T::FrameOrder;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.createComponent = []() -> Component* { return new (TypeOf<T>()) T(); };
         t.componentSelf = [](Component* c) -> void* { return static_cast<T*>(c); };

@@ -220,10 +220,35 @@ void Scene::JoinHookLists(Component& c) {
             c._hookSlot[i] = -2;
             h.joining.push_back(&c);
         } else {
-            c._hookSlot[i] = int32_t(h.items.size());
-            h.items.push_back(&c);
+            InsertInOrder(i, c);
         }
     }
+}
+
+// Most components share order 0 and join at the end; only one declared to run earlier than the
+// list's last shifts the ones after it (and renumbers their slots).
+void Scene::InsertInOrder(int list, Component& c) {
+    HookList& h = _hooks[list];
+    const int order = c.type().frameOrder;
+    if (!h.items.empty() && !h.items.back()) Compact(list);
+    if (h.items.empty() || h.items.back()->type().frameOrder <= order) {
+        c._hookSlot[list] = int32_t(h.items.size());
+        h.items.push_back(&c);
+        return;
+    }
+    Compact(list);
+    auto at = std::upper_bound(h.items.begin(), h.items.end(), order,
+                               [](int o, const Component* item) { return o < item->type().frameOrder; });
+    at = h.items.insert(at, &c);
+    for (auto it = at; it != h.items.end(); ++it)
+        (*it)->_hookSlot[list] = int32_t(it - h.items.begin());
+}
+
+std::vector<Component*> Scene::LateFrameOrder() const {
+    std::vector<Component*> out;
+    for (Component* c : _hooks[kLateList].items)
+        if (c) out.push_back(c);
+    return out;
 }
 
 void Scene::LeaveHookLists(Component& c) {
@@ -361,8 +386,7 @@ template <class Call> void Scene::RunHook(int list, Call call) {
     h.iterating = false;
     for (Component* c : h.joining) {
         if (c->_hookSlot[list] != -2) continue; // left again before the pass ended
-        c->_hookSlot[list] = int32_t(h.items.size());
-        h.items.push_back(c);
+        InsertInOrder(list, *c);
     }
     h.joining.clear();
 }

@@ -121,6 +121,10 @@ public:
     // Runs `fn` once at the end of the current frame, after destructions (scene replacement).
     void RunAtEndOfFrame(std::function<void(Scene&)> fn);
 
+    // The components whose OnLateFrame runs next frame, in the order it runs them (the inspector's
+    // view of the pass, and what tests of the declared order read).
+    std::vector<Component*> LateFrameOrder() const;
+
     // --- internals used by Object and Component ----------------------------------------------------
     void ComponentActivated(Component& c);   // OnCreate if needed, OnEnable, schedule OnStart
     void ComponentDeactivated(Component& c); // OnDisable, leave hook lists, end routines
@@ -149,6 +153,7 @@ private:
     void DestroyNow(Object* o);
     void Compact(int list);
     void JoinHookLists(Component& c);
+    void InsertInOrder(int list, Component& c);
     void LeaveHookLists(Component& c);
 
     Scene* _previousCurrent;

@@ -3,8 +3,10 @@
 #include "platform/assets/asset_database.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/tilemap/tilemap.h"
+#include "platform/tilemap/tilemap_types.h"
 
 #include <fstream>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -66,16 +68,16 @@ std::shared_ptr<TileMap> LoadTileMapAsset(const LoadRequest& r, std::string& err
 }
 
 } // namespace
+
+void RegisterTilemapTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AssetDatabase::RegisterLoader<Tileset>(".tsx", LoadTilesetAsset);
+        AssetDatabase::RegisterLoader<TileMap>(".tmx", LoadTileMapAsset);
+    });
+    TypeOf<Tileset>();
+    TypeOf<TileMap>();
+    TypeOf<TileImage>();
+}
+
 } // namespace platform
-
-IRONSTRIDE_REGISTER(platform::Tileset);
-IRONSTRIDE_REGISTER(platform::TileMap);
-IRONSTRIDE_REGISTER(platform::TileImage);
-
-namespace {
-[[maybe_unused]] const bool tileLoadersRegistered = [] {
-    platform::AssetDatabase::RegisterLoader<platform::Tileset>(".tsx", platform::LoadTilesetAsset);
-    platform::AssetDatabase::RegisterLoader<platform::TileMap>(".tmx", platform::LoadTileMapAsset);
-    return true;
-}();
-} // namespace

@@ -125,16 +125,6 @@ void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) {
 
 void UIEventSystem::Describe(TypeBuilder<UIEventSystem>&) {}
 
-IRONSTRIDE_REGISTER(UIRect);
-IRONSTRIDE_REGISTER(Canvas);
-IRONSTRIDE_REGISTER(UIGraphic);
-IRONSTRIDE_REGISTER(UIImage);
-IRONSTRIDE_REGISTER(UIText);
-IRONSTRIDE_REGISTER(UIButton);
-IRONSTRIDE_REGISTER(UISlider);
-IRONSTRIDE_REGISTER(HorizontalLayoutGroup);
-IRONSTRIDE_REGISTER(UIEventSystem);
-
 // --- layout pass ---------------------------------------------------------------------------------
 
 static Handle Unpack(UIElementId id) {

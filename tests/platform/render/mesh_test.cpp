@@ -144,6 +144,18 @@ TEST(MeshTest, MergeGroupsPerEntryOrIntoOne) {
     EXPECT_EQ(final.Triangles(1).size(), 2u * 3);
     EXPECT_TRUE(final.Validate());
 
+    // The same in one pass: groups of entries, one sub-mesh each.
+    const MergeEntry all[] = {groupA[0], groupA[1], groupA[2], groupB[0]};
+    const size_t ends[] = {3, 4};
+    Mesh direct;
+    ASSERT_TRUE(MergeMeshGroups(all, ends, direct));
+    EXPECT_EQ(direct.Vertices(), final.Vertices());
+    EXPECT_EQ(direct.Normals(), final.Normals());
+    EXPECT_EQ(direct.Triangles(0), final.Triangles(0));
+    EXPECT_EQ(direct.Triangles(1), final.Triangles(1));
+    const size_t shortEnds[] = {3};
+    EXPECT_FALSE(MergeMeshGroups(all, shortEnds, direct)) << "every entry belongs to a group";
+
     // An empty group still yields an (empty) mesh, and becomes an empty sub-mesh.
     Mesh empty;
     ASSERT_TRUE(MergeMeshes({}, true, empty));

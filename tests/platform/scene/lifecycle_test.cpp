@@ -138,3 +138,42 @@ TEST(Time, FixedDurationClampAndPhysicsSteps) {
     EXPECT_NEAR(scene.time().deltaTime, 1.0f / 3.0f, 1e-6f);
     EXPECT_NEAR(scene.time().unscaledDeltaTime, 2.0f, 1e-6f);
 }
+
+// Types declaring a frame order run by it in every pass, whatever order they joined in; equal orders
+// keep the join order; one re-enabled or joining during a pass takes its place by order again.
+struct Early : Recorder {
+    static constexpr int FrameOrder = -5;
+};
+struct Late : Recorder {
+    static constexpr int FrameOrder = 7;
+};
+
+TEST(FrameOrder, DeclaredOrderBeatsJoinOrderInEveryPass) {
+    SceneFixture f;
+    Object* a = f.scene.CreateObject("a");
+    f.scene.BeginBatch();
+    auto* late = a->AddComponent<Late>();
+    late->tag = "L";
+    AddRecorder(a, "D1");
+    auto* early = a->AddComponent<Early>();
+    early->tag = "E";
+    AddRecorder(a, "D2");
+    f.scene.EndBatch({a});
+    f.Frames(1);
+    Log().clear();
+    f.Frames(1);
+    EXPECT_EQ(Log(), (Strings{"E.Frame", "D1.Frame", "D2.Frame", "L.Frame", "E.Late", "D1.Late", "D2.Late",
+                              "L.Late"}));
+    std::vector<std::string> late_order;
+    for (Component* c : f.scene.LateFrameOrder())
+        late_order.push_back(static_cast<Recorder*>(c)->tag);
+    EXPECT_EQ(late_order, (Strings{"E", "D1", "D2", "L"}));
+
+    early->SetEnabled(false);
+    f.Frames(1);
+    early->SetEnabled(true); // rejoins at the front, not the end
+    Log().clear();
+    f.Frames(1);
+    EXPECT_EQ(Log(), (Strings{"E.Frame", "D1.Frame", "D2.Frame", "L.Frame", "E.Late", "D1.Late", "D2.Late",
+                              "L.Late"}));
+}

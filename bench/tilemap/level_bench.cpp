@@ -1,0 +1,237 @@
+// Tile-map levels: generating a level of N x N cells from the shipped pieces, step by step (floor,
+// walls, boxes, combine, navigation mesh), the draws of the result, and the combine against a plain
+// memcpy of the bytes it produces.
+//
+// The map is drawn here: stone floor everywhere with wooden rooms, walls on a grid of 8 x 8 rooms
+// with two doors each, and a crate or barrel on about one cell in thirty.
+#include "core/level_feature.h"
+#include "platform/assets/assets.h"
+#include "platform/math/random.h"
+#include "platform/nav/nav_components.h"
+#include "platform/render/render_components.h"
+#include "tilemap/combine_mesh.h"
+#include "tilemap/level_generate_logic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+struct LevelGenerateSteps {
+    static void Floor(LevelGenerateLogic& g) { g.GenerateFloor(); }
+    static void Walls(LevelGenerateLogic& g) { g.GenerateWalls(); }
+    static void Boxes(LevelGenerateLogic& g) { g.GenerateObjects(); }
+};
+
+} // namespace game
+
+namespace {
+
+using namespace game;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Tile ids of the shipped tileset (tools/tileset/recipes/topdown.json).
+enum { Stone = 0, Wood = 1, Wall = 2, Crates = 3, Barrels = 4 };
+
+std::string BenchMap(int n) {
+    std::ostringstream s;
+    s << R"(<?xml version="1.0" encoding="UTF-8"?><map version="1.8" orientation="orthogonal" renderorder="right-down" width=")"
+      << n << "\" height=\"" << n << R"(" tilewidth="32" tileheight="32" infinite="0"><tileset firstgid="1" source="topdown.tsx"/>)";
+    auto layer = [&](const char* name, auto cell) {
+        s << "<layer name=\"" << name << "\" width=\"" << n << "\" height=\"" << n << "\"><data encoding=\"csv\">";
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) s << cell(c, r) << (r == n - 1 && c == n - 1 ? "" : ",");
+        s << "</data></layer>";
+    };
+    auto wall = [n](int c, int r) {
+        const bool line = c % 8 == 0 || r % 8 == 0 || c == n - 1 || r == n - 1;
+        const bool door = (c % 8 == 4 && r % 8 == 0 && r > 0 && r < n - 1) || (r % 8 == 4 && c % 8 == 0 && c > 0 && c < n - 1);
+        return line && !door;
+    };
+    layer("Floor", [](int c, int r) { return ((c / 8 + r / 8) % 3 == 0 ? Wood : Stone) + 1; });
+    layer("Walls", [&](int c, int r) { return wall(c, r) ? Wall + 1 : 0; });
+    layer("Boxes", [&](int c, int r) {
+        const int h = (c * 73856093) ^ (r * 19349663);
+        return !wall(c, r) && c % 8 != 4 && r % 8 != 4 && h % 30 == 0 ? (h % 4 == 0 ? Barrels : Crates) + 1 : 0;
+    });
+    s << "</map>";
+    return s.str();
+}
+
+// A scene holding the shipped level template with the benchmark's map, ready to generate.
+struct BenchLevel {
+    platform::AssetDatabase db;
+    fs::path folder;
+    std::unique_ptr<platform::Scene> scene;
+    LevelObject* level = nullptr;
+    LevelGenerateLogic* generator = nullptr;
+
+    explicit BenchLevel(int n) {
+        folder = fs::temp_directory_path() / ("ironstride-level-bench-" + std::to_string(n));
+        fs::create_directories(folder / "tilemaps");
+        std::ofstream(folder / "tilemaps" / "bench.tmx") << BenchMap(n);
+        db.AddRoot(folder, "bench");
+        db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets", "assets");
+        db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets", "build/assets");
+    }
+    ~BenchLevel() {
+        scene.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    void Reset() {
+        scene.reset();
+        scene = std::make_unique<platform::Scene>();
+        scene->time().fixedFrameDuration = 1.0f / 30.0f;
+        scene->Module<platform::RenderModule>();
+        scene->CreateObject("Systems")->AddComponent<LevelSystem>();
+        std::string error;
+        auto tmpl = db.Load<platform::Template>("topdown/levels/warehouse.json", &error);
+        auto map = db.Load<platform::TileMap>("tilemaps/bench.tmx", &error);
+        if (!tmpl || !map) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        platform::Object* root = platform::Instantiate(*scene, *tmpl);
+        root->GetComponent<LevelTileMap>()->map = map;
+        level = root->GetComponent<LevelObject>();
+        generator = root->GetComponent<LevelGenerateLogic>();
+        LevelSystem::Data().curentLevel = level;
+        platform::Random::Seed(1);
+    }
+};
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_GenerateLevel(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BenchLevel bench(n);
+    double steps[5] = {};
+    size_t draws = 0, materials = 0;
+    for (auto _ : state) {
+        bench.Reset();
+        LevelRef& ref = *bench.level->Ref;
+        const auto t0 = Clock::now();
+        LevelGenerateSteps::Floor(*bench.generator);
+        const auto t1 = Clock::now();
+        LevelGenerateSteps::Walls(*bench.generator);
+        const auto t2 = Clock::now();
+        LevelGenerateSteps::Boxes(*bench.generator);
+        const auto t3 = Clock::now();
+        CombineMesh::Init(ref.rootFloor.Get(), false);
+        CombineMesh::Init(ref.rootObjects.Get(), false);
+        const auto t4 = Clock::now();
+        auto* surface = dynamic_cast<platform::NavMeshSurface*>(ref.navigationSurface.Get());
+        surface->BuildNavMesh();
+        const auto t5 = Clock::now();
+        const double s[5] = {Seconds(t0, t1), Seconds(t1, t2), Seconds(t2, t3), Seconds(t3, t4), Seconds(t4, t5)};
+        for (int i = 0; i < 5; ++i) steps[i] += s[i];
+        state.SetIterationTime(s[0] + s[1] + s[2] + s[3] + s[4]);
+        bench.scene->Step(1.0f / 30.0f);
+        draws = bench.scene->Module<platform::RenderModule>().lastFrame().items.size();
+        materials = ref.rootFloor->GetComponent<platform::MeshRenderer>()->sharedMaterials.size() +
+                    ref.rootObjects->GetComponent<platform::MeshRenderer>()->sharedMaterials.size();
+        if (!surface->hasMesh()) state.SkipWithError(surface->lastReport().error.c_str());
+    }
+    const double total = steps[0] + steps[1] + steps[2] + steps[3] + steps[4];
+    const char* names[5] = {"floor", "walls", "boxes", "combine", "navmesh"};
+    for (int i = 0; i < 5; ++i) {
+        state.counters[std::string(names[i]) + "_ms"] = 1000 * steps[i] / double(state.iterations());
+        state.counters[std::string(names[i]) + "_%"] = 100 * steps[i] / total;
+    }
+    state.counters["draws"] = double(draws);
+    state.counters["materials"] = double(materials); // one draw per material per root is the goal
+}
+BENCHMARK(BM_GenerateLevel)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The walls and boxes of a 64 x 64 level, generated once; each iteration combines them afresh.
+struct CombineFixture {
+    BenchLevel bench{64};
+    platform::Object* root = nullptr;
+    size_t bytes = 0;
+    CombineFixture() {
+        bench.Reset();
+        LevelGenerateSteps::Walls(*bench.generator);
+        LevelGenerateSteps::Boxes(*bench.generator);
+        root = bench.level->Ref->rootObjects.Get();
+        CombineMesh::CombineMeshes(root);
+        const platform::Mesh& m = *root->GetComponent<platform::MeshFilter>()->mesh();
+        bytes = m.Vertices().size() * (sizeof(platform::Vec3) * 2 + sizeof(platform::Vec2)) +
+                m.TriangleCount() * 3 * sizeof(uint32_t);
+        Forget();
+    }
+    // The root's previous result would otherwise be merged in again as its own mesh part.
+    void Forget() { root->GetComponent<platform::MeshFilter>()->sharedMesh = nullptr; }
+};
+
+void BM_CombineWallsAndBoxes64(benchmark::State& state) {
+    static CombineFixture f;
+    for (auto _ : state) {
+        CombineMesh::CombineMeshes(f.root);
+        state.PauseTiming();
+        f.Forget();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
+    state.counters["pieces"] = double(f.root->children().size());
+}
+BENCHMARK(BM_CombineWallsAndBoxes64)->Unit(benchmark::kMicrosecond);
+
+// The merge alone, on the entries the combine gathers (no scene walk, no matrices recomputed).
+void BM_MergeWallsAndBoxes64(benchmark::State& state) {
+    static CombineFixture f;
+    std::vector<const platform::Object*> todo{f.root};
+    std::vector<std::vector<platform::MergeEntry>> perMaterial;
+    std::vector<const platform::Material*> materials;
+    std::vector<platform::MergeEntry> entries;
+    std::vector<size_t> ends;
+    while (!todo.empty()) {
+        const platform::Object* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        const auto* filter = o->GetComponent<platform::MeshFilter>();
+        const auto* renderer = o->GetComponent<platform::MeshRenderer>();
+        if (filter && filter->mesh() && renderer && !renderer->sharedMaterials.empty()) {
+            const platform::Material* m = renderer->sharedMaterials[0].get();
+            auto it = std::find(materials.begin(), materials.end(), m);
+            if (it == materials.end()) materials.push_back(m), perMaterial.emplace_back();
+            perMaterial[size_t(std::find(materials.begin(), materials.end(), m) - materials.begin())].push_back(
+                {filter->mesh(), 0, o->transform().localToWorld()});
+        }
+        for (const platform::Object* c : o->children()) todo.push_back(c);
+    }
+    for (auto& group : perMaterial) {
+        entries.insert(entries.end(), group.begin(), group.end());
+        ends.push_back(entries.size());
+    }
+    platform::Mesh out;
+    for (auto _ : state) {
+        platform::MergeMeshGroups(entries, ends, out);
+        benchmark::DoNotOptimize(out.Vertices().data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
+    state.counters["entries"] = double(entries.size());
+}
+BENCHMARK(BM_MergeWallsAndBoxes64)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyCombinedBytes64(benchmark::State& state) {
+    static CombineFixture f;
+    std::vector<char> from(f.bytes, 1), to(f.bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), f.bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
+}
+BENCHMARK(BM_MemcpyCombinedBytes64)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,22 @@
+#include "audio/sound_types.h"
+
+#include "audio/sound_feature.h"
+#include "audio/vibration_feature.h"
+
+namespace game {
+
+void RegisterSoundTypes() {
+    platform::TypeOf<SoundSettings>();
+    platform::TypeOf<SoundPreset>();
+    platform::TypeOf<SoundObject>();
+    platform::TypeOf<SoundSystem>();
+    platform::TypeOf<SoundLogic>();
+    platform::TypeOf<SoundStoreLogic>();
+    platform::TypeOf<VibrationSettings>();
+    platform::TypeOf<VibrationPreset>();
+    platform::TypeOf<VibrationSystem>();
+    platform::TypeOf<VibrationLogic>();
+    platform::TypeOf<VibrationStoreLogic>();
+}
+
+} // namespace game

@@ -1,0 +1,15 @@
+#include "cockpit/cockpit_types.h"
+
+#include "cockpit/cockpit_logic.h"
+#include "cockpit/cockpit_set_weapon_logic.h"
+#include "cockpit/cockpit_ui_logic.h"
+
+namespace game {
+
+void RegisterCockpitTypes() {
+    platform::TypeOf<CockpitLogic>();
+    platform::TypeOf<CockpitSetWeaponLogic>();
+    platform::TypeOf<CockpitUILogic>();
+}
+
+} // namespace game
