@@ -44,5 +44,4 @@ void MechDamageLogic::MechDamage(float damage) {
     if (mech->Health <= 0) MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
 }
 
-
 } // namespace game
