@@ -74,3 +74,36 @@ TEST(ShippedLayout, APressOnTheMoveButtonAtAnyMomentAfterABattleEndsInTheWalking
         layout.Restart();
     }
 }
+
+// Landscape shapes from 4:3 to 21:9 (a phone runs landscape only): the move button in the walking
+// layout and both weapon panels in the battle layout lie wholly on screen, a thumb's margin clear
+// of every edge. The camera keeps its vertical field of view, so the shape changes only the width.
+TEST(ShippedLayout, EveryTouchControlIsOnScreenWithAMarginAtEachScreenShape) {
+    Layout layout;
+    ASSERT_EQ(layout.game.error, "");
+    auto& render = layout.game.scene.Module<platform::RenderModule>();
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{1280, 720}, Shape{2340, 1080}, Shape{2048, 1536}, Shape{2520, 1080},
+                        Shape{1920, 1200}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        render.SetScreenSize(shape.w, shape.h);
+        const float margin = 0.04f * shape.h; // about 30 px at 720 lines
+        auto expectInside = [&](const platform::BoxCollider& box) {
+            auto [lo, hi] = layout.OnScreen(box);
+            EXPECT_GE(lo.x, margin) << box.object().name();
+            EXPECT_GE(lo.y, margin) << box.object().name();
+            EXPECT_LE(hi.x, shape.w - margin) << box.object().name();
+            EXPECT_LE(hi.y, shape.h - margin) << box.object().name();
+        };
+        layout.Restart();
+        expectInside(*static_cast<platform::BoxCollider*>(layout.inner->ButtonMove.Get()));
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        layout.game.Step(60);
+        for (auto& panel : layout.inner->WeaponRefs)
+            expectInside(*panel->object().GetComponent<platform::BoxCollider>());
+    }
+    render.SetScreenSize(1280, 720);
+    layout.Restart();
+}
