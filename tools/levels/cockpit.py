@@ -91,7 +91,7 @@ def rotary_icon(heavy):
 # (at 62 degrees the screen's bottom edge lies 0.6 below the view axis one unit ahead).
 MOVE_REST = [0, -0.38, 1.0]
 BATTLE_REST = [0, -0.76, 0.96]
-MOVE_DOWN = -0.3   # the move panel sinks this far in battle, below the raised battle panels
+MOVE_DOWN = -0.45  # the move panel sinks this far in battle, label and all, off the screen
 BATTLE_UP = 0.33   # the battle panels rise this far
 
 
