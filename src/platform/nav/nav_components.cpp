@@ -1,5 +1,6 @@
 // NavMeshSurface, the geometry sources it gathers from, and the per-scene list NavMesh queries.
 #include "platform/nav/nav_components.h"
+#include "platform/nav/nav_types.h"
 
 #include <cstdio>
 
@@ -169,6 +170,6 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildFromOperation);
 }
 
-IRONSTRIDE_REGISTER(NavMeshSurface);
+void RegisterNavTypes() { TypeOf<NavMeshSurface>(); }
 
 } // namespace platform
