@@ -118,12 +118,16 @@ INSTANTIATE_TEST_SUITE_P(ThreeWeapons, WeaponsSwitch,
                                            SwitchCase{"NextReloading", 0, {1}, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeaponsFire, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReloadsPutAway) {
-    WeaponTuning quick{
+// Two quick weapons of three rounds, the first selected: it runs dry within a few frames.
+struct TwoQuickWeapons : ::testing::Test {
+    static constexpr WeaponTuning quick{
         .TimeStart = 0.1f, .TimeStop = 0.1f, .FireInterval = 0.02f, .Ammo = 3, .TimeReload = 1};
-    CombatWorld world(Tunings{quick, quick});
+    CombatWorld world{Tunings{quick, quick}};
     WeaponObject& a = *world.weapons[0];
     WeaponObject& b = *world.weapons[1];
+};
+
+TEST_F(TwoQuickWeapons, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReloadsPutAway) {
     world.Press(true);
     world.StepUntil([&] { return a.IsReloading; });
     ASSERT_EQ(MechSystem::Data().CurrentWeapon.Get(), &b);
@@ -138,12 +142,7 @@ TEST(WeaponsFire, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReload
 
 // A level load mid-fight (a restart) or after it (a replay): every gun starts full, spun down and
 // not reloading, and the first shot waits for a whole spin-up again.
-TEST(WeaponsFire, ALevelLoadPutsEveryWeaponBackFullAndAtRest) {
-    WeaponTuning quick{
-        .TimeStart = 0.1f, .TimeStop = 0.1f, .FireInterval = 0.02f, .Ammo = 3, .TimeReload = 1};
-    CombatWorld world(Tunings{quick, quick});
-    WeaponObject& a = *world.weapons[0];
-    WeaponObject& b = *world.weapons[1];
+TEST_F(TwoQuickWeapons, ALevelLoadPutsEveryWeaponBackFullAndAtRest) {
     world.Press(true);
     world.StepUntil([&] { return a.IsReloading && b.AnimAction > 0; });
     ASSERT_LT(b.AnimAction, 1);
