@@ -17,7 +17,10 @@ void MechAimLogic::MechStatusChanged(MechStatus status) {
 
 void MechAimLogic::OnLateFrame() {
     MechObject* mech = _mechObject.Get();
-    if (!mech || mech->MechStatus != MechStatus::Aim) return;
+    // The turn goes on in Battle until the body faces the point: a battle started on the first Aim
+    // frame would otherwise leave the body 30-odd degrees off, with the targets beyond the
+    // cockpit's yaw range for the whole fight. Once facing, RotateTowards changes nothing.
+    if (!mech || (mech->MechStatus != MechStatus::Aim && mech->MechStatus != MechStatus::Battle)) return;
     LevelPointBattleRef* point = mech->CurrentBattlePoint.Get();
     if (!point) return;
     platform::Transform& self = mech->transform();

@@ -1,6 +1,7 @@
 #pragma once
 // Facing the enemy: a detection passes at once to Aim, and while aiming the whole mech turns toward
-// the battle point it reached, at most 30 degrees per second.
+// the battle point it reached, at most 30 degrees per second, and goes on turning in Battle until it
+// faces the point.
 #include "core/frame_order.h"
 #include "mech/mech_feature.h"
 

@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit_records.h"
 #include "combat/joystick_feature.h"
+#include "core/game_feature.h"
 #include "mech/mech_feature.h"
 #include "platform/anim/animator.h"
 
@@ -44,6 +45,32 @@ bool MayFire() {
 } // namespace
 
 void WeaponsFireLogic::OnCreate() {
+    ResetWeapons();
+    GameSystem::Events().GameLevelReady.Subscribe(this, &WeaponsFireLogic::GameLevelReady);
+}
+
+// Every level starts with full, spun-down guns: a replay after a fight must not begin with an
+// empty, reloading gun or a spin-up half done. The selection itself is kept.
+void WeaponsFireLogic::GameLevelReady() {
+    // A phase under way ends quietly: its loops stop, no spin-down is heard over the load, and the
+    // trigger still held starts a fresh phase.
+    if (_shooting) {
+        _shooting = false;
+        for (auto& w : WeaponsSystem::Data().weapons)
+            if (WeaponObject* weapon = w.Get()) WeaponsSystem::Events().FireOff.Raise(weapon);
+    }
+    ResetWeapons();
+    const WeaponObject* current = MechSystem::Data().CurrentWeapon.Get();
+    for (auto& w : WeaponsSystem::Data().weapons)
+        if (WeaponObject* weapon = w.Get()) {
+            weapon->IsReloading = false;
+            weapon->FireTimer = 0;
+            weapon->IsSelected = weapon == current;
+            SetAction(*weapon, 0);
+        }
+}
+
+void WeaponsFireLogic::ResetWeapons() {
     for (auto& w : WeaponsSystem::Data().weapons) {
         WeaponObject* weapon = w.Get();
         if (!weapon) continue;

@@ -14,9 +14,12 @@ class WeaponsFireLogic : public platform::Component {
     static constexpr int FrameOrder = frame_order::Fire;
     void OnCreate() override;
     void OnLateFrame() override;
+    void GameLevelReady();
     static void Describe(platform::TypeBuilder<WeaponsFireLogic>& t);
 
   private:
+    // At rest: spun down, flash off, a full load.
+    void ResetWeapons();
     // Starts a firing phase when the trigger condition begins to hold and ends it when it stops.
     void CheckShooting();
     // Advances one weapon's spin-up or spin-down; true while that holds the weapon back this frame.

@@ -1,6 +1,7 @@
 #include "mech/mech_damage_logic.h"
 
 #include "cockpit/cockpit_records.h"
+#include "core/game_feature.h"
 
 #include <algorithm>
 
@@ -13,6 +14,23 @@ void MechDamageLogic::Describe(platform::TypeBuilder<MechDamageLogic>& t) {
 void MechDamageLogic::OnCreate() {
     _mechObject = MechSystem::Data().MechObject;
     MechSystem::Events().MechDamage.Subscribe(this, &MechDamageLogic::MechDamage);
+    GameSystem::Events().GameLevelReady.Subscribe(this, &MechDamageLogic::GameLevelReady);
+}
+
+// The level load has just put the mech back at full health: the bar says so from the first frame,
+// not the last level's value until the first hit.
+void MechDamageLogic::GameLevelReady() {
+    ShowHealth();
+}
+
+void MechDamageLogic::ShowHealth() {
+    MechObject* mech = _mechObject.Get();
+    float full = mech && mech->Preset ? mech->Preset->Health : 0;
+    if (full <= 0) return;
+    if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
+        if (CockpitRef* inner = cockpit->RefInner.Get())
+            if (platform::Object* bar = inner->ProgressHealth.Get())
+                bar->transform().SetLocalScale({std::clamp(mech->Health / full, 0.0f, 1.0f), 1, 1});
 }
 
 void MechDamageLogic::MechDamage(float damage) {
@@ -20,18 +38,10 @@ void MechDamageLogic::MechDamage(float damage) {
     // Health stays at 0 until the next level load, so the battle is lost once per loss of health.
     if (!mech || mech->Health <= 0) return;
     mech->Health -= damage;
-    if (mech->Health <= 0) {
-        // The bar keeps its last length: the fail screen covers it.
-        mech->Health = 0;
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
-        return;
-    }
-    float full = mech->Preset ? mech->Preset->Health : 0;
-    if (full <= 0) return;
-    if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
-        if (CockpitRef* inner = cockpit->RefInner.Get())
-            if (platform::Object* bar = inner->ProgressHealth.Get())
-                bar->transform().SetLocalScale({std::clamp(mech->Health / full, 0.0f, 1.0f), 1, 1});
+    if (mech->Health <= 0) mech->Health = 0;
+    // The bar shows the loss too: an empty bar behind the fail screen, not the last hit's length.
+    ShowHealth();
+    if (mech->Health <= 0) MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
 }
 
 } // namespace game

@@ -118,12 +118,16 @@ INSTANTIATE_TEST_SUITE_P(ThreeWeapons, WeaponsSwitch,
                                            SwitchCase{"NextReloading", 0, {1}, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeaponsFire, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReloadsPutAway) {
-    WeaponTuning quick{
+// Two quick weapons of three rounds, the first selected: it runs dry within a few frames.
+struct TwoQuickWeapons : ::testing::Test {
+    static constexpr WeaponTuning quick{
         .TimeStart = 0.1f, .TimeStop = 0.1f, .FireInterval = 0.02f, .Ammo = 3, .TimeReload = 1};
-    CombatWorld world(Tunings{quick, quick});
+    CombatWorld world{Tunings{quick, quick}};
     WeaponObject& a = *world.weapons[0];
     WeaponObject& b = *world.weapons[1];
+};
+
+TEST_F(TwoQuickWeapons, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReloadsPutAway) {
     world.Press(true);
     world.StepUntil([&] { return a.IsReloading; });
     ASSERT_EQ(MechSystem::Data().CurrentWeapon.Get(), &b);
@@ -134,6 +138,30 @@ TEST(WeaponsFire, AfterASwitchTheNextWeaponSpinsUpAndFiresWhileTheEmptyOneReload
     EXPECT_FALSE(a.IsReloading); // refilled while put away
     EXPECT_FLOAT_EQ(a.CurrentAmmo, 3);
     EXPECT_FALSE(a.IsSelected); // no longer the current weapon
+}
+
+// A level load mid-fight (a restart) or after it (a replay): every gun starts full, spun down and
+// not reloading, and the first shot waits for a whole spin-up again.
+TEST_F(TwoQuickWeapons, ALevelLoadPutsEveryWeaponBackFullAndAtRest) {
+    world.Press(true);
+    world.StepUntil([&] { return a.IsReloading && b.AnimAction > 0; });
+    ASSERT_LT(b.AnimAction, 1);
+    world.Press(false);
+    GameSystem::Events().GameLevelReady.Raise();
+    for (WeaponObject* w : world.weapons) {
+        EXPECT_FALSE(w->IsReloading);
+        EXPECT_FLOAT_EQ(w->CurrentAmmo, 3);
+        EXPECT_FLOAT_EQ(w->AnimAction, 0);
+        EXPECT_FALSE(w->IsActive);
+    }
+    EXPECT_TRUE(b.IsSelected); // the selection is kept
+    EXPECT_FALSE(a.IsSelected);
+    std::size_t before = world.shots.size();
+    world.Press(true);
+    world.Step(5); // 0.1 s of spin-up
+    EXPECT_EQ(world.shots.size(), before);
+    world.Step(2);
+    EXPECT_GT(world.shots.size(), before);
 }
 
 TEST(WeaponsFire, AmmoOfOneNeverFiresABullet) {

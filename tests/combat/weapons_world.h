@@ -12,6 +12,7 @@
 #include "combat/weapons_fire_logic.h"
 #include "combat/weapons_reload_logic.h"
 #include "combat/weapons_sound_logic.h"
+#include "core/game_feature.h"
 #include "mech/mech_feature.h"
 #include "mech/spine_world.h"
 #include "platform/assets/assets.h"
@@ -80,6 +81,7 @@ class CombatWorld {
 
         root("Joystick")->AddComponent<JoystickSystem>();
         root("Units")->AddComponent<UnitsSystem>();
+        root("Game")->AddComponent<GameSystem>(); // its level loads reset the weapons
 
         platform::Object* cockpitRoot = root("Cockpit");
         auto* cockpitSystem = cockpitRoot->AddComponent<CockpitSystem>();

@@ -11,7 +11,7 @@ int Fails(const Capture& capture) {
     return int(capture.Events("MechEvents.SetMechStatus BattleFail").size());
 }
 
-TEST(MechDamage, HitsShortenTheBarAndTheOneReachingZeroFailsOnce) {
+TEST(MechDamage, HitsShortenTheBarTheOneReachingZeroEmptiesItAndFailsOnceAndAReplayShowsItFull) {
     BattleWorld world;
     world.Load();
     MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
@@ -24,15 +24,15 @@ TEST(MechDamage, HitsShortenTheBarAndTheOneReachingZeroFailsOnce) {
     MechSystem::Events().MechDamage.Raise(30);
     EXPECT_FLOAT_EQ(world.mech->Health, 0);
     EXPECT_EQ(world.mech->MechStatus, MechStatus::BattleFail);
-    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.1f, 1e-5f); // left as it was
+    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0, 1e-5f); // the loss shown
     MechSystem::Events().MechDamage.Raise(30);
     EXPECT_FLOAT_EQ(world.mech->Health, 0);
     EXPECT_EQ(Fails(capture), 1);
 
-    // A replay starts at full health; the bar waits for the next hit.
+    // A replay starts at full health, and the bar shows it before any hit.
     world.Load();
     EXPECT_FLOAT_EQ(world.mech->Health, 100);
-    EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(world.healthBar->transform().localScale().x, 1, 1e-5f);
     MechSystem::Events().MechDamage.Raise(50);
     EXPECT_NEAR(world.healthBar->transform().localScale().x, 0.5f, 1e-5f);
 }

@@ -86,11 +86,13 @@ def rotary_icon(heavy):
     return parts
 
 
-# Rest positions of the two panel groups and how far the battle moves them.
-MOVE_REST = [0, -0.52, 1.0]
+# Rest positions of the two panel groups and how far the battle moves them. The move button at rest
+# and the raised weapon panels keep their colliders 4% of the screen height clear of its bottom edge
+# (at 62 degrees the screen's bottom edge lies 0.6 below the view axis one unit ahead).
+MOVE_REST = [0, -0.38, 1.0]
 BATTLE_REST = [0, -0.76, 0.96]
-MOVE_DOWN = -0.24  # the move panel sinks this far in battle
-BATTLE_UP = 0.3    # the battle panels rise this far
+MOVE_DOWN = -0.45  # the move panel sinks this far in battle, label and all, off the screen
+BATTLE_UP = 0.33   # the battle panels rise this far
 
 
 def interior(ids, weapons):
@@ -147,13 +149,13 @@ def interior(ids, weapons):
     # The move panel in the middle of the dash: one round button the touch ray walks the mech with.
     # Its collider is a little larger than the button, so a thumb's width of error still walks.
     button = obj("Button Move", [0, 0, 0], [-52, 0, 0], components=[
-        {"$type": "BoxCollider", "id": button_id, "size": [0.3, 0.06, 0.3]}], children=[
-        shape("Ring", "cylinder", C("button_ring"), [0, 0, 0], [0.24, 0.03, 0.24]),
-        shape("Cap", "cylinder", C("button_move"), [0, 0.02, 0], [0.19, 0.03, 0.19]),
+        {"$type": "BoxCollider", "id": button_id, "size": [0.26, 0.06, 0.26]}], children=[
+        shape("Ring", "cylinder", C("button_ring"), [0, 0, 0], [0.21, 0.03, 0.21]),
+        shape("Cap", "cylinder", C("button_move"), [0, 0.02, 0], [0.165, 0.03, 0.165]),
     ])
     panel_move = obj("Panel Move", MOVE_REST, ident=panel_move_id, children=[
         button,
-        label("Caption", "MOVE", [0, 0.115, 0.03], 0.035, [0.55, 1.0, 0.65]),
+        label("Caption", "MOVE", [0, 0.105, 0.03], 0.035, [0.55, 1.0, 0.65]),
     ])
 
     # The battle panels rise from behind the dash: health on the left, the weapons in the middle

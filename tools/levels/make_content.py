@@ -209,8 +209,8 @@ def mech_model(ids):
         shape("Chest", "box", m["mech_hull"], [0, 1.2, 0], [4.6, 2.6, 3.6]),
         shape("Chest Plate", "box", m["mech_accent"], [0, 1.4, 1.82], [2.0, 1.2, 0.12]),
         shape("Waist", "cylinder", m["mech_dark"], [0, -0.1, 0], [2.6, 0.8, 2.4]),
-        shape("Arm Pod L", "box", m["mech_hull"], [-3.0, 1.2, 0.4], [1.4, 1.6, 3.4]),
-        shape("Arm Pod R", "box", m["mech_hull"], [3.0, 1.2, 0.4], [1.4, 1.6, 3.4]),
+        shape("Arm Pod L", "box", m["mech_hull"], [-3.1, 0.7, 0.2], [1.4, 1.4, 3.0]),
+        shape("Arm Pod R", "box", m["mech_hull"], [3.1, 0.7, 0.2], [1.4, 1.4, 3.0]),
         head,
     ])
     hips = obj("Hips", [0, HIP_HEIGHT, 0], ident=hips_id, children=[
@@ -712,9 +712,9 @@ def game_scene(level_template, model_template):
         torso["children"].append(tree)
         return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
 
-    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.0, 2.6, 2.6], 1.6, True)
-    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.0, 2.6, 2.6], 1.6, True)
-    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [2.7, 2.7, 2.4], 1.4, False)
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.9, 1.9], 1.3, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.9, 1.9], 1.3, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.9, 1.8], 1.2, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
