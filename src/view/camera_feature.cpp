@@ -26,7 +26,7 @@ void CameraRef::Describe(platform::TypeBuilder<CameraRef>& t) {
 }
 
 void CameraObject::Describe(platform::TypeBuilder<CameraObject>& t) {
-    t.Field("Preset", &CameraObject::Preset).Required();
+    t.Field("Preset", &CameraObject::Preset); // only the editor preview reads it; the top-down camera has none
     t.Field("Ref", &CameraObject::Ref).Required();
     t.Field("TargetObject", &CameraObject::TargetObject);
     t.Field("TargetPoint", &CameraObject::TargetPoint);

@@ -335,7 +335,8 @@ class Level:
 
     def template(self):
         return {"$type": "Template", "root": {"name": self.title, "components": [
-            {"$type": "LevelObject", "id": 1, "Preset": "topdown/level_preset.json", "Ref": 2},
+            {"$type": "LevelObject", "id": 1, "Preset": "topdown/level_preset.json", "Ref": 2,
+             "StartPoint": 14},
             {"$type": "LevelRef", "id": 2, "navigationSurface": 3, "rootFloor": 10, "rootObjects": 11,
              "rootColliders": 12},
             {"$type": "NavMeshSurface", "id": 3, "collectFromColliders": True, "alsoRenderMeshes": True,
@@ -343,8 +344,12 @@ class Level:
              "minRegionArea": 0.5},
             {"$type": "LevelTileMap", "map": "tilemaps/%s.tmx" % self.name},
             {"$type": "LevelGenerateLogic"}],
+            # Every level names where it starts: here the hero's cell, as drawn by this tool.
             "children": [{"name": "Floor", "id": 10}, {"name": "Objects", "id": 11},
-                         {"name": "Colliders", "id": 12}]}}
+                         {"name": "Colliders", "id": 12},
+                         {"name": "Start", "id": 13,
+                          "position": [self.hero[0], 0, self.h - 1 - self.hero[1]],
+                          "components": [{"$type": "LevelPointMoveRef", "id": 14}]}]}}
 
 
 def warehouse():

@@ -33,7 +33,7 @@ def inline(template, name, position, base, **root_fields):
         for c in o.get("components", []):
             for k, v in list(c.items()):
                 if k == "id": c[k] = v + base
-                elif k not in ("$type", "angle", "step", "layerMask"): c[k] = shift(v)
+                elif k not in ("$type", "angle", "step", "layerMask", "color", "size"): c[k] = shift(v)
         for ch in o.get("children", []): move(ch)
     move(root)
     root["name"] = name
