@@ -68,7 +68,7 @@ TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
          "found 2147483647"},
         {"negative_volume", "sound", R"({"SoundVolume":-5,"MusicVolume":0.5})", "/SoundVolume: expected a volume"},
         {"huge_volume", "sound", R"({"SoundVolume":1,"MusicVolume":1e30})", "/MusicVolume: expected a volume"},
-        {"volume_beyond_float", "vibration", R"({"Volume":1e39})", "/Volume: expected a volume"},
+        {"volume_beyond_float", "vibration", R"({"Volume":1e39})", "/Volume: expected a number within float range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

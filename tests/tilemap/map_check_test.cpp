@@ -18,7 +18,8 @@ TEST(LevelMapCheck, NamesTheMapLayerAndCellOfEachFault) {
     a.Write("bad_level.json", R"({"$type":"LevelPreset","tileMapSet":"bad_set.json"})");
     a.Write("map.tmx", MapTmx({{"Floor", {"015", "000"}}, {"Walls", {"2..", "..4"}}, {"Boxes", {"...", "..3"}}}));
     a.Write("bad.json", R"({"$type":"Template","root":{"name":"Bad","children":[{"name":"Level","components":[)"
-                        R"({"$type":"LevelObject","Preset":"bad_level.json"},{"$type":"LevelTileMap","map":"map.tmx"}]}]}})");
+                        R"({"$type":"LevelObject","Preset":"bad_level.json","StartPoint":1},{"$type":"LevelPointMoveRef","id":1},)"
+                        R"({"$type":"LevelTileMap","map":"map.tmx"}]}]}})");
     auto level = a.Load<platform::Template>("bad.json");
     ASSERT_TRUE(level);
 
@@ -36,7 +37,8 @@ TEST(LevelMapCheck, NamesTheMapLayerAndCellOfEachFault) {
 
     // The fixture's own catalogue is clean, and a level without its layers says which is missing.
     a.Write("good.json", R"({"$type":"Template","root":{"name":"Good","components":[)"
-                         R"({"$type":"LevelObject","Preset":"level.json"},{"$type":"LevelTileMap","map":"map.tmx",)"
+                         R"({"$type":"LevelObject","Preset":"level.json","StartPoint":1},{"$type":"LevelPointMoveRef","id":1},)"
+                         R"({"$type":"LevelTileMap","map":"map.tmx",)"
                          R"("tilemapBoxes":"Crates"}]}})");
     MapCheckReport good;
     CheckLevelMaps(a.db, *a.Load<platform::Template>("good.json"), good);

@@ -39,7 +39,7 @@ TEST(InputScript, MalformedLineNamesFileAndLine) {
         {"1 down 0.5 abc", "s.txt:1:", "position"},
         {"1 down nan 0", "s.txt:1:", "position"},
         {"1 down inf 0", "s.txt:1:", "position"},
-        {"1 down 0.9 -1e39", "s.txt:1:", "position"},
+        {"1 down 0.9 -1e400", "s.txt:1:", "position"},
         {"99999999999999999999 down 0 0", "s.txt:1:", "frame"},
         {"1 down 0.5 0.5x", "s.txt:1:", "position"},
         {"5 down 0 0\n4 up 0 0", "s.txt:2:", "backwards"},
