@@ -393,8 +393,9 @@ void Scene::ComponentsRemoved(const std::vector<Component*>& removed) {
     if (removed.size() >= kOnePassFrom) {
         std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
         for (Component* c : removed) byType[&c->type()].push_back(c);
-        for (auto& [type, gone] : byType) {
-            TypeList& list = _typeLists[type];
+        for (auto& entry : byType) {
+            std::vector<Component*>& gone = entry.second; // a plain reference: clang 15 lambdas cannot capture bindings
+            TypeList& list = _typeLists[entry.first];
             std::sort(gone.begin(), gone.end());
             std::erase_if(list.items, [&](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); });
             ++list.version;
