@@ -28,11 +28,12 @@ struct Piece {
 // Mesh parts with their renderers, the root and its active descendants in hierarchy order.
 void CollectPieces(const platform::Object& o, std::vector<Piece>& out) {
     if (!o.activeInHierarchy()) return;
-    if (const auto* filter = o.GetComponent<MeshFilter>(); filter && filter->mesh())
+    if (const auto* filter = o.GetComponent<MeshFilter>(); filter && filter->mesh()) {
         if (const auto* renderer = o.GetComponent<MeshRenderer>())
             out.push_back({filter, renderer});
         else
             platform::log::Error("CombineMeshes: '" + o.name() + "' has a mesh but no renderer; left out");
+    }
     for (const platform::Object* child : o.children())
         CollectPieces(*child, out);
 }
