@@ -84,7 +84,9 @@ TEST(LevelGenerate, WallsTakeTheirTemplateTurnAndBorderAndShortPresetsBuildNothi
         Object* piece = ChildNamed(world.Objects(), name, Vec3(float(x), 0, float(y)));
         ASSERT_TRUE(piece) << name << " at " << x << ", " << y;
         EXPECT_NEAR(Yaw(*piece), yaw, 1e-3f);
-        if (Object* border = Tools::FindChild(piece, "Border Inner")) EXPECT_FALSE(border->activeSelf());
+        if (Object* border = Tools::FindChild(piece, "Border Inner")) {
+            EXPECT_FALSE(border->activeSelf());
+        }
     }
     world.Frame();
     EXPECT_EQ(world.Colliders().children().size(), 5u); // none for the short wall
