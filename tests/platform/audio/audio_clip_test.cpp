@@ -118,7 +118,9 @@ TEST(AudioClipLoad, HostileHeadersAndSamplesAreSafe) {
     ASSERT_TRUE(memory) << memory.error;
     EXPECT_EQ(memory.clip->Samples(), LoadAudioClip(good).clip->Samples());
     AudioClipLoad lied = LoadAudioClipMemory(lying.data(), lying.size(), "lying.wav");
-    if (lied) EXPECT_EQ(lied.clip->Samples().size(), 100u);
+    if (lied) {
+        EXPECT_EQ(lied.clip->Samples().size(), 100u);
+    }
     else EXPECT_NE(lied.error.find("lying.wav"), std::string::npos);
     EXPECT_FALSE(LoadAudioClipMemory(bytes.data(), 20, "cut.wav"));
 }
