@@ -120,7 +120,8 @@ TEST(AudioClipLoad, HostileHeadersAndSamplesAreSafe) {
     AudioClipLoad lied = LoadAudioClipMemory(lying.data(), lying.size(), "lying.wav");
     if (lied) {
         EXPECT_EQ(lied.clip->Samples().size(), 100u);
+    } else {
+        EXPECT_NE(lied.error.find("lying.wav"), std::string::npos);
     }
-    else EXPECT_NE(lied.error.find("lying.wav"), std::string::npos);
     EXPECT_FALSE(LoadAudioClipMemory(bytes.data(), 20, "cut.wav"));
 }
