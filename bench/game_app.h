@@ -1,16 +1,18 @@
 #pragma once
-// The game as main() starts it with --fixed-dt 1/60 --scene Game (headless, or without drawing),
+// The game as main() starts it with --fixed-dt 1/60 --scene NAME (headless, or without drawing),
 // through the game's own App: every module of a real frame. Its store lives in a fresh folder so
-// that every run starts on level 1. One per process: the systems are process-wide, so each bench
-// program that runs the game holds exactly one.
+// that every run starts on level 1, unless `seed` writes a record first. One per process: the
+// systems are process-wide, so each bench program that runs the game holds exactly one.
 #include "core/prefs.h"
 #include "heaviest_battle.h"
 #include "platform/app/app.h"
 #include "platform/render/render.h"
+#include "platform/store/store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -22,11 +24,14 @@ struct GameApp {
     platform::App app;
     std::string error; // empty once the scene has loaded
 
-    GameApp(int width, int height, bool noRender) : app(Options(dataDir, width, height, noRender)) {
+    GameApp(int width, int height, bool noRender, const std::string& sceneName = "Game",
+            const std::function<void(platform::KeyValueStore&)>& seed = {})
+        : app(Options(dataDir, width, height, noRender, sceneName)) {
         if (!app.Init(error)) return;
         game::Tools::SetPrefsStore(&app.store());
-        if (!app.LoadStartScene("Game")) {
-            error = "the Game scene did not load (see the log)";
+        if (seed) seed(app.store());
+        if (!app.LoadStartScene(sceneName)) {
+            error = "the " + sceneName + " scene did not load (see the log)";
             return;
         }
         Step(app.scene(), 4); // the stored records accounted for and the first level loaded
@@ -38,14 +43,14 @@ struct GameApp {
     }
 
     static platform::AppOptions Options(const std::filesystem::path& dataDir, int width, int height,
-                                        bool noRender) {
+                                        bool noRender, const std::string& sceneName) {
         platform::AppOptions o;
         o.headless = true;
         o.noRender = noRender;
         o.width = width;
         o.height = height;
         o.fixedDt = 1.0f / 60;
-        o.scene = "Game";
+        o.scene = sceneName;
         o.dataDir = dataDir.string();
         return o;
     }

@@ -1,11 +1,10 @@
 #pragma once
 // Whole game frames drawn headless (SDL offscreen, Mesa's llvmpipe here) at 1280x720 through the
-// game's own App: logic, physics, 3D, UI and overlay, then the swap. Shared by the frame-rate
+// game's own App (game_app.h): logic, physics, 3D, UI and overlay, then the swap. Shared by the frame-rate
 // benches of the campaign and the top-down mode. Timed: TimedFrames frames per repetition, closed by
 // a pixel read so that the rasteriser has finished every frame it was given (the swap alone may
 // leave the last ones queued).
-#include "core/prefs.h"
-#include "platform/app/app.h"
+#include "game_app.h"
 #include "platform/audio/audio_components.h"
 #include "platform/input/input_module.h"
 #include "platform/overlay/overlay.h"
@@ -27,64 +26,24 @@ namespace bench {
 constexpr int Width = 1280, Height = 720;
 constexpr int TimedFrames = 60;
 
-// The game as main() starts it with --headless --fixed-dt 1/60 --scene NAME, its store in a fresh
-// folder (so that every run starts on level 1, unless `seed` writes a record first). One per process
-// (the systems are process-wide).
-struct GameApp {
-    std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / ("ironstride-fps-bench-" + std::to_string(getpid()));
-    platform::App app;
-    std::string error; // empty once the scene has loaded
+// Seconds per frame over TimedFrames frames, the last one read back.
+inline double TimeFrames(GameApp& game, platform::Scene& scene) {
+    auto begin = std::chrono::steady_clock::now();
+    game.Step(scene, TimedFrames);
+    benchmark::DoNotOptimize(game.app.window()->ReadPixels());
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - begin).count() / TimedFrames;
+}
 
-    explicit GameApp(const std::string& sceneName,
-                     const std::function<void(platform::KeyValueStore&)>& seed = {})
-        : app(Options(dataDir, sceneName)) {
-        if (!app.Init(error)) return;
-        game::Tools::SetPrefsStore(&app.store());
-        if (seed) seed(app.store());
-        if (!app.LoadStartScene(sceneName)) {
-            error = "the " + sceneName + " scene did not load (see the log)";
-            return;
-        }
-        Step(app.scene(), 4); // the stored records accounted for and the first level loaded
-    }
-    ~GameApp() {
-        game::Tools::SetPrefsStore(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    static platform::AppOptions Options(const std::filesystem::path& dataDir, const std::string& sceneName) {
-        platform::AppOptions o;
-        o.headless = true;
-        o.width = Width;
-        o.height = Height;
-        o.fixedDt = 1.0f / 60;
-        o.scene = sceneName;
-        o.dataDir = dataDir.string();
-        return o;
-    }
-
-    // One frame as App::Run makes it: the scene's step (which draws), then the swap.
-    void Step(platform::Scene& scene, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            scene.Step(0);
-            app.window()->SwapBuffers();
-        }
-    }
-
-    // Seconds per frame over TimedFrames frames, the last one read back.
-    double TimeFrames(platform::Scene& scene) {
-        auto begin = std::chrono::steady_clock::now();
-        Step(scene, TimedFrames);
-        benchmark::DoNotOptimize(app.window()->ReadPixels());
-        auto end = std::chrono::steady_clock::now();
-        return std::chrono::duration<double>(end - begin).count() / TimedFrames;
-    }
-};
+// A drawn game of the frame-rate benches at their screen size.
+inline GameApp& DrawnGame(const std::string& sceneName,
+                          const std::function<void(platform::KeyValueStore&)>& seed = {}) {
+    static GameApp game(Width, Height, /*noRender=*/false, sceneName, seed);
+    return game;
+}
 
 inline void Report(benchmark::State& state, double seconds, int64_t frames) {
-    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    if (seconds > 0) state.counters["fps"] = static_cast<double>(frames) / seconds;
 }
 
 // The same modules, in the same order, on the same window and renderer as the game's scene.
@@ -119,7 +78,7 @@ inline void EmptySceneFrames(benchmark::State& state, GameApp& game) {
         EmptyScene empty(game);
         game.Step(empty.scene, 10); // GL resources made, caches warm
         for (auto _ : state) {
-            double perFrame = game.TimeFrames(empty.scene);
+            double perFrame = TimeFrames(game, empty.scene);
             state.SetIterationTime(perFrame);
             seconds += perFrame * TimedFrames;
         }

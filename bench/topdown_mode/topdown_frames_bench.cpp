@@ -27,8 +27,7 @@ void Compound(platform::KeyValueStore& store) {
 }
 
 GameApp& Game() {
-    static GameApp game("TopDown", Compound);
-    return game;
+    return bench::DrawnGame("TopDown", Compound);
 }
 
 bool OnCompound(benchmark::State& state, GameApp& game) {
@@ -59,7 +58,7 @@ void CompoundFrame(benchmark::State& state) {
         // Across the map and back: the hero walks (and its line is drawn) all through the timing.
         platform::Vec3 at = heroes->Data.currentHero->transform().position();
         heroes->Events.SetTargetMove.Raise(at.x < 24 ? platform::Vec3(44, 0, 40) : platform::Vec3(4, 0, 4));
-        double perFrame = game.TimeFrames(scene);
+        double perFrame = bench::TimeFrames(game, scene);
         state.SetIterationTime(perFrame);
         seconds += perFrame * TimedFrames;
     }
