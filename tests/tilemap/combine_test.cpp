@@ -89,6 +89,7 @@ TEST_F(CombineTest, InactivePartsAndMeshlessRenderersAddNothing) {
     Object* piece = Piece(root, {0, 0, 0}, {A});
     Object* hidden = Piece(piece, {0, 1, 0}, {B}); // a hidden border under a visible piece
     hidden->SetActive(false);
+    const platform::Ref<Object> hiddenRef(hidden); // taken while it lives: the pointer dangles later
     Object* meshless = scene.CreateObject("Label", root);
     meshless->AddComponent<platform::MeshRenderer>()->sharedMaterials.push_back(C);
     Piece(root, {1, 0, 0}, {B});
@@ -99,7 +100,7 @@ TEST_F(CombineTest, InactivePartsAndMeshlessRenderersAddNothing) {
     EXPECT_EQ(CombinedOf(*root).Triangles(1).size() / 3, 12u); // only the active B box
     scene.Step(1.0f / 30.0f);
     EXPECT_TRUE(root->children().empty());
-    EXPECT_FALSE(platform::Ref<Object>(hidden));
+    EXPECT_FALSE(hiddenRef);
 }
 
 TEST_F(CombineTest, ARootAwayFromTheOriginKeepsItsPlaceAndThePiecesTheirs) {
