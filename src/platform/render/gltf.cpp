@@ -162,8 +162,11 @@ Quat MirrorX(Quat q) {
 }
 
 // Images inside a model decode through the engine's own decoder, with its size limit, to RGBA8.
+// An image stored in a buffer view is left for DecodeBufferViewImages: the reader hands over the view's
+// bytes without checking the view against its buffer, so they may run past it.
 bool DecodeModelImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
                       const unsigned char* bytes, int size, void*) {
+    if (image->bufferView != -1) return true;
     std::string why;
     if (size < 0 || !detail::DecodeImageMemory(bytes, static_cast<size_t>(size), image->width, image->height,
                                                image->image, &why)) {
@@ -177,6 +180,31 @@ bool DecodeModelImage(tinygltf::Image* image, const int index, std::string* err,
 }
 
 bool ConvertModel(const tinygltf::Model& model, ModelData& out, const std::function<bool(const std::string&)>& fail);
+
+// Decodes the images that live in buffer views once their views are known to lie inside their buffers.
+bool DecodeBufferViewImages(tinygltf::Model& model, const std::function<bool(const std::string&)>& fail) {
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        tinygltf::Image& image = model.images[i];
+        if (image.bufferView < 0) continue;
+        const std::string what = "image " + std::to_string(i) + " '" + image.name + "'";
+        if (static_cast<size_t>(image.bufferView) >= model.bufferViews.size())
+            return fail(what + ": buffer view " + std::to_string(image.bufferView) + " does not exist");
+        const auto& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+            return fail(what + ": buffer view without a buffer");
+        const auto& data = model.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            return fail(what + ": buffer view runs past its buffer");
+        std::string why;
+        if (!detail::DecodeImageMemory(data.data() + view.byteOffset, view.byteLength, image.width, image.height,
+                                       image.image, &why))
+            return fail(what + ": " + why);
+        image.component = 4;
+        image.bits = 8;
+        image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -201,6 +229,7 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
     bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
                      : loader.LoadASCIIFromFile(&model, &err, &warn, path);
     if (!ok) return fail(err.empty() ? "cannot be read" : err);
+    if (!DecodeBufferViewImages(model, fail)) return false;
     return ConvertModel(model, out, fail);
 }
 
@@ -224,6 +253,7 @@ bool LoadGltfMemory(const uint8_t* bytes, size_t size, bool binary, const std::s
                      : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes), length,
                                                   nowhere.string());
     if (!ok) return fail(err.empty() ? "cannot be read" : err);
+    if (!DecodeBufferViewImages(model, fail)) return false;
     return ConvertModel(model, out, fail);
 }
 

@@ -198,4 +198,39 @@ TEST(GltfTest, ImagesPastTheSizeLimitAreRefusedInsideModelsToo) {
     EXPECT_NE(error.find("16384 x 16384"), std::string::npos) << error;
 }
 
+// An image kept in a buffer view: the view is checked against its buffer before a byte is decoded
+// (a view longer than its buffer let the decoder read freed memory).
+TEST(GltfTest, ImagesInBufferViewsDecodeOnlyInsideTheirBuffer) {
+    const std::vector<uint8_t> png = { // 1 x 1, RGBA
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00,
+        0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE,
+        0x42, 0x60, 0x82};
+    auto model = [&](const std::string& view) {
+        return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":)" + std::to_string(png.size()) +
+               R"(,"uri":"data:application/octet-stream;base64,)" + Base64(png) + R"("}],
+"bufferViews":[{"buffer":0,)" + view + R"(}],"images":[{"bufferView":0,"mimeType":"image/png"}],
+"textures":[{"source":0}]})";
+    };
+    const std::string whole = R"("byteOffset":0,"byteLength":)" + std::to_string(png.size());
+    ModelData loaded;
+    std::string error, json = model(whole);
+    ASSERT_TRUE(LoadGltfMemory(reinterpret_cast<const uint8_t*>(json.data()), json.size(), false, "png", loaded,
+                               &error))
+        << error;
+    ASSERT_EQ(loaded.textures.size(), 1u);
+    EXPECT_EQ(loaded.textures[0]->Width(), 1);
+    EXPECT_EQ(loaded.textures[0]->Pixels()[3], 0) << "the transparent pixel, not the white stand-in";
+
+    for (const char* view : {R"("byteOffset":0,"byteLength":4096)",
+                             R"("byteOffset":18446744073709551600,"byteLength":67)"}) {
+        json = model(view);
+        EXPECT_FALSE(LoadGltfMemory(reinterpret_cast<const uint8_t*>(json.data()), json.size(), false, "past",
+                                    loaded, &error))
+            << view;
+        EXPECT_NE(error.find("runs past its buffer"), std::string::npos) << view << ": " << error;
+    }
+}
+
 } // namespace
