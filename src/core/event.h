@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -21,19 +22,32 @@
 namespace game {
 
 namespace detail {
-// The subscribers of one event or query, in subscription order. A component's member handler is
-// stored as plain data: its owner's handle, the object, the member pointer and a call stub made for
-// its class, so a raise costs a liveness check and a call through the stub per subscriber, and
-// subscribing allocates nothing per handler. Plain callables live in a deque, which never moves them.
+// The subscribers of one event or query, in subscription order, each an entry of 40 bytes: the
+// callee, its owner's handle and, for a component's member handler, the member pointer and a call
+// stub made for its class. Subscribing a member handler allocates nothing; plain callables live in a
+// deque made on the first one, which never moves them. The record that holds the event stays small
+// (the list, a pointer and a count), since a frame reads many records.
+//
+// Liveness: handles only die through a release, which the handle table counts. Owners are resolved
+// again only when that count has moved since the last check, and a dead owner is marked in its entry
+// (it never comes back); so in a frame where nothing was destroyed a raise costs a compare and a
+// call per subscriber, with no walk into the handle table. Arguments go to the handlers by
+// reference: each handler's own parameters are the only copies.
 template <class R, class... Args> class Subscribers {
 public:
+    Subscribers() = default;
+    // Entries of plain callables point into their list's own deque, so a copy could only call the
+    // original's: records are never copied.
+    Subscribers(const Subscribers&) = delete;
+    Subscribers& operator=(const Subscribers&) = delete;
+
     template <class C> void Add(C* owner, R (C::*handler)(Args...)) {
         using Method = R (C::*)(Args...);
         static_assert(sizeof(Method) <= kMethodBytes);
         Entry e;
         e.owner = owner->handle();
         e.target = static_cast<void*>(owner);
-        e.call = [](void* target, const unsigned char* method, Args... args) -> R {
+        e.call = [](void* target, const unsigned char* method, const Args&... args) -> R {
             Method m;
             std::memcpy(&m, method, sizeof m);
             return (static_cast<C*>(target)->*m)(args...);
@@ -42,29 +56,34 @@ public:
         _entries.push_back(e);
     }
     void Add(std::function<R(Args...)> fn) {
-        _plain.push_back(std::move(fn));
+        if (!_plain) _plain = std::make_unique<std::deque<Plain>>();
+        _plain->push_back(std::move(fn));
         Entry e;
-        e.target = &_plain.back(); // no stub: called as the std::function it is
+        e.owner = {0, kNeverGone};
+        e.target = &_plain->back(); // no stub: called as the std::function it is
         _entries.push_back(e);
     }
 
     // Calls every live subscriber that was there when the call began; `answer` (non-void R) gets
     // each result in turn.
-    template <class Answer> void CallAll(Answer&& answer, Args... args) const {
+    template <class Answer> void CallAll(Answer&& answer, const Args&... args) const {
         const std::size_t n = _entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // A handler that subscribes may move the list: the stub reads what it needs from the
-            // entry before it calls, and the entry is looked up afresh for each subscriber.
+            // A handler that subscribes may move the list, and one that destroys a component at once
+            // releases its handle: the entry is looked up afresh and the release count read again
+            // for each subscriber. The stub reads what it needs from the entry before it calls.
+            if (_checkedAt != platform::handles::g_table.releases) [[unlikely]]
+                MarkGone();
             const Entry& e = _entries[i];
-            if (e.owner && !platform::handles::Resolve(e.owner)) continue;
+            if (e.owner.generation == kGone) continue;
             if constexpr (std::is_void_v<R>) {
                 if (e.call)
                     e.call(e.target, e.method, args...);
                 else
-                    (*static_cast<const std::function<R(Args...)>*>(e.target))(args...);
+                    (*static_cast<const Plain*>(e.target))(args...);
             } else {
                 answer(e.call ? e.call(e.target, e.method, args...)
-                              : (*static_cast<const std::function<R(Args...)>*>(e.target))(args...));
+                              : (*static_cast<const Plain*>(e.target))(args...));
             }
         }
     }
@@ -73,15 +92,31 @@ public:
     std::size_t size() const { return _entries.size(); }
 
 private:
+    using Plain = std::function<R(Args...)>;
     static constexpr std::size_t kMethodBytes = 2 * sizeof(void*); // a member pointer on common ABIs
+    // Generations of live handles start at 1 and skip 0 when they wrap: 0 marks a dead owner, and a
+    // plain callable carries a generation that is never resolved.
+    static constexpr uint32_t kGone = 0, kNeverGone = 1;
     struct Entry {
-        platform::Handle owner; // null: not bound to a component
         void* target = nullptr;
-        R (*call)(void* target, const unsigned char* method, Args... args) = nullptr; // null: plain
+        R (*call)(void* target, const unsigned char* method, const Args&... args) = nullptr; // null: plain
+        platform::Handle owner; // index 0: a plain callable
         alignas(void*) unsigned char method[kMethodBytes] = {};
     };
-    std::vector<Entry> _entries;
-    std::deque<std::function<R(Args...)>> _plain;
+    static_assert(sizeof(Entry) <= 5 * sizeof(void*));
+
+    // Resolves every owner not yet known dead. An owner is alive when it subscribes, so entries
+    // added since the last check need nothing until the next release.
+    void MarkGone() const {
+        for (Entry& e : _entries)
+            if (e.owner.index && e.owner.generation != kGone && !platform::handles::Resolve(e.owner))
+                e.owner.generation = kGone;
+        _checkedAt = platform::handles::g_table.releases;
+    }
+
+    mutable std::vector<Entry> _entries;
+    std::unique_ptr<std::deque<Plain>> _plain;
+    mutable uint64_t _checkedAt = 0; // the table's release count when every owner was last resolved
 };
 } // namespace detail
 
@@ -93,17 +128,19 @@ public:
     void Subscribe(std::function<void(Args...)> fn) { _subs.Add(std::move(fn)); }
     template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) { _subs.Add(owner, handler); }
 
-    void Raise(Args... args) const {
-        if (platform::trace::Enabled()) WriteTrace(_name, args...);
-        _subs.CallAll(0, args...);
-    }
-    void operator()(Args... args) const { Raise(args...); }
+    void Raise(Args... args) const { Send(args...); }
+    void operator()(Args... args) const { Send(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     std::size_t subscriberCount() const { return _subs.size(); }
     const char* name() const { return _name; }
 
 private:
+    void Send(const Args&... args) const {
+        if (platform::trace::Enabled()) WriteTrace(_name, args...);
+        _subs.CallAll(0, args...);
+    }
+
     const char* _name;
     detail::Subscribers<void, Args...> _subs;
 };
@@ -118,18 +155,20 @@ public:
     template <class C> void Subscribe(C* owner, R (C::*handler)(Args...)) { _subs.Add(owner, handler); }
 
     // Every live subscriber runs; the answer is the last one's. No subscriber: no answer.
-    std::optional<R> Raise(Args... args) const {
-        if (platform::trace::Enabled()) WriteTrace(_name, args...);
-        std::optional<R> answer;
-        _subs.CallAll([&answer](R&& r) { answer = std::move(r); }, args...);
-        return answer;
-    }
-    std::optional<R> operator()(Args... args) const { return Raise(args...); }
+    std::optional<R> Raise(Args... args) const { return Send(args...); }
+    std::optional<R> operator()(Args... args) const { return Send(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     const char* name() const { return _name; }
 
 private:
+    std::optional<R> Send(const Args&... args) const {
+        if (platform::trace::Enabled()) WriteTrace(_name, args...);
+        std::optional<R> answer;
+        _subs.CallAll([&answer](R&& r) { answer = std::move(r); }, args...);
+        return answer;
+    }
+
     const char* _name;
     detail::Subscribers<R, Args...> _subs;
 };

@@ -33,7 +33,8 @@ TEST(Event, SubscribingDuringRaiseJoinsFromNextRaise) {
     std::vector<int> seen;
     e.Subscribe([&](int v) {
         seen.push_back(v);
-        for (int i = 0; i < 64; ++i) e.Subscribe([&](int w) { seen.push_back(-w); }); // grows storage
+        for (int i = 0; i < 64; ++i)
+            e.Subscribe([&](int w) { seen.push_back(-w); }); // grows storage
     });
     e(1);
     EXPECT_EQ(seen, std::vector<int>{1});
@@ -67,6 +68,53 @@ TEST(Event, ComponentSubscriberIsSkippedOnceDestroyed) {
     scene.DestroyImmediate(&a->object());
     e(); // the destroyed listener is not called; the others still are
     EXPECT_EQ(afterDestroy, 2);
+}
+
+// A handler that destroys a later subscriber at once, in a scene whose other objects come and go
+// between raises: the destroyed one is skipped within the same raise, and one that subscribed after
+// a release is still called.
+TEST(Event, ComponentDestroyedDuringRaiseIsSkippedAtOnce) {
+    platform::Scene scene;
+    struct Listener : platform::Component {
+        int heard = 0;
+        void Heard(int) { ++heard; }
+    };
+    Event<int> e;
+    auto* victim = scene.CreateObject("victim")->AddComponent<Listener>();
+    e.Subscribe([&](int v) {
+        if (v == 2) scene.DestroyImmediate(&victim->object());
+    });
+    e.Subscribe(victim, &Listener::Heard);
+    e(1);
+    EXPECT_EQ(victim->heard, 1);
+    e(2); // must not reach the destroyed listener
+
+    scene.DestroyImmediate(scene.CreateObject("passer-by")); // a release unrelated to the subscribers
+    auto* late = scene.CreateObject("late")->AddComponent<Listener>();
+    e.Subscribe(late, &Listener::Heard);
+    e(3);
+    e(4);
+    EXPECT_EQ(late->heard, 2);
+}
+
+// Handlers take their own copy of each argument; the raise itself copies nothing more.
+TEST(Event, ArgumentsAreCopiedOnlyIntoEachHandler) {
+    struct Counted {
+        int* copies;
+        explicit Counted(int* c) : copies(c) {}
+        Counted(const Counted& o) : copies(o.copies) { ++*copies; }
+    };
+    platform::Scene scene;
+    struct Listener : platform::Component {
+        void Heard(Counted) {}
+    };
+    Event<Counted> e;
+    for (int i = 0; i < 3; ++i)
+        e.Subscribe(scene.CreateObject("l")->AddComponent<Listener>(), &Listener::Heard);
+    int copies = 0;
+    Counted arg(&copies);
+    e(arg);
+    EXPECT_EQ(copies, 1 + 3); // into Raise's parameter, then one per handler
 }
 
 TEST(Trace, OneLinePerRaiseWithFrameAndNamedArguments) {

@@ -45,6 +45,7 @@ void Release(Handle h) {
     s.target = nullptr;
     if (++s.generation == 0) s.generation = 1;
     FreeList().push_back(h.index);
+    ++g_table.releases;
 }
 
 } // namespace platform::handles

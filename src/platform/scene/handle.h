@@ -29,6 +29,9 @@ struct Slot {
 struct Table {
     Slot* slots = nullptr;
     uint32_t size = 0;
+    // Counts every Release: while it has not moved, a handle that resolved still does, so holders of
+    // many handles (event subscriber lists) re-check them only after it moves.
+    uint64_t releases = 0;
 };
 extern Table g_table;
 
