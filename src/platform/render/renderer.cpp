@@ -130,7 +130,7 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    Program lit, unlit, line, sky, screen;
+    Program lit, unlit, litTextured, unlitTextured, line, sky, screen;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -149,17 +149,23 @@ struct Renderer::Impl {
     std::vector<uint32_t> order;
     std::vector<Instance> instances;
     std::vector<Vertex> dynamicVertices;
-    std::vector<float> depthScratch; // per item: distance to the eye, blended items only
+    std::vector<float> depthScratch; // per item: distance from its bounds' centre to the eye
+    struct Run {
+        size_t begin, end; // in `order`
+        float nearest;     // depth of its first (nearest) item
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> runOrder;
 
     void Error(const std::string& message) {
         if (errorSet.insert(message).second) errors.push_back(message);
     }
 
     // --- resources ------------------------------------------------------------------------------
-    GLuint Compile(GLenum type, const char* body, const char* name) {
-        const char* sources[] = {gles ? shaders::EsHeader : shaders::DesktopHeader, body};
+    GLuint Compile(GLenum type, const char* body, const char* name, const char* defines) {
+        const char* sources[] = {gles ? shaders::EsHeader : shaders::DesktopHeader, defines, body};
         GLuint s = glCreateShader(type);
-        glShaderSource(s, 2, sources, nullptr);
+        glShaderSource(s, 3, sources, nullptr);
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -173,8 +179,9 @@ struct Renderer::Impl {
         return s;
     }
 
-    bool Link(Program& p, const char* vs, const char* fs, const char* name) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    bool Link(Program& p, const char* vs, const char* fs, const char* name, const char* defines = "") {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, name, defines),
+               f = Compile(GL_FRAGMENT_SHADER, fs, name, defines);
         if (!v || !f) return false;
         p.id = glCreateProgram();
         glAttachShader(p.id, v);
@@ -359,20 +366,21 @@ struct Renderer::Impl {
         glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
     }
 
-    Program& ProgramFor(ShaderKind k) {
+    // `textured`: the material has a texture, or the caller binds one in its place (particles).
+    Program& ProgramFor(ShaderKind k, bool textured) {
         switch (k) {
         case ShaderKind::Lit:
-            return lit;
+            return textured ? litTextured : lit;
         case ShaderKind::Line:
             return line;
         default:
-            return unlit;
+            return textured ? unlitTextured : unlit;
         }
     }
 
     // Binds a material's program, blending and uniforms. Returns the program.
-    Program& ApplyMaterial(const Material& m) {
-        Program& p = ProgramFor(m.shader);
+    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false) {
+        Program& p = ProgramFor(m.shader, m.texture || textureBoundByCaller);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -442,6 +450,29 @@ struct Renderer::Impl {
         out.insert(out.end(), {a, b, c, a, c, d});
     }
 
+    // `order` holds the opaque items first, sorted into runs of one material, mesh and sub-mesh,
+    // each near to far: moves the runs, whole, into the order of their nearest item.
+    void OrderOpaqueRunsNearFirst(const std::vector<DrawItem>& items, const std::vector<float>& depth) {
+        runs.clear();
+        size_t k = 0;
+        while (k < order.size() && PassOf(items[order[k]].material->shader) == Pass::Opaque) {
+            const DrawItem& first = items[order[k]];
+            size_t end = k + 1;
+            while (end < order.size() && items[order[end]].material == first.material &&
+                   items[order[end]].mesh == first.mesh && items[order[end]].subMesh == first.subMesh)
+                ++end;
+            runs.push_back({k, end, depth[order[k]]});
+            k = end;
+        }
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        runOrder.clear();
+        for (const Run& r : runs)
+            runOrder.insert(runOrder.end(), order.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                            order.begin() + static_cast<std::ptrdiff_t>(r.end));
+        std::copy(runOrder.begin(), runOrder.end(), order.begin());
+    }
+
     void Render(const RenderFrame& f);
     void DrawSky(const RenderFrame& f, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const Mat4& viewProj);
@@ -464,16 +495,20 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     im.window = &window;
     im.gles = window.IsGLES();
     im.msaa = options.msaaSamples >= 0 ? options.msaaSamples
-                                        : (IsSoftwareRenderer() ? 1 : RendererOptions::GpuMsaaSamples);
+                                       : (IsSoftwareRenderer() ? 1 : RendererOptions::GpuMsaaSamples);
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     im.msaa = std::min(im.msaa, static_cast<int>(maxSamples));
 
-    bool ok = im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
-              im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
-              im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
-              im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
-              im.Link(im.screen, shaders::ScreenVertex, shaders::ScreenFragment, "screen");
+    bool ok =
+        im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
+        im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
+        im.Link(im.litTextured, shaders::MeshVertex, shaders::LitFragment, "lit", shaders::TexturedDefine) &&
+        im.Link(im.unlitTextured, shaders::MeshVertex, shaders::UnlitFragment, "unlit",
+                shaders::TexturedDefine) &&
+        im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
+        im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
+        im.Link(im.screen, shaders::ScreenVertex, shaders::ScreenFragment, "screen");
     if (!ok) {
         if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
         return nullptr;
@@ -545,7 +580,7 @@ Renderer::~Renderer() {
     }
     for (auto& [id, t] : im.textures)
         glDeleteTextures(1, &t.id);
-    for (Program* p : {&im.lit, &im.unlit, &im.line, &im.sky, &im.screen})
+    for (Program* p : {&im.lit, &im.unlit, &im.litTextured, &im.unlitTextured, &im.line, &im.sky, &im.screen})
         if (p->id) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &im.emptyVao);
     glDeleteVertexArrays(1, &im.dynamicVao);
@@ -606,7 +641,7 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (Program* p : {&lit, &unlit, &line})
+    for (Program* p : {&lit, &unlit, &litTextured, &unlitTextured, &line})
         SetFrameUniforms(*p, f, viewProj);
 
     DrawItems(f, viewProj);
@@ -667,28 +702,34 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         }
         order.push_back(i);
     }
-    // Opaque: grouped by shader, material, mesh, sub-mesh. Blended: far to near, then queue.
+    // Opaque: grouped by material, mesh and sub-mesh into instanced runs, the runs drawn nearest
+    // first and each run's instances near to far, so that the depth test rejects hidden pixels
+    // before they are shaded (the cockpit in front of the battlefield saves most of the field's
+    // pixels on a software rasteriser). Blended: far to near, then queue.
     const Vec3 eye = f.camera.position;
     std::vector<float>& depth = depthScratch;
     depth.assign(items.size(), 0.0f);
-    for (uint32_t i : order)
-        if (PassOf(items[i].material->shader) == Pass::Blended)
-            depth[i] = Distance(Vec3(items[i].world[3]), eye);
+    for (uint32_t i : order) {
+        const DrawItem& it = items[i];
+        depth[i] = Distance(Vec3(it.world * Vec4(it.mesh->GetBounds().center, 1.0f)), eye);
+    }
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem &x = items[a], &y = items[b];
         Pass px = PassOf(x.material->shader), py = PassOf(y.material->shader);
         if (px != py) return px < py;
         if (px == Pass::Opaque) {
-            if (x.material->shader != y.material->shader) return x.material->shader < y.material->shader;
             if (x.material != y.material) return x.material < y.material;
             if (x.mesh != y.mesh) return x.mesh < y.mesh;
-            return x.subMesh < y.subMesh;
+            if (x.subMesh != y.subMesh) return x.subMesh < y.subMesh;
+            if (depth[a] != depth[b]) return depth[a] < depth[b];
+            return a < b;
         }
         if (x.material->renderQueue != y.material->renderQueue)
             return x.material->renderQueue < y.material->renderQueue;
         if (depth[a] != depth[b]) return depth[a] > depth[b];
         return a < b;
     });
+    OrderOpaqueRunsNearFirst(items, depth);
 
     instances.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k)
@@ -792,7 +833,7 @@ void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
             PushQuad(dynamicVertices, o - r - u, o - r + u, o + r + u, o + r - u, {0, 0}, {1, 1}, c, c,
                      towardEye);
         }
-        ApplyMaterial(*p.material);
+        ApplyMaterial(*p.material, /*textureBoundByCaller=*/true);
         if (!p.material->texture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));

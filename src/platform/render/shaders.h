@@ -9,6 +9,7 @@ namespace platform::shaders {
 
 constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* EsHeader = "#version 300 es\n";
+constexpr const char* TexturedDefine = "#define TEXTURED 1\n";
 
 constexpr const char* MeshVertex = R"(
 precision highp float;
@@ -39,7 +40,9 @@ void main() {
 }
 )";
 
-// Shared fragment preamble: inputs, fog.
+// Shared fragment preamble: inputs, fog. The lit and unlit fragments come in two builds: with
+// TEXTURED defined they sample uTexture; without, for materials that have no texture, they skip the
+// filtered lookup of a white texel, which a software rasteriser pays for on every pixel.
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
     "in vec3 vWorldPos;\n"                                                                                   \
@@ -65,7 +68,11 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec2 uSpecular;   // strength, shininess exponent
 void main() {
+#ifdef TEXTURED
     vec4 albedo = uColor * texture(uTexture, vUV) * vColor;
+#else
+    vec4 albedo = uColor * vColor;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
     vec3 toLight = -uLightDir;
@@ -82,7 +89,11 @@ constexpr const char* UnlitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
 uniform vec3 uEmissive;
 uniform int uMode; // 0 opaque, 1 alpha-blended, 2 additive (premultiplied, so fog fades it to nothing)
 void main() {
+#ifdef TEXTURED
     vec4 c = uColor * texture(uTexture, vUV) * vColor;
+#else
+    vec4 c = uColor * vColor;
+#endif
     c.rgb += uEmissive;
     float fog = FogAmount();
     if (uMode == 2) {
@@ -96,31 +107,34 @@ void main() {
 // LineFragment: the path strip, in its own file.
 #include "platform/render/line_shader.h"
 
+// The view ray's direction is worked out at the three corners and interpolated: for a perspective
+// (or orthographic) camera the points on the near and far planes are linear in screen position, so
+// their difference is exact at every pixel, and the fragment is left one normalize and the colours.
 constexpr const char* SkyVertex = R"(
 precision highp float;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     // One triangle covering the screen, from the vertex number alone.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0); // on the far plane: drawn last, only where nothing else is
 }
 )";
 
 constexpr const char* SkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
+in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vRay);
     vec3 c;
     if (d.y >= 0.0) c = mix(uHorizon, uZenith, pow(d.y, 0.55));
     else c = mix(uHorizon, uGround, pow(min(-d.y * 3.0, 1.0), 0.6));
