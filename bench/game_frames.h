@@ -1,9 +1,9 @@
 #pragma once
-// Whole game frames drawn headless (SDL offscreen, Mesa's llvmpipe here) at 1280x720 through the
-// game's own App (game_app.h): logic, physics, 3D, UI and overlay, then the swap. Shared by the frame-rate
-// benches of the campaign and the top-down mode. Timed: TimedFrames frames per repetition, closed by
-// a pixel read so that the rasteriser has finished every frame it was given (the swap alone may
-// leave the last ones queued).
+// Whole game frames drawn headless (SDL offscreen, Mesa's llvmpipe here) at 1280x720, unless the
+// program builds for another size, through the game's own App (game_app.h): logic, physics, 3D, UI
+// and overlay, then the swap. Shared by the frame-rate benches of the campaign and the top-down mode.
+// Timed: TimedFrames frames per repetition, closed by a pixel read so that the rasteriser has
+// finished every frame it was given (the swap alone may leave the last ones queued).
 #include "game_app.h"
 #include "platform/audio/audio_components.h"
 #include "platform/input/input_module.h"
@@ -23,7 +23,12 @@
 
 namespace bench {
 
-constexpr int Width = 1280, Height = 720;
+// The screen size; a program may build for another (the phone-shaped 2340x1080 battle bench).
+#ifndef IRONSTRIDE_BENCH_WIDTH
+#define IRONSTRIDE_BENCH_WIDTH 1280
+#define IRONSTRIDE_BENCH_HEIGHT 720
+#endif
+constexpr int Width = IRONSTRIDE_BENCH_WIDTH, Height = IRONSTRIDE_BENCH_HEIGHT;
 constexpr int TimedFrames = 60;
 
 // Seconds per frame over TimedFrames frames, the last one read back.

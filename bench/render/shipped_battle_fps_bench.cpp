@@ -1,12 +1,16 @@
 // Frames per second of whole game frames drawn headless (SDL offscreen, Mesa's llvmpipe here) at
-// 1280x720: logic, physics, 3D, UI and overlay, then the swap, through the game's own App with the
-// shipped "Game" scene. Two cases on the same window and renderer: a scene with only a camera and a
-// light, the floor of a frame's cost; and the heaviest shipped battle with the guns firing
-// (bench/heaviest_battle.h). The battle's figure is meant to be read against the empty one: the
-// software rasteriser makes the absolute numbers a property of the machine.
+// 1280x720 (bench_render_game) or 2340x1080, a wide phone (bench_render_game_phone): logic, physics, 3D, UI
+// and overlay, then the swap, through the game's own App with the shipped "Game" scene. Two cases on the same
+// window and renderer: a scene with only a camera and a light, the floor of a frame's cost; and the heaviest
+// shipped battle with the guns firing (bench/heaviest_battle.h). The battle's figure is meant to be read
+// against the empty one: the software rasteriser makes the absolute numbers a property of the machine.
 #include "game_frames.h"
+#include "limit_frame.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +33,66 @@ void ShippedHeaviestBattleFrame(benchmark::State& state) {
     bench::Report(state, seconds, state.iterations() * TimedFrames);
 }
 BENCHMARK(ShippedHeaviestBattleFrame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// CPU time of every thread of the process, the rasteriser's included: on a busy machine it tells
+// the work done apart from the waiting for a core.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The limit frame is built from the battle frame the renderer was handed last, at full fire.
+void BattleAgainstLimitFrame(benchmark::State& state) {
+    GameApp& game = bench::DrawnGame("Game");
+    double battleSeconds = 0, limitSeconds = 0, battleCpuSeconds = 0, limitCpuSeconds = 0;
+    int64_t triangles = 0;
+    bench::EachHeaviestBattle(state, game, [&] {
+        const double battleCpuStart = ProcessCpuSeconds();
+        const double battle = bench::TimeFrames(game, game.app.scene());
+        const double battleCpu = (ProcessCpuSeconds() - battleCpuStart) / TimedFrames;
+        const platform::RenderFrame& drawn = game.app.scene().Module<platform::RenderModule>().lastFrame();
+        const bench::LimitFrame limit(drawn);
+        if (!limit.error().empty()) {
+            state.SkipWithError(limit.error().c_str());
+            return;
+        }
+        platform::Window& window = *game.app.window();
+        const double limitCpuStart = ProcessCpuSeconds();
+        auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < TimedFrames; ++i) {
+            limit.Draw(window.Width(), window.Height());
+            window.SwapBuffers();
+        }
+        benchmark::DoNotOptimize(window.ReadPixels());
+        const double limitFrame =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / TimedFrames;
+        const double limitCpu = (ProcessCpuSeconds() - limitCpuStart) / TimedFrames;
+        battleCpuSeconds += battleCpu;
+        limitCpuSeconds += limitCpu;
+        state.SetIterationTime(battle);
+        battleSeconds += battle;
+        limitSeconds += limitFrame;
+        triangles = limit.triangles();
+        const platform::FrameStats& stats = game.app.renderer()->Stats();
+        state.counters["battle_draws"] = stats.drawCalls;
+        state.counters["battle_triangles"] = double(stats.triangles);
+    });
+    if (limitSeconds <= 0) return;
+    const auto n = double(state.iterations());
+    state.counters["battle_ms"] = battleSeconds / n * 1e3;
+    state.counters["limit_ms"] = limitSeconds / n * 1e3;
+    state.counters["ratio"] = battleSeconds / limitSeconds;
+    state.counters["battle_cpu_ms"] = battleCpuSeconds / n * 1e3;
+    state.counters["limit_cpu_ms"] = limitCpuSeconds / n * 1e3;
+    state.counters["cpu_ratio"] = battleCpuSeconds / limitCpuSeconds;
+    state.counters["limit_triangles"] = double(triangles);
+}
+BENCHMARK(BattleAgainstLimitFrame)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
