@@ -233,6 +233,20 @@ TEST_F(Bullets, ThePoolReusesFreeBulletsOfTheSamePresetOnlyAndClearsTheirTrails)
         EXPECT_LT(p.position.z, 1.5f);
 }
 
+TEST_F(Bullets, ThePoolTakesTheFirstFreeBulletInCreationOrderWhateverOrderTheyWereFreed) {
+    std::vector<BulletObject*> made;
+    for (int i = 0; i < 4; ++i) made.push_back(Fire());
+    for (int i : {3, 0, 2}) BulletsSystem::Events().RemoveBullet.Raise(made[size_t(i)]);
+    BulletsSystem::Events().RemoveBullet.Raise(made[3]); // given back twice: still one bullet
+    auto take = [&] { return BulletsSystem::Events().GetBullet.Raise(world.bullet.get()).value_or(nullptr); };
+    EXPECT_EQ(take(), made[0]);
+    EXPECT_EQ(take(), made[2]);
+    EXPECT_EQ(take(), made[3]);
+    BulletObject* fresh = take();
+    EXPECT_EQ(std::count(made.begin(), made.end(), fresh), 0);
+    EXPECT_EQ(world.pool->poolSize(), 5u);
+}
+
 TEST(BulletsFromWeapons, AShotLaunchesItsPresetsBulletFromTheFirePoint) {
     CombatWorld shooting(Tunings{{.TimeStart = 0}});
     shooting.Press(true);
