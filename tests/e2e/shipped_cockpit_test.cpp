@@ -142,26 +142,29 @@ TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     EXPECT_EQ(mech.transform().position(), stopped);
 }
 
-// The interior's controller as the cockpit drives it: the alert brings up the battle sight, the
-// battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
+// The interior's controller as the cockpit drives it: the alert dims the move button (the battle
+// prompt is the bright control then), the battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
 // back to the route puts the panels away.
 TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
     Seat seat;
     ASSERT_TRUE(seat.inner && seat.inner->AnimController);
     platform::Animator& anim = *seat.inner->AnimController;
-    platform::Object* prompt = Tools::FindChild(&seat.inner->object(), "Battle Prompt");
+    platform::Object* cap = Tools::FindChild(&seat.inner->object(), "Cap");
+    platform::Object* dimCap = Tools::FindChild(&seat.inner->object(), "Cap Dim");
     platform::Object* weapons = Tools::FindChild(&seat.inner->object(), "Panel Weapons");
-    ASSERT_TRUE(prompt && weapons);
+    ASSERT_TRUE(cap && dimCap && weapons);
     static int swaps = 0;
     CockpitSystem::Events().ChangeModelWeapon.Subscribe([] { ++swaps; });
 
     anim.SetBool("Battle button", true);
     seat.game.Step(2);
-    EXPECT_TRUE(prompt->activeSelf());
+    EXPECT_TRUE(dimCap->activeSelf());
+    EXPECT_FALSE(cap->activeSelf());
     anim.SetBool("Battle button", false);
     anim.SetTrigger("Battle");
     seat.game.Step(60);
-    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_TRUE(cap->activeSelf());
+    EXPECT_FALSE(dimCap->activeSelf());
     EXPECT_TRUE(weapons->activeSelf());
 
     anim.SetTrigger("Change weapon");

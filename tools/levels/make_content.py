@@ -722,8 +722,11 @@ def game_scene(level_template, model_template):
     inner, inner_refs = cockpit.interior(ids, {"rotary": cannon_l_id, "heavy": heavy_id})
     camera_ids = {k: ids.take() for k in ("object", "ref", "camera", "cockpit")}
     camera = obj("Pilot Camera", ident=None, components=[
-        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "nearClipPlane": 0.05,
-         "farClipPlane": 1200, "depth": 0},
+        # 62 degrees high on 16:9; a narrower screen (4:3) keeps 16:9's width of view and sees more
+        # roof and dash, a wider one (21:9) sees more of the side walls: the windshield, both guns
+        # and every panel stay in view at every landscape shape.
+        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "fitAspect": 1.7778,
+         "nearClipPlane": 0.05, "farClipPlane": 1200, "depth": 0},
         {"$type": "CameraObject", "id": camera_ids["object"], "Preset": "presets/camera.json", "Ref": camera_ids["ref"],
          "TargetObject": inner_refs["player_head"]},
         {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]}])
