@@ -698,9 +698,10 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
-    # The weapons (the weapons' own models) stand on the torso, in front of the arm pods, where the
-    # pilot sees their muzzles at the lower corners of the windshield: the rotary pair one on each
-    # side, the heavy gun on the right. Only the selected kind is shown (the cockpit swaps them), so
+    # The weapons (the weapons' own models) ride low on the arm pods, their housings half sunk in
+    # the pods, so that the pilot sees their barrels at the lower corners of the windshield but,
+    # looking fully down to either side, no more than 5% of it: the rotary pair one on each side,
+    # the heavy gun on the right, set further back as its barrels are longer. Only the selected kind is shown (the cockpit swaps them), so
     # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
 
@@ -712,9 +713,9 @@ def game_scene(level_template, model_template):
         torso["children"].append(tree)
         return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
 
-    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.9, 1.9], 1.3, True)
-    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.9, 1.9], 1.3, True)
-    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.9, 1.8], 1.2, False)
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.5, 0.6], 1.3, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.5, 0.6], 1.3, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.5, -0.3], 1.2, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
