@@ -253,8 +253,9 @@ bool App::OutputsFailed() const {
 }
 
 void App::ApplyScreenShape() {
-    if (!_window) return; // without drawing the game's screen is the size asked for
-    const int w = _window->Width(), h = _window->Height();
+    // Without drawing, the size asked for stands for the window, so a no-render run lays out and
+    // aims exactly as the drawn run of the same size.
+    const int w = _window ? _window->Width() : _options.width, h = _window ? _window->Height() : _options.height;
     if (w <= 0 || h <= 0) return; // minimised: keep the last shape
     const ScreenViewport game = LandscapeViewport(w, h);
     if (game == _scene->Module<RenderModule>().viewport()) return;
