@@ -699,9 +699,10 @@ def game_scene(level_template, model_template):
         return None
 
     # The weapons (the weapons' own models) ride low on the arm pods, their housings half sunk in
-    # the pods, so that the pilot sees their barrels at the lower corners of the windshield but,
-    # looking fully down to either side, no more than 5% of it: the rotary pair one on each side,
-    # the heavy gun on the right, set further back as its barrels are longer. Only the selected kind is shown (the cockpit swaps them), so
+    # the pods: looking ahead the pilot sees only their tracers rise from below the dash, and their
+    # barrels come into the windshield's lower corners only looking down to a side, never over more
+    # than 5% of it. The rotary pair one on each side, the heavy gun on the right, set further back
+    # as its barrels are longer. Only the selected kind is shown (the cockpit swaps them), so
     # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
 
