@@ -215,3 +215,38 @@ TEST(ShippedLayout, EveryTouchControlIsOnScreenWithAMarginAtEachShapeAndEveryFra
     layout.SetWindow(1280, 720);
     layout.Restart();
 }
+
+// A thumb on the move button's place at any frame of the way back, as the bot pressed after each
+// battle: it never picks a weapon on the way out, it walks once the button stands, and the cockpit
+// ends in the walking layout either way.
+TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNeverSticks) {
+    Layout layout;
+    ASSERT_EQ(layout.game.error, "");
+    layout.Restart();
+    auto& input = layout.game.scene.Module<platform::InputModule>().input();
+    platform::Vec3 place = layout.camera->WorldToScreenPoint(layout.inner->ButtonMove->transform().position());
+    static int weaponPicks = 0;
+    CockpitSystem::Events().SetWeapon.Subscribe([](CockpitWeaponRef*) { ++weaponPicks; });
+    bool walkedAfterUnfold = false;
+    for (int after = 0; after <= 48; after += 4) {
+        SCOPED_TRACE("touched " + std::to_string(after) + " frames after the battle's end");
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        layout.game.Step(60);
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+        layout.game.Step(after);
+        const int picks = weaponPicks;
+        input.PushPointerPixels(platform::PointerPhase::Down, {place.x, place.y});
+        layout.game.Step(20);
+        const bool walking = layout.game.mech()->CurrentSpeed > 0;
+        if (after >= 42) walkedAfterUnfold = walking; // the move panel stands from 0.7 s on
+        input.PushPointerPixels(platform::PointerPhase::Up, {place.x, place.y});
+        layout.game.Step(60);
+        EXPECT_EQ(weaponPicks, picks);
+        const Layout::Pose now = layout.Panels();
+        EXPECT_TRUE(now.moveShown);
+        EXPECT_FALSE(now.battleShown);
+        layout.Restart();
+    }
+    EXPECT_TRUE(walkedAfterUnfold);
+}

@@ -251,10 +251,11 @@ def cockpit_clips():
                    "channels": _panels(0.7, True) + lamp(False) + [weapons_shown(1)]},
         "battle_ready": {"$type": "AnimationClip", "length": 0.5, "loop": False,
                          "channels": _panels(0.001, True) + lamp(False) + [weapons_shown(1)]},
-        # Back to the route: the battle panels fold away, then the move panel unfolds.
+        # Back to the route: the weapon panels go at once (no weapon is chosen on the way out), the
+        # other battle panels fold away, then the move panel unfolds.
         "lower": {"$type": "AnimationClip", "length": 0.7, "loop": False,
                   "channels": _panels(0.7, False) + lamp(False) + [
-                      _ch("Panel Battle/Panel Weapons", "Active", [[0, 1], [0.7, 0]])]},
+                      _ch("Panel Battle/Panel Weapons", "Active", [[0, 0]])]},
         # A weapon change: the weapon panels dip and come back; the guns swap at the bottom of the dip.
         "change_weapon": {"$type": "AnimationClip", "length": 0.5, "loop": False, "channels": [
             _ch("Panel Battle/Panel Weapons", "LocalPosition", [[0, 0, 0, 0], [0.22, 0, -0.03, 0], [0.5, 0, 0, 0]]),
