@@ -3,6 +3,7 @@
 #include "cockpit/cockpit_logic.h"
 #include "cockpit/cockpit_set_weapon_logic.h"
 #include "cockpit/cockpit_ui_logic.h"
+#include "cockpit/cockpit_ui_prompt.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterCockpitTypes() {
     platform::TypeOf<CockpitLogic>();
     platform::TypeOf<CockpitSetWeaponLogic>();
     platform::TypeOf<CockpitUILogic>();
+    platform::TypeOf<CockpitUIBattlePrompt>();
 }
 
 } // namespace game

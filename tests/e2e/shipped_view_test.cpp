@@ -126,6 +126,7 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
     for (std::size_t set = 0; set < inner->WeaponRefs.size(); ++set) {
         CockpitSystem::Events().SetWeapon.Raise(inner->WeaponRefs[set].Get());
         view.game.Step(60);
+        float setWorst = 0;
         for (float pitch : {preset.LookAtBattle - preset.DeltaHorizontally, preset.LookAtBattle,
                             preset.LookAtBattle + preset.DeltaHorizontally})
             for (float yaw : {-preset.DeltaVertically, -preset.DeltaVertically / 2, 0.0f, preset.DeltaVertically / 2,
@@ -137,15 +138,15 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
                 Mask mask = view.MechMask();
                 float windscreen = mask.Coverage(WindX0, WindY0, WindX1, WindY1);
                 if (windscreen > worst) worst = windscreen, worstPose = pose;
-                // Looking fully down to a side the guns' housings still come in (up to 13%): under
-                // that limit the view is clear to within 5%.
-                EXPECT_LE(windscreen, pitch < preset.LookAtBattle + preset.DeltaHorizontally ? 0.05f : 0.15f) << pose;
+                setWorst = std::max(setWorst, windscreen);
+                EXPECT_LE(windscreen, 0.05f) << pose;
                 Mask near = view.MechMask(0.95f);
                 for (platform::Object* panel : {health, targets}) {
                     auto r = view.Rect(*panel);
                     EXPECT_EQ(near.Coverage(r[0], r[1], r[2], r[3]), 0) << panel->name() << " at " << pose;
                 }
             }
+        std::printf("weapon set %zu: at worst %.1f%% of the windscreen\n", set + 1, setWorst * 100);
     }
     std::printf("the mech's own geometry over the windscreen: worst %.1f%% (%s)\n", worst * 100, worstPose.c_str());
     MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);

@@ -698,9 +698,11 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
-    # The weapons (the weapons' own models) stand on the torso, in front of the arm pods, where the
-    # pilot sees their muzzles at the lower corners of the windshield: the rotary pair one on each
-    # side, the heavy gun on the right. Only the selected kind is shown (the cockpit swaps them), so
+    # The weapons (the weapons' own models) ride low on the arm pods, their housings half sunk in
+    # the pods: looking ahead the pilot sees only their tracers rise from below the dash, and their
+    # barrels come into the windshield's lower corners only looking down to a side, never over more
+    # than 5% of it. The rotary pair one on each side, the heavy gun on the right, set further back
+    # as its barrels are longer. Only the selected kind is shown (the cockpit swaps them), so
     # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
 
@@ -712,9 +714,9 @@ def game_scene(level_template, model_template):
         torso["children"].append(tree)
         return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
 
-    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.9, 1.9], 1.3, True)
-    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.9, 1.9], 1.3, True)
-    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.9, 1.8], 1.2, False)
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.5, 0.6], 1.3, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.5, 0.6], 1.3, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.5, -0.3], 1.2, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
@@ -722,8 +724,11 @@ def game_scene(level_template, model_template):
     inner, inner_refs = cockpit.interior(ids, {"rotary": cannon_l_id, "heavy": heavy_id})
     camera_ids = {k: ids.take() for k in ("object", "ref", "camera", "cockpit")}
     camera = obj("Pilot Camera", ident=None, components=[
-        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "nearClipPlane": 0.05,
-         "farClipPlane": 1200, "depth": 0},
+        # 62 degrees high on 16:9; a narrower screen (4:3) keeps 16:9's width of view and sees more
+        # roof and dash, a wider one (21:9) sees more of the side walls: the windshield, both guns
+        # and every panel stay in view at every landscape shape.
+        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "fitAspect": 1.7778,
+         "nearClipPlane": 0.05, "farClipPlane": 1200, "depth": 0},
         {"$type": "CameraObject", "id": camera_ids["object"], "Preset": "presets/camera.json", "Ref": camera_ids["ref"],
          "TargetObject": inner_refs["player_head"]},
         {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]}])

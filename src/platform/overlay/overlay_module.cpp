@@ -226,8 +226,12 @@ void OverlayModule::Render(Scene& scene) {
     ImGui::NewFrame();
     // Labels go on the background list, so inspector windows cover them.
     ImDrawList& background = *ImGui::GetBackgroundDrawList();
-    for (const OverlayLabel& label : _lastLabels)
+    const Vec2 origin(static_cast<float>(_viewport.x), static_cast<float>(_viewport.y));
+    for (OverlayLabel label : _lastLabels) {
+        label.min += origin;
+        label.max += origin;
         DrawLabel(background, _gui->LabelFont(label.fontSize), label, static_cast<float>(height));
+    }
     if (inspector) overlay_detail::DrawInspector(_model);
     ImGui::Render();
     _gui->renderer->Draw(*ImGui::GetDrawData(), width, height);
