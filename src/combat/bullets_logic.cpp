@@ -61,7 +61,7 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
         scene().EndBatch({fx});
         scene().Destroy(fx, 0.5f);
     }
-    SoundSystem::Events().PlaySoundPreset.Raise(preset.SoundHit.get());
+    SoundSystem::Events().PlaySoundPresetAt.Raise(preset.SoundHit.get(), bullet.hitPoint);
     return true;
 }
 

@@ -68,8 +68,9 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
             }
         }
         const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
-                                                                 : nullptr);
+        SoundSystem::Events().PlaySoundPresetAt.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
+                                                                   : nullptr,
+                                                      origin);
         if (Object* wreck = ref->ModelDestroy.Get())
             for (Object* piece : wreck->children())
                 if (auto* body = piece->GetComponent<platform::Rigidbody>())

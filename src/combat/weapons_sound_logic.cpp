@@ -23,8 +23,11 @@ void WeaponsSoundLogic::OnCreate() {
 }
 
 namespace {
+// Every weapon hears a firing phase start and end, the put-away ones too (the cockpit may bring
+// them out meanwhile); only a weapon that is out is heard spinning up or down.
 void Play(WeaponObject& weapon, const platform::AssetRef<SoundPreset>& preset) {
-    if (preset) SoundSystem::Events().PlaySound.Raise(weapon.Sound.Get(), preset.get());
+    if (preset && weapon.object().activeInHierarchy())
+        SoundSystem::Events().PlaySound.Raise(weapon.Sound.Get(), preset.get());
 }
 } // namespace
 

@@ -64,6 +64,10 @@ struct SoundEvents {
     Event<SoundObject*, float> PlaySoundLoopDelay{"SoundEvents.PlaySoundLoopDelay"};
     Event<SoundObject*> StopSound{"SoundEvents.StopSound"};
     Event<const SoundPreset*> StopSoundPreset{"SoundEvents.StopSoundPreset"};
+    // A preset heard from a point of the world (an explosion, an impact): panned and attenuated.
+    Event<const SoundPreset*, platform::Vec3> PlaySoundPresetAt{"SoundEvents.PlaySoundPresetAt"};
+    // The music track to crossfade to (a looping preset); null fades the music out.
+    Event<const SoundPreset*> PlayMusic{"SoundEvents.PlayMusic"};
     Event<SoundObject*> StopSoundLoop{"SoundEvents.StopSoundLoop"};
 };
 

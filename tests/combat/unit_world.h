@@ -78,6 +78,10 @@ class UnitWorld {
         });
         SoundSystem::Events().PlaySoundPreset.Subscribe(
             [this](const SoundPreset* p) { log.push_back("Sound " + (p ? p->path : std::string("none"))); });
+        SoundSystem::Events().PlaySoundPresetAt.Subscribe([this](const SoundPreset* p, Vec3 at) {
+            log.push_back("Sound " + (p ? p->path : std::string("none")));
+            soundPoints.push_back(at);
+        });
         VibrationSystem::Events().VibrationPlay.Subscribe(
             [this](VibrationEnum v) { log.push_back("Vibration " + std::to_string(int(v))); });
         MechSystem::Events().MechDamage.Subscribe([this](float d) { damage.push_back(d); });
@@ -189,6 +193,7 @@ class UnitWorld {
     std::vector<std::shared_ptr<BulletPreset>> bulletPresets;
     std::vector<std::string> log; // UnitDie, Sound and Vibration, in the order raised
     std::vector<float> damage;    // every MechDamage
+    std::vector<Vec3> soundPoints; // where each sound heard from the world was played
     std::function<void(UnitObject&)> onDie;
 };
 

@@ -72,6 +72,8 @@ TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
     // The explosion sound is the killing bullet's, then the preset's pattern, then the death.
     EXPECT_EQ(world.log, (std::vector<std::string>{"Sound presets/sounds/explosion.json", "Vibration 9",
                                                    "UnitDie tank"}));
+    ASSERT_EQ(world.soundPoints.size(), 1u);
+    EXPECT_LT(Distance(world.soundPoints[0], Vec3(4, 0, 9)), 1e-4f) << "heard from where the tank stood";
     EXPECT_GT(Length(tank->Ref->ModelDestroy->children()[0]->GetComponent<platform::Rigidbody>()->velocity()),
               1);
 

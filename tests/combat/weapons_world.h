@@ -123,7 +123,7 @@ class CombatWorld {
         });
         UnitsSystem::Events().UnitDamage.Subscribe(
             [this](UnitObject* unit, BulletObject*) { damaged.push_back(unit); });
-        SoundSystem::Events().PlaySoundPreset.Subscribe([this](const SoundPreset* p) {
+        SoundSystem::Events().PlaySoundPresetAt.Subscribe([this](const SoundPreset* p, platform::Vec3) {
             if (p == hitSound.get()) ++hitSounds;
         });
     }

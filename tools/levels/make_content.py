@@ -731,7 +731,8 @@ def game_scene(level_template, model_template):
          "nearClipPlane": 0.05, "farClipPlane": 1200, "depth": 0},
         {"$type": "CameraObject", "id": camera_ids["object"], "Preset": "presets/camera.json", "Ref": camera_ids["ref"],
          "TargetObject": inner_refs["player_head"]},
-        {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]}])
+        {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]},
+        {"$type": "AudioListener"}])
     # The camera rides on the pilot's eye, so a follow step finds it on its target already.
     player_head = find(inner, "Player Head")
     player_head["children"] = [camera]
@@ -753,14 +754,19 @@ def game_scene(level_template, model_template):
             {"$type": "LevelSystem", "settings": "settings/level.json", "data": {"CurrentLevel": level_object_id}},
             {"$type": "LevelSaveLoadLogic"}]),
         obj("SoundSystem", components=[{"$type": "SoundSystem", "settings": "settings/sound.json"},
-                                       {"$type": "SoundLogic"}, {"$type": "SoundStoreLogic"}]),
+                                       {"$type": "SoundLogic"}, {"$type": "SoundStoreLogic"},
+                                       {"$type": "MusicLogic"},
+                                       {"$type": "UiTapSoundLogic", "Tap": "presets/sounds/ui_tap.json"}]),
         obj("VibrationSystem", components=[{"$type": "VibrationSystem", "settings": "settings/vibration.json"},
                                            {"$type": "VibrationLogic"}, {"$type": "VibrationStoreLogic"}]),
         obj("MechSystem", components=[
             {"$type": "MechSystem", "settings": "settings/mech.json",
              "data": {"MechObject": store_ids["mech_object"], "CurrentWeapon": cannon_l_id}},
             {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
-            {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
+            {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"},
+            {"$type": "MechSoundLogic", "MusicMenu": "presets/sounds/music_menu.json",
+             "MusicBattle": "presets/sounds/music_battle.json", "SoundFail": "presets/sounds/level_fail.json",
+             "SoundTurn": "presets/sounds/mech_turn.json"}]),
         obj("UnitsSystem", components=[{"$type": "UnitsSystem"}, {"$type": "UnitsLogic"}, {"$type": "UnitsMoveLogic"},
                                        {"$type": "UnitsWeaponLogic"}]),
         obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},

@@ -493,6 +493,7 @@ def preset(kind):
     p = {"$type": "UnitPreset"}
     p.update(PRESET_VALUES[kind])
     p["Template"] = "%s/%s.json" % (UNITS, kind)
+    p["SoundFire"] = "presets/sounds/enemy_gunfire.json"  # every kind fires the same machine gun
     return p
 
 

@@ -17,6 +17,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Field("spatialBlend", &AudioSource::spatialBlend).Range(0, 1);
+    t.Field("referenceDistance", &AudioSource::referenceDistance).Range(0.01, 1e6);
 }
 
 void AudioSource::OnCreate() {
@@ -46,6 +47,7 @@ void AudioSource::Push(AudioService& audio) const {
     audio.SetPitch(_id, pitch);
     audio.SetLoop(_id, loop);
     audio.SetSpatialBlend(_id, spatialBlend);
+    audio.SetReferenceDistance(_id, referenceDistance);
     audio.SetPosition(_id, transform().position());
 }
 

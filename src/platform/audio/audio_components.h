@@ -16,6 +16,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false; // plays when enabled
     float spatialBlend = 0;   // 0: 2D, 1: 3D at this object's position
+    float referenceDistance = 1; // world units heard at full volume, for 3D
 
     // Field changes reach the service by the end of the frame; Play and Stop take effect at once,
     // with the fields as they are then.

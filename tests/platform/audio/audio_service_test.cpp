@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -78,9 +79,77 @@ TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
         }
         Wave w = ReadWave(path);
         EXPECT_GT(Rms(w.Channel(0, 0.1f, 0.45f)), 0.05f);
-        // OpenAL fades a stopped source over a few milliseconds rather than clicking.
-        EXPECT_LT(Rms(w.Channel(0, 0.55f, 1.0f)), 1e-4f);
+        // A stopped source fades out over three frames rather than clicking.
+        EXPECT_LT(Rms(w.Channel(0, 0.6f, 1.0f)), 1e-4f);
     }
+}
+
+// A restart or a stop in the middle of a waveform hands the old play a few frames to fade out in,
+// so the mix never jumps from the old clip's middle to silence or to the new one's start.
+TEST(AudioService, RestartsAndStopsNeverJumpTheWaveform) {
+    struct Case {
+        const char* name;
+        void (*cut)(AudioService&, AudioSourceId);
+    };
+    const Case cases[] = {
+        {"restart", [](AudioService& a, AudioSourceId s) { a.Play(s); }},
+        {"stop", [](AudioService& a, AudioSourceId s) { a.Stop(s); }},
+        {"new clip", [](AudioService& a, AudioSourceId s) {
+             a.SetClip(s, SineClip(450, 0.5f));
+             a.Play(s);
+         }},
+        {"destroy", [](AudioService& a, AudioSourceId s) { a.DestroySource(s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path;
+        {
+            AudioOptions options = WaveTo("cut.wav");
+            path = options.wavePath;
+            AudioService audio(options);
+            AudioSourceId s = audio.CreateSource();
+            audio.SetClip(s, SineClip(300, 0.5f, 44100, 0.9f));
+            audio.SetLoop(s, true);
+            audio.Play(s);
+            Step(audio, 0.3f + 0.4f * frame); // mid-cycle: a cut here would jump by most of the peak
+            c.cut(audio, s);
+            Step(audio, 0.3f);
+        }
+        Wave w = ReadWave(path);
+        auto largestStep = [](const std::vector<float>& x) {
+            float d = 0;
+            for (size_t i = 1; i < x.size(); ++i)
+                d = std::max(d, std::fabs(x[i] - x[i - 1]));
+            return d;
+        };
+        float steady = largestStep(w.Channel(0, 0.1f, 0.28f));
+        ASSERT_GT(steady, 0.01f);
+        // Old and new overlap while the old fades, which steepens the sum a little; a cut at this
+        // point would step by about 0.6, twenty times a sample-to-sample change of the sine.
+        EXPECT_LT(largestStep(w.Channel(0, 0.28f, 0.5f)), 2.5f * steady);
+    }
+}
+
+TEST(AudioService, ReferenceDistanceSetsHowFarASourceCarries) {
+    float rms[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string path;
+        {
+            AudioOptions options = WaveTo("reference.wav");
+            path = options.wavePath;
+            AudioService audio(options);
+            AudioSourceId s = audio.CreateSource();
+            audio.SetClip(s, SineClip(500, 1.0f));
+            audio.SetSpatialBlend(s, 1);
+            audio.SetReferenceDistance(s, i == 0 ? 1.0f : 20.0f);
+            audio.SetPosition(s, Vec3(0, 0, 40)); // straight ahead
+            audio.Play(s);
+            Step(audio, 0.5f);
+        }
+        rms[i] = Rms(ReadWave(path).Channel(0, 0.1f, 0.4f));
+    }
+    // Gain reference / distance: 1/40 against 20/40.
+    EXPECT_NEAR(20 * std::log10(rms[1] / rms[0]), 20 * std::log10(20.0f), 1.0f);
 }
 
 TEST(AudioService, PlacesSpatialSourcesAroundTheListener) {
