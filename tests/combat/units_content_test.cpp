@@ -12,7 +12,10 @@ namespace {
 struct ShippedUnits : ::testing::Test {
     UnitWorld world;
     platform::AssetDatabase db;
-    void SetUp() override { ASSERT_TRUE(db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets")); }
+    void SetUp() override {
+        ASSERT_TRUE(db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets"));
+        ASSERT_TRUE(db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets")); // the synthesised sounds
+    }
 
     Object* Place(const std::string& path, Vec3 position) {
         std::string error;

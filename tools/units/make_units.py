@@ -483,7 +483,7 @@ PRESET_VALUES = {
     "buggy": {"Name": "Buggy", "Health": 60, "Damage": 3, "FireDuration": 1.2, "SpeedMove": 5.5,
               "FxDestroy": "units/fx/explosion_vehicle.json", "VibrationDestroy": "NormalShort"},
     "soldier": {"Name": "Soldier", "Health": 20, "Damage": 2, "FireDuration": 1.5, "SpeedMove": 2.5,
-                "VibrationDestroy": "LowShort"},
+                "VibrationDestroy": "LowShort", "SoundDestroy": "presets/sounds/soldier_death.json"},
     "tower": {"Name": "Tower", "Health": 240, "Damage": 6, "FireDuration": 2, "SpeedMove": 0,
               "FxDestroy": "units/fx/explosion_structure.json", "VibrationDestroy": "HighLong"},
 }
