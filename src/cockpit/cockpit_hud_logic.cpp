@@ -26,6 +26,7 @@ constexpr Color Warning{1.0f, 0.62f, 0.1f, 1};
 constexpr float ProximityMargin = 70;  // canvas units from the screen's edge to an out-of-view marker's centre
 constexpr float ProximitySize = 84;    // canvas units across the marker's frame
 constexpr float EdgeWidth = 90;        // canvas units: the flash band's depth into the screen
+constexpr float DashboardTop = 0.3f;   // of the screen's height: the proximity marker stays above the panels
 
 template <class G> G* Element(Object& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin,
                               Vec2 offsetMax) {
@@ -146,8 +147,8 @@ void CockpitHudLogic::Build() {
     bang->fontSize = 60;
     bang->alignment = platform::TextAlignment::MiddleCenter;
     bang->color = Warning;
-    _proximityLabel = Element<UIText>(proximity->object(), "Distance", Vec2(0.5f), Vec2(0.5f), {-160, -h - 44},
-                                      {160, -h - 4});
+    _proximityLabel = Element<UIText>(proximity->object(), "Distance", Vec2(0.5f), Vec2(0.5f), {-160, h + 4},
+                                      {160, h + 44});
     _proximityLabel->fontSize = 30;
     _proximityLabel->alignment = platform::TextAlignment::MiddleCenter;
     _proximityLabel->color = Warning;
@@ -319,8 +320,8 @@ void CockpitHudLogic::UpdateProximity(float dt, platform::Camera* camera, float 
 
     Vec3 position = unit->transform().position();
     Vec2 size(float(camera->pixelWidth()), float(camera->pixelHeight()));
-    PlaceAt(*marker, HitFeedback::EdgeMarker(camera->WorldToScreenPoint(position), size, ProximityMargin * scale),
-            scale);
+    Vec2 at = HitFeedback::EdgeMarker(camera->WorldToScreenPoint(position), size, ProximityMargin * scale);
+    PlaceAt(*marker, {at.x, std::max(at.y, size.y * DashboardTop)}, scale);
     // 0 at twice DistanceFail, 1 at DistanceFail: yellow to red, chirps from slow to fast.
     float distance = platform::Distance(position, mech->transform().position());
     float closeness = fail > 0 ? std::clamp(2 - distance / fail, 0.0f, 1.0f) : 1;

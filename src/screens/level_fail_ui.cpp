@@ -47,7 +47,7 @@ const char* LevelFailUILogic::Heading(BattleFailCause cause) {
 
 const char* LevelFailUILogic::Reason(BattleFailCause cause) {
     return cause == BattleFailCause::EnemyReached
-               ? "An enemy reached the mech. The level starts again."
+               ? "An enemy unit reached the mech."
                : "The hull is gone. The level starts again.";
 }
 

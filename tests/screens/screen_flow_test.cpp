@@ -116,7 +116,7 @@ TEST_F(ScreenFlow, TheFailScreenNamesTheRuleThatLostTheBattle) {
         const char* heading;
         const char* reason;
     };
-    for (Case c : {Case{BattleFailCause::EnemyReached, "MECH OVERRUN", "An enemy reached the mech"},
+    for (Case c : {Case{BattleFailCause::EnemyReached, "MECH OVERRUN", "An enemy unit reached the mech"},
                    Case{BattleFailCause::HullLost, "MECH DESTROYED", "The hull is gone"}}) {
         PressStart();
         MechSystem::Events().BattleFailBy.Raise(c.cause);

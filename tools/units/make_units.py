@@ -53,7 +53,7 @@ MATERIALS = {
     "hangar_steel": lit([0.36, 0.38, 0.4], specular=0.25),
     "hangar_door": lit([0.6, 0.47, 0.16], specular=0.15),
     "enemy_mark": lit([0.4, 0.04, 0.03], emissive=[0.9, 0.1, 0.05]),
-    "wreck_burnt": lit([0.07, 0.065, 0.06]),
+    "wreck_burnt": lit([0.17, 0.14, 0.12]),  # charred, but lit enough to show its shape
     "wreck_ember": lit([0.2, 0.05, 0.0], emissive=[1.0, 0.32, 0.05]),
     "muzzle_flash": flat("Additive", [1.0, 0.78, 0.32, 1]),
     "tracer": flat("Additive", [1.0, 0.55, 0.16, 0.95]),
