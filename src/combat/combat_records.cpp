@@ -94,6 +94,7 @@ void UnitPreset::Describe(platform::TypeBuilder<UnitPreset>& t) {
     t.Field("Template", &UnitPreset::Template);
     t.Field("FxDestroy", &UnitPreset::FxDestroy);
     t.Field("VibrationDestroy", &UnitPreset::VibrationDestroy);
+    t.Field("SoundDestroy", &UnitPreset::SoundDestroy);
     t.Field("Health", &UnitPreset::Health).Range(0, 1000000);
     t.Field("Damage", &UnitPreset::Damage).Range(0, 1000000);
     t.Field("FireDuration", &UnitPreset::FireDuration).Range(0.05, 60);

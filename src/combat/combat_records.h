@@ -143,6 +143,7 @@ struct UnitPreset : platform::Asset {
     platform::AssetRef<platform::Template> Template;  // the unit's look (units are placed in levels)
     platform::AssetRef<platform::Template> FxDestroy; // destruction effect of units without a ragdoll
     VibrationEnum VibrationDestroy = VibrationEnum::None;
+    platform::AssetRef<SoundPreset> SoundDestroy; // heard when a unit with a ragdoll falls
     float Health = 100;     // full health: the health bar's denominator
     float Damage = 5;       // done to the mech by one hit
     float FireDuration = 2; // seconds: mean length of a burst and of a pause

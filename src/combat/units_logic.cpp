@@ -26,7 +26,8 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
     // A wreck takes no more damage: the rest of one bullet's splash on the same unit lands here too.
     if (!unit || unit->IsDie) return;
     const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-    unit->Health -= bulletPreset ? bulletPreset->Damage : 0;
+    float damage = bulletPreset ? bulletPreset->Damage : 0;
+    unit->Health -= damage;
     if (unit->Health <= 0) {
         unit->IsDie = true;
         unit->Health = 0;
@@ -37,6 +38,7 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
     Object* bar = ref ? ref->ProgressHealth.Get() : nullptr;
     // The preset's full health is never 0: such presets are refused when they load.
     if (bar && unit->Preset) bar->transform().SetLocalScale({unit->Health / unit->Preset->Health, 1, 1});
+    if (damage > 0) UnitsSystem::Events().UnitHit.Raise(unit);
 }
 
 void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
@@ -55,6 +57,9 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         SetActive(ref->IdleState, false);
         SetActive(ref->RunState, false);
         ragdoll->ActivateRagdoll();
+        // A soldier has no explosion: its own cry is heard instead, when its preset has one.
+        if (unit.Preset && unit.Preset->SoundDestroy)
+            SoundSystem::Events().PlaySoundPreset.Raise(unit.Preset->SoundDestroy.get());
         for (const auto& body : ragdoll->Rigidbodies)
             if (platform::Rigidbody* b = body.Get())
                 b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,

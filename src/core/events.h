@@ -87,6 +87,11 @@ struct MechEvents {
     Event<> GotoNextPathPoint{"MechEvents.GotoNextPathPoint"};
     Event<> FinishPathPoint{"MechEvents.FinishPathPoint"};
     Event<float> MechDamage{"MechEvents.MechDamage"};
+    // Raised just before the MechDamage of the same shot, with the firing unit's position: the
+    // cockpit shows the side it came from.
+    Event<platform::Vec3> MechHit{"MechEvents.MechHit"};
+    // Raised just before a BattleFail request, with the rule that lost the battle.
+    Event<BattleFailCause> BattleFailBy{"MechEvents.BattleFailBy"};
 };
 
 struct WeaponsEvents {
@@ -106,6 +111,8 @@ struct BulletsEvents {
 struct UnitsEvents {
     Event<UnitObject*, BulletObject*> UnitDamage{"UnitsEvents.UnitDamage"};
     Event<UnitObject*> UnitDie{"UnitsEvents.UnitDie"};
+    // A living unit lost health to a bullet (after UnitDie when the hit killed it): the hit marker.
+    Event<UnitObject*> UnitHit{"UnitsEvents.UnitHit"};
     Query<std::vector<UnitObject*>(platform::Vec3, float)> FindNearUnits{"UnitsEvents.FindNearUnits"};
 };
 

@@ -100,3 +100,33 @@ TEST(BattleFail, TheWatchRunsOnlyFromBattleToItsEnd) {
 }
 
 } // namespace
+
+namespace {
+// The cause announced for a lost battle, and that it comes before the fail request it explains.
+TEST(BattleFail, EachRuleNamesItselfJustBeforeTheFailRequest) {
+    struct Case {
+        const char* name;
+        float damage;         // one hit on the mech
+        float unitDistance;   // a moving target this far ahead
+        const char* cause;    // as traced
+    };
+    for (Case c : {Case{"hull shot through", 100, 100, "HullLost"}, Case{"enemy at the mech", 0, 5, "EnemyReached"},
+                   Case{"both in one frame: the first request wins", 100, 5, "HullLost"}}) {
+        BattleWorld world(WithoutGameLogic(3, {{0, 0, 0}, {0, 0, -100}}));
+        UnitObject* unit = world.AddUnit({0, 0, c.unitDistance}, 4);
+        world.Load();
+        MechSystem::Data().targetUnits = {unit};
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        Capture capture;
+        if (c.damage > 0) MechSystem::Events().MechDamage.Raise(c.damage);
+        world.Step(2);
+        auto causes = capture.Events("MechEvents.BattleFailBy");
+        ASSERT_EQ(causes.size(), 1u) << c.name;
+        EXPECT_NE(causes[0].find(c.cause), std::string::npos) << c.name << ": " << causes[0];
+        int cause = capture.Find("MechEvents.BattleFailBy");
+        int fail = capture.Find("MechEvents.SetMechStatus BattleFail");
+        EXPECT_TRUE(cause >= 0 && cause < fail) << c.name;
+        EXPECT_EQ(Fails(capture), 1) << c.name;
+    }
+}
+} // namespace

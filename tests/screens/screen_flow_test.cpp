@@ -109,6 +109,28 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
     EXPECT_TRUE(capture.errors.empty()) << capture.errors.front();
 }
 
+// The fail view says how the battle was lost, whichever way the last one went.
+TEST_F(ScreenFlow, TheFailScreenNamesTheRuleThatLostTheBattle) {
+    struct Case {
+        BattleFailCause cause;
+        const char* heading;
+        const char* reason;
+    };
+    for (Case c : {Case{BattleFailCause::EnemyReached, "MECH OVERRUN", "An enemy unit reached the mech"},
+                   Case{BattleFailCause::HullLost, "MECH DESTROYED", "The hull is gone"}}) {
+        PressStart();
+        MechSystem::Events().BattleFailBy.Raise(c.cause);
+        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+        LevelFailUIView* view = w.View<LevelFailUISystem>();
+        ASSERT_TRUE(view && view->LabelHeading && view->LabelReason);
+        EXPECT_EQ(view->LabelHeading->text, c.heading);
+        EXPECT_NE(view->LabelReason->text.find(c.reason), std::string::npos) << view->LabelReason->text;
+        w.world.Step();
+        ScreensWorld::Press(view->ButtonReplay);
+        w.world.Step();
+    }
+}
+
 TEST_F(ScreenFlow, BattleFailSwapsTheInLevelScreenForTheFailScreenAndReplayKeepsTheLevel) {
     PressStart();
     std::size_t mark = capture.trace.size();

@@ -782,6 +782,11 @@ def game_scene(level_template, model_template):
             {"$type": "WeaponsFireLogic"}, {"$type": "WeaponsReloadLogic"}, {"$type": "WeaponsSoundLogic"}]),
         obj("BulletsSystem", components=[{"$type": "BulletsSystem"}, {"$type": "BulletsLogic"},
                                          {"$type": "BulletsPoolLogic"}]),
+        # The hit, hull and proximity warnings and the hit marker, on a canvas of their own.
+        obj("CockpitHud", components=[{"$type": "CockpitHudLogic",
+                                       "SoundImpact": "presets/sounds/mech_impact.json",
+                                       "SoundHullWarning": "presets/sounds/hull_warning.json",
+                                       "SoundProximity": "presets/sounds/proximity_warning.json"}]),
     ])
     game_root = obj("Game", ident=store_ids["game_root"], children=[level_tree])
     mech = obj("Mech", start.get("position"), start.get("rotation"), components=[
