@@ -4,7 +4,8 @@
 // and animators, the bullets and their pool, sound, and box-shaped units and walls. Frames last 1/50 s.
 //
 // The cockpit's own selection logic is absent: a stand-in answers SetWeapon the way the cockpit does
-// (the panel's weapon becomes the current, selected one and the only one whose object is active).
+// (the panel's weapon becomes the current, selected one and the only one whose object is active),
+// and MarkWeapon by moving the mark alone.
 #include "cockpit/cockpit_records.h"
 #include "combat/bullets_logic.h"
 #include "combat/bullets_pool_logic.h"
@@ -118,6 +119,8 @@ class CombatWorld {
             switches.push_back(panel);
             if (WeaponObject* w = panel ? panel->Weapon.Get() : nullptr) Select(*w);
         });
+        CockpitSystem::Events().MarkWeapon.Subscribe(
+            [](WeaponObject* w, bool selected) { w->IsSelected = selected; });
         BulletsSystem::Events().Fire.Subscribe([this](const BulletPreset*, WeaponRef* ref) {
             shots.push_back({frame(), ref});
         });
