@@ -16,6 +16,11 @@ void CockpitSetWeaponLogic::OnCreate() {
     CockpitEvents& e = CockpitSystem::Events();
     e.SetWeapon.Subscribe(this, &CockpitSetWeaponLogic::SetWeapon);
     e.ChangeModelWeapon.Subscribe(this, &CockpitSetWeaponLogic::ChangeModelWeapon);
+    e.MarkWeapon.Subscribe(this, &CockpitSetWeaponLogic::MarkWeapon);
+}
+
+void CockpitSetWeaponLogic::MarkWeapon(WeaponObject* weapon, bool selected) {
+    if (weapon) weapon->IsSelected = selected;
 }
 
 void CockpitSetWeaponLogic::Select(WeaponObject* weapon) {

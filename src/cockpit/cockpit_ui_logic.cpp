@@ -4,6 +4,7 @@
 #include "combat/combat_records.h"
 #include "core/tools.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
 #include "screens/screen_construction.h"
@@ -30,7 +31,7 @@ void CockpitUILogic::Show() {
     CockpitUISystem::Data().uiObj = uiObj;
     _cockpitUiObject = uiObj;
     CockpitUIView* view = uiObj->View.Get();
-    if (!view) return;
+    if (!platform::Present(view, uiObj, "View")) return;
     OnPointerDown(view->ButtonSelectMode.Get(), &CockpitUILogic::PanelButtonsDown);
     OnPointerUp(view->ButtonSelectMode.Get(), &CockpitUILogic::PanelButtonsUp);
     OnPointerDown(view->ButtonBattleStart.Get(), &CockpitUILogic::ButtonBattleStart);

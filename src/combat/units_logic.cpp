@@ -3,6 +3,7 @@
 #include "audio/vibration_feature.h"
 #include "combat/ragdoll.h"
 #include "core/tools.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
 
 void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     UnitRef* ref = unit.Ref.Get();
-    if (!ref) return;
+    if (!platform::Present(ref, &unit, "Ref")) return;
     SetActive(ref->Model, false);
     SetActive(ref->ModelDestroy, true);
 

@@ -65,7 +65,7 @@ void WeaponsFireLogic::GameLevelReady() {
         if (WeaponObject* weapon = w.Get()) {
             weapon->IsReloading = false;
             weapon->FireTimer = 0;
-            weapon->IsSelected = weapon == current;
+            CockpitSystem::Events().MarkWeapon.Raise(weapon, weapon == current);
             SetAction(*weapon, 0);
         }
 }
@@ -136,7 +136,7 @@ bool WeaponsFireLogic::StartStopAnimation(WeaponObject& weapon) {
 }
 
 void WeaponsFireLogic::RunDry(WeaponObject& weapon) {
-    weapon.IsSelected = false;
+    CockpitSystem::Events().MarkWeapon.Raise(&weapon, false);
     weapon.IsReloading = true;
     const CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     const CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;

@@ -87,14 +87,14 @@ private:
 
 template <class... Args> class Event {
 public:
-    // `name` reads "Record.Event" in the trace.
+    // `name` reads "Record.Event" in the trace; an event without a name (nullptr) is not traced.
     explicit Event(const char* name = "") : _name(name) {}
 
     void Subscribe(std::function<void(Args...)> fn) { _subs.Add(std::move(fn)); }
     template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) { _subs.Add(owner, handler); }
 
     void Raise(Args... args) const {
-        if (platform::trace::Enabled()) WriteTrace(_name, args...);
+        if (_name && platform::trace::Enabled()) WriteTrace(_name, args...);
         _subs.CallAll(0, args...);
     }
     void operator()(Args... args) const { Raise(args...); }

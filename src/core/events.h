@@ -119,6 +119,10 @@ struct UnitsEvents {
 struct CockpitEvents {
     Event<CockpitWeaponRef*> SetWeapon{"CockpitEvents.SetWeapon"};
     Event<> ChangeModelWeapon{"CockpitEvents.ChangeModelWeapon"};
+    // Moves only a weapon's selection mark, with no change animation or sound: a weapon running dry
+    // loses it, a reload ending on the current weapon gets it back, a new level marks the current
+    // weapon. Untraced: the trace already shows what asks for it (SetWeapon, the reloads, the level).
+    Event<WeaponObject*, bool> MarkWeapon{nullptr};
 };
 
 // The six screens share one shape: a request to show and one to hide.

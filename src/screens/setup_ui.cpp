@@ -3,6 +3,7 @@
 #include "audio/sound_feature.h"
 #include "audio/vibration_feature.h"
 #include "core/store_feature.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ void SetupUILogic::Describe(platform::TypeBuilder<SetupUILogic>& t) {
 void SetupUILogic::Shown(SetupUIObject& uiObj) {
     RefreshIcons();
     SetupUIView* view = uiObj.View.Get();
-    if (!view) return;
+    if (!platform::Present(view, &uiObj, "View")) return;
     if (platform::UIButton* b = view->buttonSound.Get())
         b->onClick.AddListener(this, &SetupUILogic::SwitchSound);
     if (platform::UIButton* b = view->buttonVibration.Get())
