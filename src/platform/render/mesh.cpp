@@ -434,12 +434,14 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
                                 glm::cross(linear[0], linear[1])) *
                                (det < 0 ? -1.0f : 1.0f);
             const bool mirrored = det < 0;
-            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root.
-            const bool keepsLength = identity || (std::fabs(std::fabs(det) - 1.0f) < 1e-5f &&
+            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root. Its
+            // columns are unit length and at right angles (a determinant of 1 alone is not enough:
+            // a scale of 2 by 0.5 has one too).
+            auto unit = [](Vec3 c) { return std::fabs(glm::dot(c, c) - 1.0f) < 1e-5f; };
+            const bool keepsLength = identity || (unit(linear[0]) && unit(linear[1]) && unit(linear[2]) &&
                                                   std::fabs(glm::dot(linear[0], linear[1])) < 1e-5f &&
                                                   std::fabs(glm::dot(linear[1], linear[2])) < 1e-5f &&
                                                   std::fabs(glm::dot(linear[0], linear[2])) < 1e-5f);
-
             vertices.insert(vertices.end(), s.positions, s.positions + count);
             if (!identity) TransformPoints(vertices.data() + base, count, linear, translation);
             if (anyNormal) {
