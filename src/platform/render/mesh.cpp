@@ -7,6 +7,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -265,10 +269,21 @@ void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
             y[j] = m01 * a + m11 * b + m21 * c;
             z[j] = m02 * a + m12 * b + m22 * c;
         }
+#if defined(__SSE2__)
+        // The compiler will not vectorise std::sqrt (it may set errno); the same IEEE operations
+        // four-wide give the scalar loop's results bit for bit.
+        const __m128 vx = _mm_loadu_ps(x), vy = _mm_loadu_ps(y), vz = _mm_loadu_ps(z);
+        const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 positive = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(len2));
+        _mm_storeu_ps(scale, _mm_or_ps(_mm_and_ps(positive, inverse), _mm_andnot_ps(positive, one)));
+#else
         for (int j = 0; j < 4; ++j) {
             const float len2 = x[j] * x[j] + y[j] * y[j] + z[j] * z[j];
             scale[j] = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
         }
+#endif
         for (int j = 0; j < 4; ++j) {
             p[3 * j] = x[j] * scale[j];
             p[3 * j + 1] = y[j] * scale[j];
