@@ -7,6 +7,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -265,10 +269,21 @@ void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
             y[j] = m01 * a + m11 * b + m21 * c;
             z[j] = m02 * a + m12 * b + m22 * c;
         }
+#if defined(__SSE2__)
+        // The compiler will not vectorise std::sqrt (it may set errno); the same IEEE operations
+        // four-wide give the scalar loop's results bit for bit.
+        const __m128 vx = _mm_loadu_ps(x), vy = _mm_loadu_ps(y), vz = _mm_loadu_ps(z);
+        const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 positive = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(len2));
+        _mm_storeu_ps(scale, _mm_or_ps(_mm_and_ps(positive, inverse), _mm_andnot_ps(positive, one)));
+#else
         for (int j = 0; j < 4; ++j) {
             const float len2 = x[j] * x[j] + y[j] * y[j] + z[j] * z[j];
             scale[j] = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
         }
+#endif
         for (int j = 0; j < 4; ++j) {
             p[3 * j] = x[j] * scale[j];
             p[3 * j + 1] = y[j] * scale[j];
@@ -434,12 +449,14 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
                                 glm::cross(linear[0], linear[1])) *
                                (det < 0 ? -1.0f : 1.0f);
             const bool mirrored = det < 0;
-            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root.
-            const bool keepsLength = identity || (std::fabs(std::fabs(det) - 1.0f) < 1e-5f &&
+            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root. Its
+            // columns are unit length and at right angles (a determinant of 1 alone is not enough:
+            // a scale of 2 by 0.5 has one too).
+            auto unit = [](Vec3 c) { return std::fabs(glm::dot(c, c) - 1.0f) < 1e-5f; };
+            const bool keepsLength = identity || (unit(linear[0]) && unit(linear[1]) && unit(linear[2]) &&
                                                   std::fabs(glm::dot(linear[0], linear[1])) < 1e-5f &&
                                                   std::fabs(glm::dot(linear[1], linear[2])) < 1e-5f &&
                                                   std::fabs(glm::dot(linear[0], linear[2])) < 1e-5f);
-
             vertices.insert(vertices.end(), s.positions, s.positions + count);
             if (!identity) TransformPoints(vertices.data() + base, count, linear, translation);
             if (anyNormal) {
