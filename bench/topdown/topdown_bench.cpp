@@ -38,8 +38,9 @@ struct Level {
         db.AddRoot(std::string(IRONSTRIDE_SOURCE_DIR) + "/assets");
         auto enemiesSettings = std::make_shared<EnemiesSettings>();
         enemiesSettings->pathLine = db.Load<platform::Template>("topdown/actors/guard_path_line.json");
-        topdown_test::TopDownFeatures features =
-            topdown_test::AddTopDownFeatures(scene, {.enemiesSettings = enemiesSettings});
+        topdown_test::TopDownFeatureOptions options;
+        options.enemiesSettings = enemiesSettings; // no hero: the bench times guards and cones
+        topdown_test::TopDownFeatures features = topdown_test::AddTopDownFeatures(scene, options);
         paths = features.paths;
         enemies = features.enemies;
         root = scene.CreateObject("Level");
