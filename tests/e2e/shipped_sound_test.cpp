@@ -4,7 +4,6 @@
 #include "e2e/shipped_game.h"
 
 #include "audio_test_util.h"
-#include "cockpit/cockpit_records.h"
 #include "combat/combat_records.h"
 #include "platform/input/input_module.h"
 #include "platform/render/render_components.h"
@@ -68,6 +67,13 @@ std::vector<float> Jumps(const std::vector<float>& x, int rate, float from) {
         }
     }
     return at;
+}
+
+// A battle with no targets, `frames` into it: the battle track and the ambience playing.
+void StartEmptyBattle(ShippedGame& g, int frames) {
+    MechSystem::Data().targetUnits.clear();
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    g.Step(frames);
 }
 
 void Press(ShippedGame& g, platform::Vec2 at, int holdFrames) {
@@ -142,14 +148,11 @@ TEST(ShippedSound, AUnitFiringFromTheLeftIsLouderOnTheLeft) {
 TEST(ShippedSound, StoppingAndRestartingFireNeverJumpsTheWaveform) {
     ShippedGame& g = Game();
     ASSERT_EQ(g.error, "");
-    MechSystem::Data().targetUnits.clear();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-    g.Step(60); // the battle panels up
-    CockpitRef* inner = CockpitSystem::Data().CurrentCockpit->RefInner.Get();
+    StartEmptyBattle(g, 60); // the battle panels up
     WeaponObject* heavy = nullptr;
     for (auto& w : WeaponsSystem::Data().weapons)
         if (w && !w->object().activeInHierarchy()) heavy = w.Get();
-    ASSERT_TRUE(inner && heavy) << "one weapon is put away";
+    ASSERT_TRUE(heavy) << "one weapon is put away";
     float from = Seconds(g);
     // Presses as the bot makes them: released and pressed again a frame later, a few times over,
     // while the spin-up, the firing loop and the spin-down each get cut by the next.
@@ -173,10 +176,8 @@ TEST(ShippedSound, StoppingAndRestartingFireNeverJumpsTheWaveform) {
 TEST(ShippedSound, AnExplosionIsHeardAboveOurOwnFiring) {
     ShippedGame& g = Game();
     ASSERT_EQ(g.error, "");
-    MechSystem::Data().targetUnits.clear();
     SoundSystem::Data().CurrentMusicVolume = 0; // the guns alone, for this measurement
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-    g.Step(60);
+    StartEmptyBattle(g, 60);
     platform::Input& input = g.scene.Module<platform::InputModule>().input();
     input.PushPointer(platform::PointerPhase::Down, {0.5f, 0.7f});
     g.Step(60); // spun up, the loop running
@@ -204,9 +205,7 @@ TEST(ShippedSound, AnExplosionIsHeardAboveOurOwnFiring) {
 TEST(ShippedSound, ALostLevelPlaysItsSting) {
     ShippedGame& g = Game();
     ASSERT_EQ(g.error, "");
-    MechSystem::Data().targetUnits.clear();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-    g.Step(120); // the battle track faded in
+    StartEmptyBattle(g, 120); // the battle track faded in
     float battle = Seconds(g);
     MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
     g.Step(90);
