@@ -54,9 +54,10 @@ class SoundSystem : public System<SoundSystem, SoundSettings, SoundData, SoundEv
 // A new source for `preset` under the sound system's object, named after the preset, with the
 // preset's clip and looping and its volume for the current master volume.
 SoundObject* CreateSoundObject(const platform::AssetRef<SoundPreset>& preset);
-// World units within which a sound of the battlefield plays at full volume: about two mech heights,
-// so a unit 60 units off is heard at a third and one at 150 at an eighth.
-constexpr float WorldSoundReferenceDistance = 20;
+// World units within which a sound of the battlefield plays at full volume: a battle point's units
+// mostly stand within it, so they are heard over our own guns; one 80 units off is heard at half,
+// one at 200 at a fifth.
+constexpr float WorldSoundReferenceDistance = 40;
 // Places `sound` in the world at `position` (3D) and sets its fall-off.
 void PlaceInWorld(SoundObject& sound, platform::Vec3 position);
 

@@ -83,7 +83,10 @@ void MechSoundLogic::UpdateTurn(float dt) {
         source = sound->audioSource.Get();
     }
     if (!source) return;
-    if (!source->isPlaying()) SoundSystem::Events().PlaySound.Raise(sound, preset);
+    if (!source->isPlaying()) {
+        SoundSystem::Events().PlaySound.Raise(sound, preset);
+        source->loop = true; // a turn may outlast the clip
+    }
     source->volume = EffectiveVolume(*preset) * _turnLevel;
     // The motors labour a little less once the turn is nearly done.
     source->pitch = preset->Pitch * (0.85f + 0.15f * _turnLevel);

@@ -4,7 +4,6 @@
 #include "e2e/shipped_game.h"
 
 #include "audio_test_util.h"
-#include "cockpit/cockpit_records.h"
 #include "combat/combat_records.h"
 #include "platform/input/input_module.h"
 #include "platform/render/render_components.h"
@@ -70,6 +69,13 @@ std::vector<float> Jumps(const std::vector<float>& x, int rate, float from) {
     return at;
 }
 
+// A battle with no targets, `frames` into it: the battle track and the ambience playing.
+void StartEmptyBattle(ShippedGame& g, int frames) {
+    MechSystem::Data().targetUnits.clear();
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    g.Step(frames);
+}
+
 void Press(ShippedGame& g, platform::Vec2 at, int holdFrames) {
     platform::Input& input = g.scene.Module<platform::InputModule>().input();
     input.PushPointer(platform::PointerPhase::Down, at);
@@ -132,6 +138,7 @@ TEST(ShippedSound, AUnitFiringFromTheLeftIsLouderOnTheLeft) {
     ASSERT_GE(firing, 0) << "the unit opened fire";
     g.Step(20);
     float l = LoudnessDb(0, firing + 0.05f, firing + 0.3f), r = LoudnessDb(1, firing + 0.05f, firing + 0.3f);
+    std::printf("battle mix before the burst %.1f dBFS\n", LoudnessDb(0, firing - 0.8f, firing - 0.1f));
     std::printf("unit on the left firing: left %.1f dBFS, right %.1f dBFS (%.1f dB apart)\n", l, r, l - r);
     EXPECT_GT(l - r, 3.0f);
     MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
@@ -141,14 +148,11 @@ TEST(ShippedSound, AUnitFiringFromTheLeftIsLouderOnTheLeft) {
 TEST(ShippedSound, StoppingAndRestartingFireNeverJumpsTheWaveform) {
     ShippedGame& g = Game();
     ASSERT_EQ(g.error, "");
-    MechSystem::Data().targetUnits.clear();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-    g.Step(60); // the battle panels up
-    CockpitRef* inner = CockpitSystem::Data().CurrentCockpit->RefInner.Get();
+    StartEmptyBattle(g, 60); // the battle panels up
     WeaponObject* heavy = nullptr;
     for (auto& w : WeaponsSystem::Data().weapons)
         if (w && !w->object().activeInHierarchy()) heavy = w.Get();
-    ASSERT_TRUE(inner && heavy) << "one weapon is put away";
+    ASSERT_TRUE(heavy) << "one weapon is put away";
     float from = Seconds(g);
     // Presses as the bot makes them: released and pressed again a frame later, a few times over,
     // while the spin-up, the firing loop and the spin-down each get cut by the next.
@@ -164,6 +168,50 @@ TEST(ShippedSound, StoppingAndRestartingFireNeverJumpsTheWaveform) {
     }
     MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
     g.Step(10);
+}
+
+// A kill is heard over our own guns: an explosion 60 units ahead (a battle point's units stand 40
+// to 100 off) at least 6 dB over the rotary pair's firing loop, measured over the explosion's first
+// 0.4 s against the 0.4 s of firing before it.
+TEST(ShippedSound, AnExplosionIsHeardAboveOurOwnFiring) {
+    ShippedGame& g = Game();
+    ASSERT_EQ(g.error, "");
+    SoundSystem::Data().CurrentMusicVolume = 0; // the guns alone, for this measurement
+    StartEmptyBattle(g, 60);
+    platform::Input& input = g.scene.Module<platform::InputModule>().input();
+    input.PushPointer(platform::PointerPhase::Down, {0.5f, 0.7f});
+    g.Step(60); // spun up, the loop running
+    float firing = Seconds(g);
+    g.Step(24);
+    const BulletPreset* tracer = nullptr;
+    for (auto& w : WeaponsSystem::Data().weapons)
+        if (w && w->object().activeInHierarchy() && w->Preset) tracer = w->Preset->Bullet.get();
+    ASSERT_TRUE(tracer && tracer->SoundExplosion);
+    CameraObject* rig = CameraSystem::Data().CameraObject.Get();
+    const platform::Transform& eye = rig->transform();
+    float blast = Seconds(g);
+    SoundSystem::Events().PlaySoundPresetAt.Raise(
+        tracer->SoundExplosion.get(), eye.position() + platform::Rotate(eye.rotation(), platform::axis::Forward) * 60.0f);
+    g.Step(30);
+    float loop = LoudnessDb(0, firing, firing + 0.4f), boom = LoudnessDb(0, blast, blast + 0.4f);
+    std::printf("firing loop %.1f dBFS, explosion 60 units ahead over it %.1f dBFS (+%.1f dB)\n", loop, boom,
+                boom - loop);
+    EXPECT_GT(boom - loop, 6.0f);
+    input.PushPointer(platform::PointerPhase::Up, {0.5f, 0.7f});
+    g.Step(1);
+}
+
+// A lost level is heard: the sting stands over the battle's mix as the music fades out.
+TEST(ShippedSound, ALostLevelPlaysItsSting) {
+    ShippedGame& g = Game();
+    ASSERT_EQ(g.error, "");
+    StartEmptyBattle(g, 120); // the battle track faded in
+    float battle = Seconds(g);
+    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    g.Step(90);
+    float mix = LoudnessDb(0, battle - 1.0f, battle), sting = LoudnessDb(0, battle, battle + 1.2f);
+    std::printf("battle mix %.1f dBFS, failure sting %.1f dBFS (+%.1f dB)\n", mix, sting, sting - mix);
+    EXPECT_GT(sting - mix, 3.0f);
 }
 
 // Every looping clip the game ships ends where it starts: played round, the seam is no louder a

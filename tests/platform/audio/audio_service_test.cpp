@@ -28,6 +28,25 @@ const AudioOptions timekeepingOutputs[] = {
     {.output = AudioOutput::Silent},
 };
 
+using Cut = void (*)(AudioService&, AudioSourceId);
+
+// A looping 300 Hz sine of `amplitude` played for `before` seconds, then `cut`, then half a second
+// more, as written to the WAV file.
+Wave RecordCut(Cut cut, float before, float amplitude) {
+    AudioOptions options = WaveTo("cut.wav");
+    {
+        AudioService audio(options);
+        AudioSourceId s = audio.CreateSource();
+        audio.SetClip(s, SineClip(300, 0.5f, 44100, amplitude));
+        audio.SetLoop(s, true);
+        audio.Play(s);
+        Step(audio, before);
+        cut(audio, s);
+        Step(audio, 0.5f);
+    }
+    return ReadWave(options.wavePath);
+}
+
 } // namespace
 
 TEST(AudioService, PitchScalesTheFrequencyWritten) {
@@ -53,7 +72,7 @@ TEST(AudioService, PitchScalesTheFrequencyWritten) {
 TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
     struct Case {
         const char* name;
-        void (*silence)(AudioService&, AudioSourceId);
+        Cut silence;
     };
     const Case cases[] = {
         {"stop", [](AudioService& a, AudioSourceId s) { a.Stop(s); }},
@@ -64,20 +83,7 @@ TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path;
-        {
-            AudioOptions options = WaveTo("silence.wav");
-            path = options.wavePath;
-            AudioService audio(options);
-            AudioSourceId s = audio.CreateSource();
-            audio.SetClip(s, SineClip(300, 0.5f));
-            audio.SetLoop(s, true);
-            audio.Play(s);
-            Step(audio, 0.5f);
-            c.silence(audio, s);
-            Step(audio, 0.5f);
-        }
-        Wave w = ReadWave(path);
+        Wave w = RecordCut(c.silence, 0.5f, 0.5f);
         EXPECT_GT(Rms(w.Channel(0, 0.1f, 0.45f)), 0.05f);
         // A stopped source fades out over three frames rather than clicking.
         EXPECT_LT(Rms(w.Channel(0, 0.6f, 1.0f)), 1e-4f);
@@ -89,7 +95,7 @@ TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
 TEST(AudioService, RestartsAndStopsNeverJumpTheWaveform) {
     struct Case {
         const char* name;
-        void (*cut)(AudioService&, AudioSourceId);
+        Cut cut;
     };
     const Case cases[] = {
         {"restart", [](AudioService& a, AudioSourceId s) { a.Play(s); }},
@@ -100,28 +106,16 @@ TEST(AudioService, RestartsAndStopsNeverJumpTheWaveform) {
          }},
         {"destroy", [](AudioService& a, AudioSourceId s) { a.DestroySource(s); }},
     };
+    auto largestStep = [](const std::vector<float>& x) {
+        float d = 0;
+        for (size_t i = 1; i < x.size(); ++i)
+            d = std::max(d, std::fabs(x[i] - x[i - 1]));
+        return d;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path;
-        {
-            AudioOptions options = WaveTo("cut.wav");
-            path = options.wavePath;
-            AudioService audio(options);
-            AudioSourceId s = audio.CreateSource();
-            audio.SetClip(s, SineClip(300, 0.5f, 44100, 0.9f));
-            audio.SetLoop(s, true);
-            audio.Play(s);
-            Step(audio, 0.3f + 0.4f * frame); // mid-cycle: a cut here would jump by most of the peak
-            c.cut(audio, s);
-            Step(audio, 0.3f);
-        }
-        Wave w = ReadWave(path);
-        auto largestStep = [](const std::vector<float>& x) {
-            float d = 0;
-            for (size_t i = 1; i < x.size(); ++i)
-                d = std::max(d, std::fabs(x[i] - x[i - 1]));
-            return d;
-        };
+        // Mid-cycle: a cut here would jump by most of the peak.
+        Wave w = RecordCut(c.cut, 0.3f + 0.4f * frame, 0.9f);
         float steady = largestStep(w.Channel(0, 0.1f, 0.28f));
         ASSERT_GT(steady, 0.01f);
         // Old and new overlap while the old fades, which steepens the sum a little; a cut at this
