@@ -129,12 +129,16 @@ void CockpitHudLogic::Build() {
     }
     _hitMarker = marker;
 
-    _warning = Element<UIText>(*root, "Hull Warning", {0, 1}, {1, 1}, {0, -250}, {0, -180});
+    // Under the top third, clear of the tutorial cards that sit at the top of the screen.
+    // On a dark plate: red on sand or sky alone reads poorly.
+    UIImage* plate = Element<UIImage>(*root, "Hull Warning", {0.5f, 1}, {0.5f, 1}, {-290, -375}, {290, -295});
+    plate->color = {0.05f, 0.03f, 0.03f, 0.55f};
+    plate->object().SetActive(false);
+    _warning = Element<UIText>(plate->object(), "Label", Vec2(0), Vec2(1), Vec2(0), Vec2(0));
     _warning->text = "HULL CRITICAL";
-    _warning->fontSize = 64;
+    _warning->fontSize = 56;
     _warning->alignment = platform::TextAlignment::MiddleCenter;
     _warning->color = HitRed;
-    _warning->object().SetActive(false);
 
     UIRect* proximity = Group(*root, "Proximity Marker", Vec2(ProximitySize));
     float h = ProximitySize * 0.5f, w = 6;
@@ -220,12 +224,12 @@ void CockpitHudLogic::Clear() {
     UpdateFlash(0);
     Show(_hitMarker, false);
     Show(_proximity, false);
-    if (UIText* w = _warning.Get()) w->object().SetActive(false);
+    if (UIText* w = _warning.Get()) w->object().parent()->SetActive(false);
 }
 
 bool CockpitHudLogic::HullWarningShown() const {
     const UIText* w = _warning.Get();
-    return w && w->object().activeSelf();
+    return w && w->object().activeInHierarchy();
 }
 bool CockpitHudLogic::ProximityShown() const {
     const UIRect* r = _proximity.Get();
@@ -303,9 +307,10 @@ void CockpitHudLogic::UpdateHullWarning() {
     const MechObject* mech = MechSystem::Data().MechObject.Get();
     float full = mech && mech->Preset ? mech->Preset->Health : 0;
     bool critical = mech && HitFeedback::HullCritical(mech->Health, full);
-    if (warning->object().activeSelf() != critical) warning->object().SetActive(critical);
+    Object* plate = warning->object().parent();
+    if (plate && plate->activeSelf() != critical) plate->SetActive(critical);
     float phase = std::fmod(scene().time().time, 0.5f) / 0.5f;
-    warning->color = WithAlpha(HitRed, phase < 0.65f ? 1.0f : 0.35f);
+    warning->color = WithAlpha(HitRed, phase < 0.65f ? 1.0f : 0.45f);
 }
 
 void CockpitHudLogic::UpdateProximity(float dt, platform::Camera* camera, float scale) {
