@@ -129,9 +129,10 @@ void CockpitHudLogic::Build() {
     }
     _hitMarker = marker;
 
-    // Under the top third, clear of the tutorial cards that sit at the top of the screen.
-    // On a dark plate: red on sand or sky alone reads poorly.
-    UIImage* plate = Element<UIImage>(*root, "Hull Warning", {0.5f, 1}, {0.5f, 1}, {-290, -375}, {290, -295});
+    // Low in the windscreen, just above the dashboard: clear of the crosshair and of the tutorial
+    // cards at the top of the screen. On a dark plate: red on sand or sky alone reads poorly.
+    UIImage* plate = Element<UIImage>(*root, "Hull Warning", {0.5f, DashboardTop}, {0.5f, DashboardTop},
+                                      {-290, 10}, {290, 90});
     plate->color = {0.05f, 0.03f, 0.03f, 0.55f};
     plate->object().SetActive(false);
     _warning = Element<UIText>(plate->object(), "Label", Vec2(0), Vec2(1), Vec2(0), Vec2(0));
