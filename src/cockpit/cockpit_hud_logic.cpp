@@ -205,6 +205,8 @@ void CockpitHudLogic::MechDamage(float) {
 
 void CockpitHudLogic::UnitHit(UnitObject* unit) {
     if (!unit) return;
+    // A plain hit (another unit in the same splash, say) never cuts a kill's marker short.
+    if (!unit->IsDie && _kill && _hitTimer > HitMarkerTime) return;
     _kill = unit->IsDie;
     _hitTimer = _kill ? KillMarkerTime : HitMarkerTime;
 }

@@ -213,6 +213,7 @@ TEST(CockpitHud, ABulletHitFlashesTheMarkerBrieflyAndAKillLonger) {
 
     unit->IsDie = true;
     UnitsSystem::Events().UnitHit.Raise(unit);
+    UnitsSystem::Events().UnitHit.Raise(world.AddUnit({2, 0, 30})); // the same splash on a neighbour
     world.Step(5);
     EXPECT_TRUE(world.hud->KillMarkerShown());
     world.Step(15);
