@@ -23,13 +23,13 @@ using platform::Vec3;
 
 constexpr Color HitRed{0.95f, 0.12f, 0.08f, 1};
 constexpr Color Warning{1.0f, 0.62f, 0.1f, 1};
-constexpr float ProximityMargin = 70;  // canvas units from the screen's edge to an out-of-view marker's centre
-constexpr float ProximitySize = 84;    // canvas units across the marker's frame
-constexpr float EdgeWidth = 90;        // canvas units: the flash band's depth into the screen
-constexpr float DashboardTop = 0.3f;   // of the screen's height: the proximity marker stays above the panels
+constexpr float ProximityMargin = 70; // canvas units from the screen's edge to an out-of-view marker's centre
+constexpr float ProximitySize = 84;   // canvas units across the marker's frame
+constexpr float EdgeWidth = 90;       // canvas units: the flash band's depth into the screen
+constexpr float DashboardTop = 0.3f;  // of the screen's height: the proximity marker stays above the panels
 
-template <class G> G* Element(Object& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin,
-                              Vec2 offsetMax) {
+template <class G>
+G* Element(Object& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax) {
     Object* o = parent.scene().CreateObject(name, &parent);
     o->AddComponent<UIRect>()->SetLayout({anchorMin, anchorMax, offsetMin, offsetMax, Vec2(0.5f)});
     G* g = o->AddComponent<G>();
@@ -108,10 +108,18 @@ void CockpitHudLogic::Build() {
             float depth = EdgeWidth * float(band + 1) / 3;
             Vec2 aMin, aMax, oMin(0), oMax(0);
             switch (HitFeedback::Side(side)) {
-            case HitFeedback::Side::Front: aMin = {0, 1}, aMax = {1, 1}, oMin = {0, -depth}; break;
-            case HitFeedback::Side::Right: aMin = {1, 0}, aMax = {1, 1}, oMin = {-depth, 0}; break;
-            case HitFeedback::Side::Behind: aMin = {0, 0}, aMax = {1, 0}, oMax = {0, depth}; break;
-            case HitFeedback::Side::Left: aMin = {0, 0}, aMax = {0, 1}, oMax = {depth, 0}; break;
+            case HitFeedback::Side::Front:
+                aMin = {0, 1}, aMax = {1, 1}, oMin = {0, -depth};
+                break;
+            case HitFeedback::Side::Right:
+                aMin = {1, 0}, aMax = {1, 1}, oMin = {-depth, 0};
+                break;
+            case HitFeedback::Side::Behind:
+                aMin = {0, 0}, aMax = {1, 0}, oMax = {0, depth};
+                break;
+            case HitFeedback::Side::Left:
+                aMin = {0, 0}, aMax = {0, 1}, oMax = {depth, 0};
+                break;
             }
             UIImage* image = Element<UIImage>(*root, names[side], aMin, aMax, oMin, oMax);
             image->color = WithAlpha(HitRed, 0);
@@ -129,16 +137,22 @@ void CockpitHudLogic::Build() {
     }
     _hitMarker = marker;
 
-    _warning = Element<UIText>(*root, "Hull Warning", {0, 1}, {1, 1}, {0, -250}, {0, -180});
+    // Low in the windscreen, just above the dashboard: clear of the crosshair and of the tutorial
+    // cards at the top of the screen. On a dark plate: red on sand or sky alone reads poorly.
+    UIImage* plate = Element<UIImage>(*root, "Hull Warning", {0.5f, DashboardTop}, {0.5f, DashboardTop},
+                                      {-290, 10}, {290, 90});
+    plate->color = {0.05f, 0.03f, 0.03f, 0.55f};
+    plate->object().SetActive(false);
+    _warning = Element<UIText>(plate->object(), "Label", Vec2(0), Vec2(1), Vec2(0), Vec2(0));
     _warning->text = "HULL CRITICAL";
-    _warning->fontSize = 64;
+    _warning->fontSize = 56;
     _warning->alignment = platform::TextAlignment::MiddleCenter;
     _warning->color = HitRed;
-    _warning->object().SetActive(false);
 
     UIRect* proximity = Group(*root, "Proximity Marker", Vec2(ProximitySize));
     float h = ProximitySize * 0.5f, w = 6;
-    const Vec2 frame[4][2] = {{{-h, h - w}, {h, h}}, {{-h, -h}, {h, -h + w}}, {{-h, -h}, {-h + w, h}}, {{h - w, -h}, {h, h}}};
+    const Vec2 frame[4][2] = {
+        {{-h, h - w}, {h, h}}, {{-h, -h}, {h, -h + w}}, {{-h, -h}, {-h + w, h}}, {{h - w, -h}, {h, h}}};
     for (int i = 0; i < 4; ++i)
         _proximityFrame[std::size_t(i)] =
             Element<UIImage>(proximity->object(), "Frame", Vec2(0.5f), Vec2(0.5f), frame[i][0], frame[i][1]);
@@ -191,6 +205,8 @@ void CockpitHudLogic::MechDamage(float) {
 
 void CockpitHudLogic::UnitHit(UnitObject* unit) {
     if (!unit) return;
+    // A plain hit (another unit in the same splash, say) never cuts a kill's marker short.
+    if (!unit->IsDie && _kill && _hitTimer > HitMarkerTime) return;
     _kill = unit->IsDie;
     _hitTimer = _kill ? KillMarkerTime : HitMarkerTime;
 }
@@ -220,12 +236,12 @@ void CockpitHudLogic::Clear() {
     UpdateFlash(0);
     Show(_hitMarker, false);
     Show(_proximity, false);
-    if (UIText* w = _warning.Get()) w->object().SetActive(false);
+    if (UIText* w = _warning.Get()) w->object().parent()->SetActive(false);
 }
 
 bool CockpitHudLogic::HullWarningShown() const {
     const UIText* w = _warning.Get();
-    return w && w->object().activeSelf();
+    return w && w->object().activeInHierarchy();
 }
 bool CockpitHudLogic::ProximityShown() const {
     const UIRect* r = _proximity.Get();
@@ -303,9 +319,10 @@ void CockpitHudLogic::UpdateHullWarning() {
     const MechObject* mech = MechSystem::Data().MechObject.Get();
     float full = mech && mech->Preset ? mech->Preset->Health : 0;
     bool critical = mech && HitFeedback::HullCritical(mech->Health, full);
-    if (warning->object().activeSelf() != critical) warning->object().SetActive(critical);
+    Object* plate = warning->object().parent();
+    if (plate && plate->activeSelf() != critical) plate->SetActive(critical);
     float phase = std::fmod(scene().time().time, 0.5f) / 0.5f;
-    warning->color = WithAlpha(HitRed, phase < 0.65f ? 1.0f : 0.35f);
+    warning->color = WithAlpha(HitRed, phase < 0.65f ? 1.0f : 0.45f);
 }
 
 void CockpitHudLogic::UpdateProximity(float dt, platform::Camera* camera, float scale) {
@@ -314,7 +331,8 @@ void CockpitHudLogic::UpdateProximity(float dt, platform::Camera* camera, float 
     float fail = UnitsSystem::Settings().DistanceFail;
     UnitObject* unit = nullptr;
     if (_battle && mech && camera && marker)
-        unit = HitFeedback::NearestMovingUnit(MechSystem::Data().targetUnits, mech->transform().position(), 2 * fail);
+        unit = HitFeedback::NearestMovingUnit(MechSystem::Data().targetUnits, mech->transform().position(),
+                                              2 * fail);
     Show(_proximity, unit != nullptr);
     if (!unit) return;
 

@@ -25,14 +25,14 @@ class CockpitHudLogic : public platform::Component {
     platform::AssetRef<SoundPreset> SoundHullWarning; // the critical hull's beeps
     platform::AssetRef<SoundPreset> SoundProximity;   // one chirp of the proximity warning
     VibrationEnum VibrationHit = VibrationEnum::LowShort;
-    float FlashTime = 0.7f;       // seconds an edge flash takes to fade
-    float ShakeReach = 0.02f;     // units: the view's farthest offset at a hit (the cockpit moves, not the world)
-    float ShakeTime = 0.3f;       // seconds
-    float WarningRepeat = 1.5f;   // seconds: further hits sooner than this after the last beeps stay quiet
-    float HitMarkerTime = 0.15f;  // seconds
-    float KillMarkerTime = 0.5f;  // seconds
-    float ChirpFar = 1.2f;        // seconds between chirps at twice DistanceFail ...
-    float ChirpNear = 0.3f;       // ... and at DistanceFail
+    float FlashTime = 0.7f;   // seconds an edge flash takes to fade
+    float ShakeReach = 0.02f; // units: the view's farthest offset at a hit (the cockpit moves, not the world)
+    float ShakeTime = 0.3f;   // seconds
+    float WarningRepeat = 1.5f;  // seconds: further hits sooner than this after the last beeps stay quiet
+    float HitMarkerTime = 0.15f; // seconds
+    float KillMarkerTime = 0.5f; // seconds
+    float ChirpFar = 1.2f;       // seconds between chirps at twice DistanceFail ...
+    float ChirpNear = 0.3f;      // ... and at DistanceFail
 
     void OnCreate() override;
     void OnLateFrame() override;

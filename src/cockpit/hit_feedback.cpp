@@ -39,7 +39,8 @@ UnitObject* NearestMovingUnit(const std::vector<platform::Ref<UnitObject>>& unit
 platform::Vec2 EdgeMarker(platform::Vec3 screen, platform::Vec2 size, float margin) {
     platform::Vec2 low(margin), high = size - platform::Vec2(margin);
     platform::Vec2 point(screen.x, screen.y);
-    bool inView = screen.z > 0 && point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y;
+    bool inView =
+        screen.z > 0 && point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y;
     if (inView) return point;
     platform::Vec2 centre = size * 0.5f;
     platform::Vec2 offset = point - centre;

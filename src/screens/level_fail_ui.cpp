@@ -46,14 +46,14 @@ const char* LevelFailUILogic::Heading(BattleFailCause cause) {
 }
 
 const char* LevelFailUILogic::Reason(BattleFailCause cause) {
-    return cause == BattleFailCause::EnemyReached
-               ? "An enemy unit reached the mech."
-               : "The hull is gone. The level starts again.";
+    return cause == BattleFailCause::EnemyReached ? "An enemy unit reached the mech."
+                                                  : "The hull is gone. The level starts again.";
 }
 
 void LevelFailUILogic::Shown(LevelFailUIObject& uiObj) {
     LevelFailUIView* view = uiObj.View.Get();
-    if (platform::UIText* heading = view ? view->LabelHeading.Get() : nullptr) heading->text = Heading(_cause);
+    if (platform::UIText* heading = view ? view->LabelHeading.Get() : nullptr)
+        heading->text = Heading(_cause);
     if (platform::UIText* reason = view ? view->LabelReason.Get() : nullptr) reason->text = Reason(_cause);
     if (platform::UIButton* b = view ? view->ButtonReplay.Get() : nullptr)
         b->onClick.AddListener(this, &LevelFailUILogic::Replay);

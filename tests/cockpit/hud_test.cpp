@@ -34,8 +34,8 @@ TEST(HitFeedback, TheSideOfAShotIsTakenFromWhereTheViewLooks) {
 }
 
 TEST(HitFeedback, TheHullIsCriticalStrictlyBelowThirtyPercentAndNeverAsAWreck) {
-    for (auto [health, critical] : {std::pair{100.0f, false}, {30.0f, false}, {29.9f, true}, {1.0f, true},
-                                    {0.0f, false}})
+    for (auto [health, critical] :
+         {std::pair{100.0f, false}, {30.0f, false}, {29.9f, true}, {1.0f, true}, {0.0f, false}})
         EXPECT_EQ(HitFeedback::HullCritical(health, 100), critical) << health;
     EXPECT_FALSE(HitFeedback::HullCritical(10, 0)); // no preset health: nothing to judge by
 }
@@ -46,11 +46,11 @@ TEST(HitFeedback, AMarkerOutOfViewSitsOnTheEdgeTowardsItsPoint) {
         Vec3 screen;
         platform::Vec2 at;
     };
-    for (Case c : {Case{{300, 200, 10}, {300, 200}},        // in view: on the point
-                   Case{{3000, 360, 10}, {1230, 360}},      // far right: the right edge, 50 in
-                   Case{{640, -900, 10}, {640, 50}},        // below: the bottom edge
-                   Case{{1000, 360, -10}, {50, 360}},       // behind, mirrored to the right: the left edge
-                   Case{{640, 360, -10}, {640, 50}}}) {     // straight behind: the bottom edge
+    for (Case c : {Case{{300, 200, 10}, {300, 200}},    // in view: on the point
+                   Case{{3000, 360, 10}, {1230, 360}},  // far right: the right edge, 50 in
+                   Case{{640, -900, 10}, {640, 50}},    // below: the bottom edge
+                   Case{{1000, 360, -10}, {50, 360}},   // behind, mirrored to the right: the left edge
+                   Case{{640, 360, -10}, {640, 50}}}) { // straight behind: the bottom edge
         platform::Vec2 at = HitFeedback::EdgeMarker(c.screen, size, 50);
         EXPECT_NEAR(at.x, c.at.x, 0.5f) << c.screen.x << "," << c.screen.y << "," << c.screen.z;
         EXPECT_NEAR(at.y, c.at.y, 0.5f) << c.screen.x << "," << c.screen.y << "," << c.screen.z;
@@ -75,8 +75,10 @@ struct HudWorld : BattleWorld {
         impact = Preset("impact");
         warning = Preset("hull warning");
         chirp = Preset("proximity");
-        SoundSystem::Events().PlaySoundPreset.Subscribe([this](const SoundPreset* p) { played.push_back(p); });
-        VibrationSystem::Events().VibrationPlay.Subscribe([this](VibrationEnum v) { vibrations.push_back(v); });
+        SoundSystem::Events().PlaySoundPreset.Subscribe(
+            [this](const SoundPreset* p) { played.push_back(p); });
+        VibrationSystem::Events().VibrationPlay.Subscribe(
+            [this](VibrationEnum v) { vibrations.push_back(v); });
         hud = scene.CreateObject("HUD")->AddComponent<CockpitHudLogic>();
         hud->SoundImpact = impact;
         hud->SoundHullWarning = warning;
@@ -105,8 +107,8 @@ TEST(CockpitHud, AHitFlashesItsOwnEdgeSoundsVibratesAndShakesTheViewBriefly) {
         Vec3 from;
         Side side;
     };
-    for (Case c : {Case{{-40, 0, 3}, Side::Left}, Case{{40, 0, 3}, Side::Right}, Case{{2, 0, -40}, Side::Behind},
-                   Case{{0, 0, 40}, Side::Front}}) {
+    for (Case c : {Case{{-40, 0, 3}, Side::Left}, Case{{40, 0, 3}, Side::Right},
+                   Case{{2, 0, -40}, Side::Behind}, Case{{0, 0, 40}, Side::Front}}) {
         HudWorld world;
         world.Load();
         world.Step();
@@ -167,8 +169,9 @@ TEST(CockpitHud, TheNearestMovingUnitWithinTwiceDistanceFailIsMarkedAndHeardInBa
         bool marked;
     };
     // DistanceFail 20: the warning reaches out to 40.
-    for (Case c : {Case{"moving, 30 away", 30, 4, false, true}, Case{"moving, 41 away", 41, 4, false, false},
-                   Case{"stationary, 10 away", 10, 0, false, false}, Case{"destroyed, 25 away", 25, 4, true, false}}) {
+    for (Case c :
+         {Case{"moving, 30 away", 30, 4, false, true}, Case{"moving, 41 away", 41, 4, false, false},
+          Case{"stationary, 10 away", 10, 0, false, false}, Case{"destroyed, 25 away", 25, 4, true, false}}) {
         HudWorld world;
         UnitObject* unit = world.AddUnit({0, 0, c.distance}, c.speedMove);
         unit->IsDie = c.dead;
@@ -210,6 +213,7 @@ TEST(CockpitHud, ABulletHitFlashesTheMarkerBrieflyAndAKillLonger) {
 
     unit->IsDie = true;
     UnitsSystem::Events().UnitHit.Raise(unit);
+    UnitsSystem::Events().UnitHit.Raise(world.AddUnit({2, 0, 30})); // the same splash on a neighbour
     world.Step(5);
     EXPECT_TRUE(world.hud->KillMarkerShown());
     world.Step(15);

@@ -23,8 +23,16 @@ struct Wave {
         Wave w;
         std::ifstream in(path, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        auto u32 = [&](std::size_t at) { uint32_t v; std::memcpy(&v, &bytes[at], 4); return v; };
-        auto u16 = [&](std::size_t at) { uint16_t v; std::memcpy(&v, &bytes[at], 2); return v; };
+        auto u32 = [&](std::size_t at) {
+            uint32_t v;
+            std::memcpy(&v, &bytes[at], 4);
+            return v;
+        };
+        auto u16 = [&](std::size_t at) {
+            uint16_t v;
+            std::memcpy(&v, &bytes[at], 2);
+            return v;
+        };
         for (std::size_t at = 12; at + 8 <= bytes.size();) {
             std::string id(&bytes[at], 4);
             std::size_t size = u32(at + 4), body = at + 8;
@@ -47,7 +55,8 @@ struct Wave {
         long a = std::max(0L, long(from * rate)) * channels;
         long b = std::min(long(samples.size()), long(to * rate) * channels);
         double sum = 0;
-        for (long i = a; i < b; ++i) sum += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
+        for (long i = a; i < b; ++i)
+            sum += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
         return b > a ? std::sqrt(sum / double(b - a)) / 32768 : 0;
     }
 };
@@ -65,8 +74,9 @@ double RiseAt(const Wave& w, long frame) {
 
 TEST(FightSounds, EveryHitOnTheMechAndEveryKillIsHeardAboveTheMix) {
     std::string dir = TempDir("fight_sounds");
-    GameRun run = RunGame({"--no-render", "--autoplay", "--fixed-dt", "0.0166667", "--frames", "3100", "--data-dir",
-                           dir + "/data", "--trace", dir + "/trace.txt", "--audio-wave", dir + "/mix.wav"});
+    GameRun run =
+        RunGame({"--no-render", "--autoplay", "--fixed-dt", "0.0166667", "--frames", "3100", "--data-dir",
+                 dir + "/data", "--trace", dir + "/trace.txt", "--audio-wave", dir + "/mix.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Wave wave = Wave::Read(dir + "/mix.wav");
     ASSERT_GT(wave.rate, 0);
@@ -84,7 +94,8 @@ TEST(FightSounds, EveryHitOnTheMechAndEveryKillIsHeardAboveTheMix) {
             if (t.event == cue.event) rises.push_back(RiseAt(wave, t.frame));
         ASSERT_GE(rises.size(), 3u) << cue.event << ": the run should hold a few";
         double sum = 0, least = 1e9;
-        for (double r : rises) sum += r, least = std::min(least, r);
+        for (double r : rises)
+            sum += r, least = std::min(least, r);
         EXPECT_GE(least, cue.least) << cue.event;
         EXPECT_GE(sum / double(rises.size()), cue.mean) << cue.event;
         std::printf("%s: %zu cues, %+.1f dB on average, %+.1f dB at least\n", cue.event, rises.size(),

@@ -106,12 +106,13 @@ namespace {
 TEST(BattleFail, EachRuleNamesItselfJustBeforeTheFailRequest) {
     struct Case {
         const char* name;
-        float damage;         // one hit on the mech
-        float unitDistance;   // a moving target this far ahead
-        const char* cause;    // as traced
+        float damage;       // one hit on the mech
+        float unitDistance; // a moving target this far ahead
+        const char* cause;  // as traced
     };
-    for (Case c : {Case{"hull shot through", 100, 100, "HullLost"}, Case{"enemy at the mech", 0, 5, "EnemyReached"},
-                   Case{"both in one frame: the first request wins", 100, 5, "HullLost"}}) {
+    for (Case c :
+         {Case{"hull shot through", 100, 100, "HullLost"}, Case{"enemy at the mech", 0, 5, "EnemyReached"},
+          Case{"both in one frame: the first request wins", 100, 5, "HullLost"}}) {
         BattleWorld world(WithoutGameLogic(3, {{0, 0, 0}, {0, 0, -100}}));
         UnitObject* unit = world.AddUnit({0, 0, c.unitDistance}, 4);
         world.Load();
