@@ -58,9 +58,9 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         SetActive(ref->IdleState, false);
         SetActive(ref->RunState, false);
         ragdoll->ActivateRagdoll();
-        // A soldier has no explosion: its own cry is heard instead, when its preset has one.
+        // A soldier has no explosion: its own cry is heard instead, from where it falls.
         if (unit.Preset && unit.Preset->SoundDestroy)
-            SoundSystem::Events().PlaySoundPreset.Raise(unit.Preset->SoundDestroy.get());
+            SoundSystem::Events().PlaySoundPresetAt.Raise(unit.Preset->SoundDestroy.get(), origin);
         for (const auto& body : ragdoll->Rigidbodies)
             if (platform::Rigidbody* b = body.Get())
                 b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,
