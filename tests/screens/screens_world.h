@@ -10,8 +10,10 @@
 #include "screens/level_complete_ui.h"
 #include "screens/level_fail_ui.h"
 #include "screens/level_progress_ui.h"
+#include "screens/level_score.h"
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
+#include "screens/pause_panel.h"
 #include "screens/setup_ui.h"
 #include "screens/ui_logic.h"
 
@@ -45,6 +47,8 @@ struct ScreensWorld {
         world.db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets");
         world.levelSettings->levelNumber = level;
         world.scene.CreateObject("Weapons")->AddComponent<WeaponsSystem>(); // FireStart's record
+        world.scene.CreateObject("Bullets")->AddComponent<BulletsSystem>(); // the complete card's score
+        world.scene.CreateObject("Units")->AddComponent<UnitsSystem>();
         world.scene.CreateObject("Cockpit")->AddComponent<CockpitSystem>(); // read by the touch layer
         std::string error;
         canvasTemplate = world.db.Load<platform::Template>("ui/screens/screen_canvas.json", &error);
