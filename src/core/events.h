@@ -38,6 +38,9 @@ struct GameEvents {
     Event<> GameLevelStart{"GameEvents.GameLevelStart"};
     Event<> GameLevelReady{"GameEvents.GameLevelReady"};
     Event<> GameLevelLoad{"GameEvents.GameLevelLoad"};
+    // The pause panel stopped game time (GameSpeed 0) and started it again.
+    Event<> GamePause{"GameEvents.GamePause"};
+    Event<> GameResume{"GameEvents.GameResume"};
 };
 
 struct LevelEvents {};

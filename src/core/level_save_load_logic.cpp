@@ -24,10 +24,12 @@ void LevelSaveLoadLogic::Loaded(const AnyRecord* record) {
     if (stored) {
         data.levelNumber = stored->levelNumber;
         data.levelCount = stored->levelCount;
+        data.levelStars = stored->levelStars; // empty in a record saved before ratings
     } else {
         const LevelSettings& settings = LevelSystem::Settings();
         data.levelNumber = settings.levelNumber;
         data.levelCount = settings.levelCount;
+        data.levelStars.clear();
     }
 }
 
@@ -35,7 +37,7 @@ void LevelSaveLoadLogic::SaveStoreData() {
     auto& op = StoreSystem::Events().SaveDataByType;
     if (!op.HasSubscribers()) return;
     const LevelData& data = LevelSystem::Data();
-    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount}),
+    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount, data.levelStars}),
              LevelSystem::Settings().storeName, [] {});
 }
 

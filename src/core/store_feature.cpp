@@ -14,6 +14,7 @@ void LevelStore::Describe(platform::TypeBuilder<LevelStore>& t) {
     t.Field("levelLoop", &LevelStore::levelLoop);
     t.Field("levelNumber", &LevelStore::levelNumber);
     t.Field("levelCount", &LevelStore::levelCount);
+    t.Field("levelStars", &LevelStore::levelStars);
 }
 
 void SoundStore::Describe(platform::TypeBuilder<SoundStore>& t) {
@@ -32,6 +33,9 @@ std::string Number(double value) {
     return text;
 }
 
+// Far more landscapes than a campaign ships; a longer list is damage, not progress.
+constexpr std::size_t MaxStoredLevels = 1000;
+
 // The problem with one stored field, or nothing: `value` must lie in [low, high] (NaN never does).
 std::string OutOfRange(const char* field, const char* what, double value, double low, double high) {
     if (value >= low && value <= high) return {};
@@ -43,6 +47,12 @@ std::string OutOfRange(const char* field, const char* what, double value, double
 std::string LevelStore::Problem() const {
     std::string problem = OutOfRange("levelNumber", "a level number", levelNumber, 1, MaxLevelNumber);
     if (problem.empty()) problem = OutOfRange("levelCount", "a level count", levelCount, 0, MaxLevelNumber);
+    if (problem.empty() && levelStars.size() > MaxStoredLevels)
+        problem = "/levelStars: expected at most " + Number(double(MaxStoredLevels)) + " levels, found " +
+                  Number(double(levelStars.size()));
+    for (std::size_t i = 0; problem.empty() && i < levelStars.size(); ++i)
+        problem = OutOfRange(("levelStars/" + std::to_string(i)).c_str(), "a rating", levelStars[i], 0,
+                             MaxLevelStars);
     return problem;
 }
 

@@ -6,18 +6,6 @@
 
 namespace game {
 
-int GetLevelIndex(int levelNumber, int levelCount, int32_t& levelLoop) {
-    if (levelCount < 1) return -1;
-    if (levelCount == 1) {
-        levelLoop = levelNumber;
-        return 0;
-    }
-    // C++ integer division rounds toward zero, as the sequence is defined.
-    levelLoop = (levelNumber - 2) / (levelCount - 1) + 1;
-    if (levelLoop < 2) return levelNumber - 1;
-    return (levelNumber - 2) % (levelCount - 1) + 1;
-}
-
 void MechLogic::OnCreate() {
     MechEvents& e = MechSystem::Events();
     e.StartMechLogic.Subscribe(this, &MechLogic::StartMechLogic);

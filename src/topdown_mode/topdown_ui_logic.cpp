@@ -7,7 +7,10 @@
 #include "screens/level_start_ui.h"
 #include "screens/setup_ui.h"
 #include "screens/ui_logic.h"
+#include "topdown/hero_feature.h"
 #include "topdown_mode/topdown_feature.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -41,7 +44,7 @@ void TopDownUILogic::LevelComplete() {
 
 void TopDownUILogic::LevelFail() {
     LevelProgressUISystem::Events().Hide.Raise();
-    LevelFailUISystem::Events().Show.Raise();
+    StartRoutine(ShowLevelFail());
 }
 
 // A level load in the wait (the player cannot make one: the in-level screen is gone) would still
@@ -49,6 +52,23 @@ void TopDownUILogic::LevelFail() {
 platform::Routine TopDownUILogic::ShowLevelComplete() {
     co_await platform::Wait(CompleteDelay);
     if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Events().Show.Raise();
+}
+
+// The hero's root turns about its own right axis; the next level's placement stands it up again.
+platform::Routine TopDownUILogic::ShowLevelFail() {
+    HeroFeature* heroes = scene().FindFirst<HeroFeature>();
+    platform::Ref<HeroComponent> hero = heroes ? heroes->Data.currentHero : nullptr;
+    platform::Quat standing = hero ? hero->transform().rotation() : platform::Quat(1, 0, 0, 0);
+    for (float t = 0; t < HeroFallTime;) {
+        co_await platform::NextFrame();
+        t += scene().time().deltaTime;
+        float k = std::min(t / HeroFallTime, 1.0f);
+        float eased = 1 - (1 - k) * (1 - k);
+        if (HeroComponent* h = hero.Get())
+            h->transform().SetRotation(standing * platform::AngleAxis(-HeroFallDegrees * eased, {1, 0, 0}));
+    }
+    co_await platform::Wait(FailDelay);
+    if (TopDownSystem::Data().status == TopDownStatus::Fail) LevelFailUISystem::Events().Show.Raise();
 }
 
 } // namespace game

@@ -214,7 +214,7 @@ TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
     platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
     Tools::SetPrefsStore(&kv);
     EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2})));
-    EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2})");
+    EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2,"levelStars":[]})");
     AnyRecord back = Tools::GetDataFromPrefs("k", AnyRecord::Of(LevelStore{}));
     ASSERT_TRUE(back.As<LevelStore>());
     EXPECT_EQ(back.As<LevelStore>()->levelNumber, 4);
@@ -236,6 +236,9 @@ TEST(Prefs, StoredValuesOutsideTheirRangesGiveNothingAndNameTheField) {
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":2147483647})", "/levelNumber"},
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000,"levelCount":-1})", "/levelCount"},
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000})", nullptr},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[3,0,1]})", nullptr},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[3,0,4]})", "/levelStars/2"},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[-1]})", "/levelStars/0"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":-5,"MusicVolume":0})", "/SoundVolume"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":1,"MusicVolume":1e30})", "/MusicVolume"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":0,"MusicVolume":1})", nullptr},

@@ -8,6 +8,8 @@ ScreensWorld::ScreensWorld(spine_test::WorldOptions options, int level) : world(
     world.db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets");
     world.levelSettings->levelNumber = level;
     world.scene.CreateObject("Weapons")->AddComponent<WeaponsSystem>(); // FireStart's record
+    world.scene.CreateObject("Bullets")->AddComponent<BulletsSystem>(); // the complete card's score
+    world.scene.CreateObject("Units")->AddComponent<UnitsSystem>();
     world.scene.CreateObject("Cockpit")->AddComponent<CockpitSystem>(); // read by the touch layer
     std::string error;
     canvasTemplate = world.db.Load<platform::Template>("ui/screens/screen_canvas.json", &error);

@@ -10,8 +10,10 @@
 #include "screens/level_complete_ui.h"
 #include "screens/level_fail_ui.h"
 #include "screens/level_progress_ui.h"
+#include "screens/level_score.h"
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
+#include "screens/pause_panel.h"
 #include "screens/setup_ui.h"
 #include "screens/ui_logic.h"
 

@@ -12,6 +12,7 @@
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
 #include "topdown_mode/topdown_feature.h"
+#include "topdown_mode/topdown_ui_logic.h"
 #include "topdown_world.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,52 @@ TEST(TopDownViews, ALookIsPickedFromTheBarAndTheTutorialPulseEndsThen) {
     EXPECT_FALSE(Pulsing(*first)) << "used: the pulse ends";
 }
 
+TEST(TopDownViews, TheWalkHintOfTheFirstLevelsGoesWhenTheHeroFirstWalks) {
+    topdown_test::TopDownWorld w;
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    GameSystem::Events().GameLevelStart.Raise();
+    w.Step();
+    LevelProgressUIObject* shown = LevelProgressUISystem::Data().UiObj.Get();
+    ASSERT_TRUE(shown && shown->View && shown->View->PanelTutorMove);
+    platform::Object* hint = shown->View->PanelTutorMove.Get();
+    EXPECT_TRUE(hint->activeSelf());
+    auto* heroes = w.scene.FindFirst<HeroFeature>();
+    heroes->Events.SetState.Raise(HeroState::Look);
+    w.Step();
+    EXPECT_TRUE(hint->activeSelf()) << "standing is not walking";
+    heroes->Events.SetState.Raise(HeroState::Move);
+    w.Step();
+    EXPECT_FALSE(hint->activeSelf());
+}
+
+TEST(TopDownViews, ACaughtHeroTopplesOverBeforeTheFailViewComesUp) {
+    topdown_test::TopDownWorld w;
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    GameSystem::Events().GameLevelStart.Raise();
+    w.Step();
+    HeroComponent* hero = w.hero();
+    ASSERT_TRUE(hero);
+    auto upright = [&] { return platform::Dot(hero->transform().up(), platform::axis::Up); };
+    TopDownSystem::Data().status = TopDownStatus::Fail;
+    TopDownSystem::Events().LevelFail.Raise();
+    w.Step(int(TopDownUILogic::HeroFallTime * 60 / 2));
+    EXPECT_FALSE(LevelFailUISystem::Data().UiObj) << "not while it falls";
+    EXPECT_LT(upright(), 0.9f);
+    EXPECT_GT(upright(), 0.1f) << "half way down";
+    w.Step(int(TopDownUILogic::HeroFallTime * 60 / 2) + 2);
+    EXPECT_LT(upright(), 0.05f) << "lying";
+    EXPECT_FALSE(LevelFailUISystem::Data().UiObj);
+    w.Step(int(TopDownUILogic::FailDelay * 60) + 2);
+    EXPECT_TRUE(LevelFailUISystem::Data().UiObj);
+}
+
 TEST(TopDownViews, SkipLevelMovesOnSavesAndPlacesTheNextMapWithoutThePulse) {
     topdown_test::TopDownWorld w;
     ASSERT_TRUE(w.error.empty()) << w.error;
     GameSystem::Events().GameLevelStart.Raise();
+    TopDownSystem::Data().status = TopDownStatus::Fail;
     TopDownSystem::Events().LevelFail.Raise();
+    w.Step(int((TopDownUILogic::HeroFallTime + TopDownUILogic::FailDelay) * 60) + 2); // the hero's fall
     LevelFailUIObject* shown = LevelFailUISystem::Data().UiObj.Get();
     ASSERT_TRUE(shown && shown->View);
     auto* view = shown->View->GetComponent<LevelFailView>();

@@ -654,7 +654,8 @@ def build_level(spec):
     ])
     props["children"] = [c for c in props["children"] if c]
     root = obj(name, components=[
-        {"$type": "LevelObject", "id": level_object_id, "Ref": level_ref_id, "StartPoint": point_ids[0]},
+        {"$type": "LevelObject", "id": level_object_id, "Ref": level_ref_id, "StartPoint": point_ids[0],
+         "Title": spec["title"]},
         {"$type": "LevelRef", "id": level_ref_id, "rootFloor": ground_id, "rootObjects": props_id},
     ], children=[
         obj("Sun", rotation=sun["rotation"], components=[

@@ -91,8 +91,11 @@ AudioService& AudioModule::Service() {
 }
 
 void AudioModule::BeginFrame(Scene& scene) {
-    if (scene.paused() == _pausedByScene) return;
-    _pausedByScene = scene.paused();
+    // Game time standing still (a time scale of 0: the game's pause) holds the sounds as the app's
+    // background does.
+    bool paused = scene.paused() || scene.time().timeScale == 0;
+    if (paused == _pausedByScene) return;
+    _pausedByScene = paused;
     if (_pausedByScene)
         Service().PauseAll();
     else

@@ -53,7 +53,7 @@ class AudioModule : public SceneModule {
     void Attach(AudioService& service);
     AudioService& Service();
 
-    void BeginFrame(Scene& scene) override; // mirrors the scene's pause (the app in the background)
+    void BeginFrame(Scene& scene) override; // mirrors the scene's pause and a time scale of 0
     void EndFrame(Scene& scene) override;   // positions, listener, then Update(unscaled frame time)
 
   private:
