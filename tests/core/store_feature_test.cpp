@@ -213,7 +213,7 @@ TEST_F(Store, ARecordThatCouldNotBeReadIsNeverSavedOver) {
 TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
     platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
     Tools::SetPrefsStore(&kv);
-    EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2})));
+    EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2, {}})));
     EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2,"levelStars":[]})");
     AnyRecord back = Tools::GetDataFromPrefs("k", AnyRecord::Of(LevelStore{}));
     ASSERT_TRUE(back.As<LevelStore>());
