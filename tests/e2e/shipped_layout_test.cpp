@@ -12,7 +12,9 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "screens/level_progress_ui.h"
 #include "view/camera_feature.h"
+#include "view/fps_display.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +251,40 @@ TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNe
         layout.Restart();
     }
     EXPECT_TRUE(walkedAfterUnfold);
+}
+
+// The in-level screen's cards at every shape: each tutorial card lies on screen within the margin
+// and clear of the restart button, and the frame-rate line above the button.
+TEST(ShippedLayout, TheTutorialCardsAndTheFrameRateTextFitAndOverlapNothingAtEachShape) {
+    Layout layout;
+    ASSERT_EQ(layout.game.error, "");
+    for (auto [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {1080, 2340}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        layout.SetWindow(w, h);
+        layout.Restart();
+        LevelProgressUIView* view = layout.game.scene.FindFirst<LevelProgressUIView>();
+        ASSERT_TRUE(view && view->ButtonRestart);
+        const float margin = 0.04f * layout.screen.y;
+        for (platform::Object* card : {view->PanelTutorMove.Get(), view->PanelTutorBattleMode.Get(),
+                                       view->PanelTutorFire.Get()}) {
+            ASSERT_TRUE(card);
+            const bool wasShown = card->activeSelf();
+            card->SetActive(true);
+            platform::UIFrame frame;
+            platform::BuildUIFrame(layout.game.scene, layout.screen, frame);
+            platform::Rect r = card->GetComponent<platform::UIRect>()->screenRect();
+            platform::Rect restart = view->ButtonRestart->object().GetComponent<platform::UIRect>()->screenRect();
+            ASSERT_GT(restart.Size().x, 0);
+            ASSERT_GT(r.Size().x, 0);
+            EXPECT_GE(r.min.x, margin) << card->name();
+            EXPECT_LE(r.max.x, layout.screen.x - margin) << card->name();
+            EXPECT_LE(r.max.y, layout.screen.y - margin) << card->name();
+            EXPECT_GT(r.min.x, restart.max.x) << card->name() << " covers the restart button";
+            EXPECT_LT(restart.max.y, layout.screen.y - FPSDisplay::FontSize(int(layout.screen.y)))
+                << "the frame-rate line runs over the restart button";
+            card->SetActive(wasShown);
+        }
+    }
+    layout.SetWindow(1280, 720);
+    layout.Restart();
 }
