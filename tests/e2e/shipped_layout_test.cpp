@@ -233,7 +233,9 @@ TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNe
         layout.Restart();
         platform::Vec3 place = layout.camera->WorldToScreenPoint(layout.inner->ButtonMove->transform().position());
         bool walkedAfterUnfold = false;
-        for (int after = 0; after <= 48; after += 4) {
+        // From the frame after the end: in the frame itself the weapon panels still stand, and a
+        // touch there picks one as it would during the battle.
+        for (int after = 1; after <= 49; after += 4) {
             SCOPED_TRACE("touched " + std::to_string(after) + " frames after the battle's end");
             MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
             layout.game.Step(60);
@@ -243,7 +245,7 @@ TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNe
             const int picks = weaponPicks;
             input.PushPointerPixels(platform::PointerPhase::Down, {place.x, place.y});
             layout.game.Step(20);
-            if (after >= 42) walkedAfterUnfold = layout.game.mech()->CurrentSpeed > 0; // the button stands at 0.7 s
+            if (after >= 43) walkedAfterUnfold = layout.game.mech()->CurrentSpeed > 0; // the button stands at 0.7 s
             input.PushPointerPixels(platform::PointerPhase::Up, {place.x, place.y});
             layout.game.Step(60);
             EXPECT_EQ(weaponPicks, picks);
