@@ -11,16 +11,18 @@ namespace game {
 
 class CockpitUIBattlePrompt : public platform::Component {
   public:
-    platform::Ref<platform::Object> Prompt;     // shown while the prompt is up
-    platform::Ref<platform::UIRect> Brackets;   // pulsed outward from their authored offsets
-    float PulseAmplitude = 10;                  // canvas units at the widest
-    float PulseRate = 1.5f;                     // pulses per second
+    platform::Ref<platform::Object> Prompt;   // shown while the prompt is up
+    platform::Ref<platform::UIRect> Brackets; // pulsed outward from their authored offsets
+    float PulseAmplitude = 10;                // canvas units at the widest
+    float PulseRate = 1.5f;                   // pulses per second
 
     void OnCreate() override;
     void OnLateFrame() override;
     void MechStatusChanged(MechStatus status);
 
-    static bool Shows(MechStatus status) { return status == MechStatus::DetectEnemy || status == MechStatus::Aim; }
+    static bool Shows(MechStatus status) {
+        return status == MechStatus::DetectEnemy || status == MechStatus::Aim;
+    }
     static void Describe(platform::TypeBuilder<CockpitUIBattlePrompt>& t);
 
   private:

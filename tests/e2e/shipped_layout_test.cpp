@@ -12,7 +12,9 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "screens/level_progress_ui.h"
 #include "view/camera_feature.h"
+#include "view/fps_display.h"
 
 #include <gtest/gtest.h>
 
@@ -217,36 +219,79 @@ TEST(ShippedLayout, EveryTouchControlIsOnScreenWithAMarginAtEachShapeAndEveryFra
 }
 
 // A thumb on the move button's place at any frame of the way back, as the bot pressed after each
-// battle: it never picks a weapon on the way out, it walks once the button stands, and the cockpit
-// ends in the walking layout either way.
+// battle, at each screen shape: it never picks a weapon on the way out, it walks once the button
+// stands, and the cockpit ends in the walking layout either way.
 TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNeverSticks) {
     Layout layout;
     ASSERT_EQ(layout.game.error, "");
-    layout.Restart();
     auto& input = layout.game.scene.Module<platform::InputModule>().input();
-    platform::Vec3 place = layout.camera->WorldToScreenPoint(layout.inner->ButtonMove->transform().position());
     static int weaponPicks = 0;
     CockpitSystem::Events().SetWeapon.Subscribe([](CockpitWeaponRef*) { ++weaponPicks; });
-    bool walkedAfterUnfold = false;
-    for (int after = 0; after <= 48; after += 4) {
-        SCOPED_TRACE("touched " + std::to_string(after) + " frames after the battle's end");
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-        layout.game.Step(60);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
-        layout.game.Step(after);
-        const int picks = weaponPicks;
-        input.PushPointerPixels(platform::PointerPhase::Down, {place.x, place.y});
-        layout.game.Step(20);
-        const bool walking = layout.game.mech()->CurrentSpeed > 0;
-        if (after >= 42) walkedAfterUnfold = walking; // the move panel stands from 0.7 s on
-        input.PushPointerPixels(platform::PointerPhase::Up, {place.x, place.y});
-        layout.game.Step(60);
-        EXPECT_EQ(weaponPicks, picks);
-        const Layout::Pose now = layout.Panels();
-        EXPECT_TRUE(now.moveShown);
-        EXPECT_FALSE(now.battleShown);
+    for (auto [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {1080, 2340}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        layout.SetWindow(w, h);
         layout.Restart();
+        platform::Vec3 place = layout.camera->WorldToScreenPoint(layout.inner->ButtonMove->transform().position());
+        bool walkedAfterUnfold = false;
+        // From the frame after the end: in the frame itself the weapon panels still stand, and a
+        // touch there picks one as it would during the battle.
+        for (int after = 1; after <= 49; after += 4) {
+            SCOPED_TRACE("touched " + std::to_string(after) + " frames after the battle's end");
+            MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+            layout.game.Step(60);
+            MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+            MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+            layout.game.Step(after);
+            const int picks = weaponPicks;
+            input.PushPointerPixels(platform::PointerPhase::Down, {place.x, place.y});
+            layout.game.Step(20);
+            if (after >= 43) walkedAfterUnfold = layout.game.mech()->CurrentSpeed > 0; // the button stands at 0.7 s
+            input.PushPointerPixels(platform::PointerPhase::Up, {place.x, place.y});
+            layout.game.Step(60);
+            EXPECT_EQ(weaponPicks, picks);
+            const Layout::Pose now = layout.Panels();
+            EXPECT_TRUE(now.moveShown);
+            EXPECT_FALSE(now.battleShown);
+            layout.Restart();
+        }
+        EXPECT_TRUE(walkedAfterUnfold);
     }
-    EXPECT_TRUE(walkedAfterUnfold);
+    layout.SetWindow(1280, 720);
+    layout.Restart();
+}
+
+// The in-level screen's cards at every shape: each tutorial card lies on screen within the margin
+// and clear of the restart button, and the frame-rate line above the button.
+TEST(ShippedLayout, TheTutorialCardsAndTheFrameRateTextFitAndOverlapNothingAtEachShape) {
+    Layout layout;
+    ASSERT_EQ(layout.game.error, "");
+    for (auto [w, h] : {std::pair{1280, 720}, {2340, 1080}, {2048, 1536}, {1080, 2340}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        layout.SetWindow(w, h);
+        layout.Restart();
+        LevelProgressUIView* view = layout.game.scene.FindFirst<LevelProgressUIView>();
+        ASSERT_TRUE(view && view->ButtonRestart);
+        const float margin = 0.04f * layout.screen.y;
+        for (platform::Object* card : {view->PanelTutorMove.Get(), view->PanelTutorBattleMode.Get(),
+                                       view->PanelTutorFire.Get()}) {
+            ASSERT_TRUE(card);
+            const bool wasShown = card->activeSelf();
+            card->SetActive(true);
+            platform::UIFrame frame;
+            platform::BuildUIFrame(layout.game.scene, layout.screen, frame);
+            platform::Rect r = card->GetComponent<platform::UIRect>()->screenRect();
+            platform::Rect restart = view->ButtonRestart->object().GetComponent<platform::UIRect>()->screenRect();
+            ASSERT_GT(restart.Size().x, 0);
+            ASSERT_GT(r.Size().x, 0);
+            EXPECT_GE(r.min.x, margin) << card->name();
+            EXPECT_LE(r.max.x, layout.screen.x - margin) << card->name();
+            EXPECT_LE(r.max.y, layout.screen.y - margin) << card->name();
+            EXPECT_GT(r.min.x, restart.max.x) << card->name() << " covers the restart button";
+            EXPECT_LT(restart.max.y, layout.screen.y - FPSDisplay::FontSize(int(layout.screen.y)))
+                << "the frame-rate line runs over the restart button";
+            card->SetActive(wasShown);
+        }
+    }
+    layout.SetWindow(1280, 720);
+    layout.Restart();
 }

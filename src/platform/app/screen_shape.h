@@ -7,7 +7,7 @@
 
 namespace platform {
 
-inline constexpr float MinGameAspect = 4.0f / 3.0f;  // width / height
+inline constexpr float MinGameAspect = 4.0f / 3.0f; // width / height
 inline constexpr float MaxGameAspect = 21.0f / 9.0f;
 
 // The game's rectangle in a drawable of `width` x `height` pixels, pixels from the bottom-left.

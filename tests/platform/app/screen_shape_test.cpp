@@ -17,8 +17,8 @@ TEST(ScreenShape, LandscapeWindowsAreUsedWholeAndOthersAreLetterboxedAndCentred)
         {2520, 1080, {0, 0, 2520, 1080}},  // 21:9, the widest
         {1080, 2340, {0, 765, 1080, 810}}, // a portrait phone-shaped window: 4:3 across its width
         {1000, 1000, {0, 125, 1000, 750}},
-        {3000, 900, {450, 0, 2100, 900}},  // wider than 21:9: bars left and right
-        {1, 1, {0, 0, 1, 1}},              // never an empty picture
+        {3000, 900, {450, 0, 2100, 900}}, // wider than 21:9: bars left and right
+        {1, 1, {0, 0, 1, 1}},             // never an empty picture
         {0, 0, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)
