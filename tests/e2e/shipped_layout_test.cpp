@@ -13,6 +13,7 @@
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "screens/level_progress_ui.h"
+#include "screens/pause_panel.h"
 #include "view/camera_feature.h"
 #include "view/fps_display.h"
 
@@ -261,7 +262,7 @@ TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNe
 }
 
 // The in-level screen's cards at every shape: each tutorial card lies on screen within the margin
-// and clear of the restart button, and the frame-rate line above the button.
+// and clear of the pause button, and the frame-rate line above the button.
 TEST(ShippedLayout, TheTutorialCardsAndTheFrameRateTextFitAndOverlapNothingAtEachShape) {
     Layout layout;
     ASSERT_EQ(layout.game.error, "");
@@ -270,7 +271,8 @@ TEST(ShippedLayout, TheTutorialCardsAndTheFrameRateTextFitAndOverlapNothingAtEac
         layout.SetWindow(w, h);
         layout.Restart();
         LevelProgressUIView* view = layout.game.scene.FindFirst<LevelProgressUIView>();
-        ASSERT_TRUE(view && view->ButtonRestart);
+        PausePanel* pause = layout.game.scene.FindFirst<PausePanel>();
+        ASSERT_TRUE(view && pause && pause->ButtonPause);
         const float margin = 0.04f * layout.screen.y;
         for (platform::Object* card : {view->PanelTutorMove.Get(), view->PanelTutorBattleMode.Get(),
                                        view->PanelTutorFire.Get()}) {
@@ -280,15 +282,15 @@ TEST(ShippedLayout, TheTutorialCardsAndTheFrameRateTextFitAndOverlapNothingAtEac
             platform::UIFrame frame;
             platform::BuildUIFrame(layout.game.scene, layout.screen, frame);
             platform::Rect r = card->GetComponent<platform::UIRect>()->screenRect();
-            platform::Rect restart = view->ButtonRestart->object().GetComponent<platform::UIRect>()->screenRect();
-            ASSERT_GT(restart.Size().x, 0);
+            platform::Rect button = pause->ButtonPause->object().GetComponent<platform::UIRect>()->screenRect();
+            ASSERT_GT(button.Size().x, 0);
             ASSERT_GT(r.Size().x, 0);
             EXPECT_GE(r.min.x, margin) << card->name();
             EXPECT_LE(r.max.x, layout.screen.x - margin) << card->name();
             EXPECT_LE(r.max.y, layout.screen.y - margin) << card->name();
-            EXPECT_GT(r.min.x, restart.max.x) << card->name() << " covers the restart button";
-            EXPECT_LT(restart.max.y, layout.screen.y - FPSDisplay::FontSize(int(layout.screen.y)))
-                << "the frame-rate line runs over the restart button";
+            EXPECT_GT(r.min.x, button.max.x) << card->name() << " covers the pause button";
+            EXPECT_LT(button.max.y, layout.screen.y - FPSDisplay::FontSize(int(layout.screen.y)))
+                << "the frame-rate line runs over the pause button";
             card->SetActive(wasShown);
         }
     }
