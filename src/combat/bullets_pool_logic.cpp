@@ -11,7 +11,7 @@ void BulletsPoolLogic::Describe(platform::TypeBuilder<BulletsPoolLogic>& t) {
 
 void BulletsPoolLogic::OnCreate() {
     _pool.clear();
-    BulletsEvents& e = BulletsSystem::Events();
+    const BulletsEvents& e = BulletsSystem::Events();
     e.GetBullet.Subscribe(this, &BulletsPoolLogic::GetBullet);
     e.RemoveBullet.Subscribe(this, &BulletsPoolLogic::RemoveBullet);
 }

@@ -18,7 +18,7 @@ void SetActive(const platform::Ref<Object>& object, bool active) {
 } // namespace
 
 void UnitsLogic::OnCreate() {
-    UnitsEvents& events = UnitsSystem::Events();
+    const UnitsEvents& events = UnitsSystem::Events();
     events.UnitDamage.Subscribe(this, &UnitsLogic::UnitDamage);
     events.FindNearUnits.Subscribe(this, &UnitsLogic::FindNearUnits);
 }
@@ -32,7 +32,7 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
         unit->IsDie = true;
         unit->Health = 0;
         UnitDestroy(*unit, bullet);
-        UnitsSystem::Events().UnitDie.Raise(unit);
+        UnitsSystem::Raise().UnitDie(unit);
     }
     UnitRef* ref = unit->Ref.Get();
     Object* bar = ref ? ref->ProgressHealth.Get() : nullptr;
@@ -69,8 +69,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
             }
         }
         const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
-                                                                 : nullptr);
+        SoundSystem::Raise().PlaySoundPreset(bulletPreset ? bulletPreset->SoundExplosion.get() : nullptr);
         if (Object* wreck = ref->ModelDestroy.Get())
             for (Object* piece : wreck->children())
                 if (auto* body = piece->GetComponent<platform::Rigidbody>())
@@ -79,7 +78,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     }
 
     if (unit.Preset && unit.Preset->VibrationDestroy != VibrationEnum::None)
-        VibrationSystem::Events().VibrationPlay.Raise(unit.Preset->VibrationDestroy);
+        VibrationSystem::Raise().VibrationPlay(unit.Preset->VibrationDestroy);
 }
 
 std::vector<UnitObject*> UnitsLogic::FindNearUnits(Vec3 point, float distance) {

@@ -68,7 +68,7 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
     // A hit is decided when a burst ends, never when it starts: one time in two (a whole number
     // drawn from {0, 1}, 0 hits).
     if (!firing && platform::Random::Range(0, 2) == 0)
-        MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
+        MechSystem::Raise().MechDamage(unit.Preset ? unit.Preset->Damage : 0);
     if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
         left->SetFloat("Active", firing ? 1.0f : 0.0f);
         if (platform::Animator* right = parts->AnimControllerWeaponRight.Get())

@@ -15,7 +15,7 @@ void WeaponsSoundLogic::OnCreate() {
         sound->audioSource = sound->object().AddComponent<platform::AudioSource>();
         weapon->Sound = sound;
     }
-    WeaponsEvents& e = WeaponsSystem::Events();
+    const WeaponsEvents& e = WeaponsSystem::Events();
     e.FireStart.Subscribe(this, &WeaponsSoundLogic::FireStart);
     e.FireOn.Subscribe(this, &WeaponsSoundLogic::FireOn);
     e.FireOff.Subscribe(this, &WeaponsSoundLogic::FireOff);
@@ -24,7 +24,7 @@ void WeaponsSoundLogic::OnCreate() {
 
 namespace {
 void Play(WeaponObject& weapon, const platform::AssetRef<SoundPreset>& preset) {
-    if (preset) SoundSystem::Events().PlaySound.Raise(weapon.Sound.Get(), preset.get());
+    if (preset) SoundSystem::Raise().PlaySound(weapon.Sound.Get(), preset.get());
 }
 } // namespace
 
@@ -37,7 +37,7 @@ void WeaponsSoundLogic::FireOn(WeaponObject* weapon) {
 }
 
 void WeaponsSoundLogic::FireOff(WeaponObject* weapon) {
-    if (weapon) SoundSystem::Events().StopSound.Raise(weapon->Sound.Get());
+    if (weapon) SoundSystem::Raise().StopSound(weapon->Sound.Get());
 }
 
 void WeaponsSoundLogic::FireStop(WeaponObject* weapon) {

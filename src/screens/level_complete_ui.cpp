@@ -39,15 +39,15 @@ void LevelCompleteUILogic::Shown(LevelCompleteUIObject& uiObj) {
     LevelCompleteUIView* view = uiObj.View.Get();
     if (platform::UIButton* b = view ? view->ButtonContinue.Get() : nullptr)
         b->onClick.AddListener(this, &LevelCompleteUILogic::Continue);
-    SoundSystem::Events().PlaySoundPreset.Raise(Fanfare(uiObj));
+    SoundSystem::Raise().PlaySoundPreset(Fanfare(uiObj));
 }
 
 void LevelCompleteUILogic::Hidden(LevelCompleteUIObject& uiObj) {
-    SoundSystem::Events().StopSoundPreset.Raise(Fanfare(uiObj));
+    SoundSystem::Raise().StopSoundPreset(Fanfare(uiObj));
 }
 
 void LevelCompleteUILogic::Continue() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

@@ -34,7 +34,7 @@ void LevelFailUILogic::Shown(LevelFailUIObject& uiObj) {
 }
 
 void LevelFailUILogic::Replay() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

@@ -70,14 +70,14 @@ void SetupUILogic::SwitchSound() {
     float& volume = SoundSystem::Data().CurrentSoundVolume;
     volume = volume > 0 ? 0 : SoundSystem::Settings().SoundVolume;
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void SetupUILogic::SwitchVibration() {
     float& volume = VibrationSystem::Data().CurrentVibrationVolume;
     volume = volume > 0 ? 0 : VibrationSystem::Settings().Volume;
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 } // namespace game

@@ -12,7 +12,7 @@
 namespace game {
 
 void TopDownUILogic::OnCreate() {
-    GameEvents& game = GameSystem::Events();
+    const GameEvents& game = GameSystem::Events();
     game.GameStartPage.Subscribe(this, &TopDownUILogic::GameStartPage);
     game.GameLevelStart.Subscribe(this, &TopDownUILogic::GameLevelStart);
     game.GameLevelLoad.Subscribe(this, &TopDownUILogic::GameLevelLoad);
@@ -25,9 +25,9 @@ void TopDownUILogic::GameStartPage() {
 }
 
 void TopDownUILogic::GameLevelStart() {
-    SetupUISystem::Events().Hide.Raise();
-    LevelStartUISystem::Events().Hide.Raise();
-    LevelProgressUISystem::Events().Show.Raise();
+    SetupUISystem::Raise().Hide();
+    LevelStartUISystem::Raise().Hide();
+    LevelProgressUISystem::Raise().Show();
 }
 
 void TopDownUILogic::GameLevelLoad() {
@@ -35,20 +35,20 @@ void TopDownUILogic::GameLevelLoad() {
 }
 
 void TopDownUILogic::LevelComplete() {
-    LevelProgressUISystem::Events().Hide.Raise();
+    LevelProgressUISystem::Raise().Hide();
     StartRoutine(ShowLevelComplete());
 }
 
 void TopDownUILogic::LevelFail() {
-    LevelProgressUISystem::Events().Hide.Raise();
-    LevelFailUISystem::Events().Show.Raise();
+    LevelProgressUISystem::Raise().Hide();
+    LevelFailUISystem::Raise().Show();
 }
 
 // A level load in the wait (the player cannot make one: the in-level screen is gone) would still
 // see the screen come up over the next level, so the routine checks the level is still won.
 platform::Routine TopDownUILogic::ShowLevelComplete() {
     co_await platform::Wait(CompleteDelay);
-    if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Events().Show.Raise();
+    if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Raise().Show();
 }
 
 } // namespace game

@@ -120,8 +120,8 @@ TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
 TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     Seat seat;
     ASSERT_TRUE(seat.inner && seat.camera);
-    GameSystem::Events().GameLevelLoad.Raise(); // back on the start point, in move mode
-    CockpitUISystem::Events().Show.Raise();
+    GameSystem::Raise().GameLevelLoad(); // back on the start point, in move mode
+    CockpitUISystem::Raise().Show();
     seat.game.Step(1);
     MechObject& mech = *seat.game.mech();
     const platform::Vec3 start = mech.transform().position();

@@ -22,9 +22,9 @@ struct Layout {
     platform::Camera* camera = CameraSystem::Data().CameraObject->Ref->camera.Get();
 
     void Restart() {
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::None);
-        MechSystem::Events().StartMechLogic.Raise();
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::None);
+        MechSystem::Raise().StartMechLogic();
         game.Step(90); // the panels settle in the walking layout
     }
     platform::Vec3 MovePanel() const { return inner->PanelMove->transform().localPosition(); }
@@ -55,19 +55,19 @@ TEST(ShippedLayout, APressOnTheMoveButtonAtAnyMomentAfterABattleEndsInTheWalking
     // is still held when the battle ends.
     for (int after : {-30, -1, 0, 1, 10, 20, 30, 42, 60}) {
         SCOPED_TRACE("pressed " + std::to_string(after) + " frames after the battle's end");
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         layout.game.Step(60);
         if (after < 0) {
             layout.game.Step(-after - 1);
-            MechSystem::Events().WalkStart.Raise();
+            MechSystem::Raise().WalkStart();
             layout.game.Step(1);
         }
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
         layout.game.Step(std::max(after, 0));
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().WalkStart();
         layout.game.Step(90);
-        MechSystem::Events().WalkStop.Raise();
+        MechSystem::Raise().WalkStop();
         layout.game.Step(30);
         EXPECT_LT(platform::Distance(layout.MovePanel(), moveRest), 1e-3f);
         EXPECT_LT(platform::Distance(layout.BattlePanel(), battleRest), 1e-3f);
@@ -99,7 +99,7 @@ TEST(ShippedLayout, EveryTouchControlIsOnScreenWithAMarginAtEachScreenShape) {
         };
         layout.Restart();
         expectInside(*static_cast<platform::BoxCollider*>(layout.inner->ButtonMove.Get()));
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         layout.game.Step(60);
         for (auto& panel : layout.inner->WeaponRefs)
             expectInside(*panel->object().GetComponent<platform::BoxCollider>());

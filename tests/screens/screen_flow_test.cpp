@@ -67,7 +67,7 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
     ASSERT_TRUE(CockpitUISystem::Data().uiObj);
 
     // Walk the whole route: the walking logic advances the level number, then PathEnd.
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     int pathEnd = -1;
     for (int i = 0; i < 300 && pathEnd < 0; ++i) {
         w.world.Step();
@@ -112,7 +112,7 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
 TEST_F(ScreenFlow, BattleFailSwapsTheInLevelScreenForTheFailScreenAndReplayKeepsTheLevel) {
     PressStart();
     std::size_t mark = capture.trace.size();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
     EXPECT_EQ(ScreenEvents(capture, mark),
               (std::vector<std::string>{"LevelProgressUIEvents.Hide", "LevelFailUIEvents.Show"}));
     EXPECT_FALSE(w.View<LevelProgressUISystem>());
@@ -130,7 +130,7 @@ TEST_F(ScreenFlow, BattleFailSwapsTheInLevelScreenForTheFailScreenAndReplayKeeps
 
 TEST_F(ScreenFlow, RestartPutsTheCockpitDownKeepsTheLevelAndEndsOnTheStartPage) {
     PressStart();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     std::size_t mark = capture.trace.size();
     ScreensWorld::Press(w.View<LevelProgressUISystem>()->ButtonRestart);
     std::vector<std::string> raised;
