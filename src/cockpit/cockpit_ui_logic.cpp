@@ -80,8 +80,9 @@ void CockpitUILogic::ButtonBattleStart() {
 void CockpitUILogic::SetMechStatus(MechStatus status) {
     CockpitUIObject* uiObj = _cockpitUiObject.Get();
     CockpitUIView* view = uiObj ? uiObj->View.Get() : nullptr;
-    platform::UIButton* button = view ? view->ButtonBattleStart.Get() : nullptr;
-    if (!button) return;
+    if (!view) return; // said when the layer was built
+    platform::UIButton* button = view->ButtonBattleStart.Get();
+    if (!platform::Present(button, view, "ButtonBattleStart")) return;
     switch (status) {
     case MechStatus::None:
     case MechStatus::BattleComplete:

@@ -50,7 +50,7 @@ void UnitsWeaponLogic::OnLateFrame() {
 void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt) {
     UnitRef* parts = unit.Ref.Get();
     platform::Object* weapon = parts ? parts->Weapon.Get() : nullptr;
-    if (!weapon) return;
+    if (!weapon) return; // a unit may carry no gun: nothing to aim, nothing to say
     if (unit.IsDie) {
         weapon->SetActive(false);
         return;
