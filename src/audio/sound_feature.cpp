@@ -74,7 +74,7 @@ void PlaceInWorld(SoundObject& sound, platform::Vec3 position) {
 }
 
 void SoundLogic::OnCreate() {
-    SoundEvents& e = SoundSystem::Events();
+    const SoundEvents& e = SoundSystem::Events();
     e.SoundValue.Subscribe(this, &SoundLogic::SoundValue);
     e.PlaySound.Subscribe(this, &SoundLogic::PlaySound);
     e.PlaySoundPreset.Subscribe(this, &SoundLogic::PlaySoundPreset);
@@ -174,7 +174,7 @@ void SoundStoreLogic::InitDefaultSettings() {
 }
 
 void SoundStoreLogic::LoadStoreData() {
-    auto& op = StoreSystem::Events().LoadDataByType;
+    auto& op = StoreSystem::Raise().LoadDataByType;
     if (!op.HasSubscribers()) return;
     platform::Ref<SoundStoreLogic> self(this);
     op.Raise(AnyRecord::Of(SoundStore{}), SoundSystem::Settings().StoreName, [self](const AnyRecord* record) {
@@ -191,7 +191,7 @@ void SoundStoreLogic::LoadStoreData() {
 }
 
 void SoundStoreLogic::SaveStoreData() {
-    auto& op = StoreSystem::Events().SaveDataByType;
+    auto& op = StoreSystem::Raise().SaveDataByType;
     if (!op.HasSubscribers()) return;
     const SoundData& data = SoundSystem::Data();
     op.Raise(AnyRecord::Of(SoundStore{data.CurrentSoundVolume, data.CurrentMusicVolume}),

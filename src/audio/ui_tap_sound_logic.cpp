@@ -14,7 +14,7 @@ void UiTapSoundLogic::OnStart() {
 }
 
 void UiTapSoundLogic::ButtonPress() {
-    SoundSystem::Events().PlaySoundPreset.Raise(Tap.get());
+    SoundSystem::Raise().PlaySoundPreset(Tap.get());
 }
 
 } // namespace game

@@ -185,8 +185,8 @@ void CockpitHudLogic::MechHit(Vec3 source) {
 
 // Heard after the damage logic (which subscribed first, with the mech's system): health is lowered.
 void CockpitHudLogic::MechDamage(float) {
-    SoundSystem::Events().PlaySoundPreset.Raise(SoundImpact.get());
-    if (VibrationHit != VibrationEnum::None) VibrationSystem::Events().VibrationPlay.Raise(VibrationHit);
+    SoundSystem::Raise().PlaySoundPreset(SoundImpact.get());
+    if (VibrationHit != VibrationEnum::None) VibrationSystem::Raise().VibrationPlay(VibrationHit);
     if (platform::Camera* camera = ViewCamera()) {
         if (_shake <= 0 || _shaken.Get() != &camera->object()) {
             _shaken = &camera->object();
@@ -199,7 +199,7 @@ void CockpitHudLogic::MechDamage(float) {
     float now = scene().time().time;
     if (mech && HitFeedback::HullCritical(mech->Health, full) && now - _lastWarning >= WarningRepeat) {
         _lastWarning = now;
-        SoundSystem::Events().PlaySoundPreset.Raise(SoundHullWarning.get());
+        SoundSystem::Raise().PlaySoundPreset(SoundHullWarning.get());
     }
 }
 
@@ -355,7 +355,7 @@ void CockpitHudLogic::UpdateProximity(float dt, platform::Camera* camera, float 
     _chirpTimer -= dt;
     if (_chirpTimer <= 0) {
         _chirpTimer = ChirpFar + (ChirpNear - ChirpFar) * closeness;
-        SoundSystem::Events().PlaySoundPreset.Raise(SoundProximity.get());
+        SoundSystem::Raise().PlaySoundPreset(SoundProximity.get());
     }
 }
 

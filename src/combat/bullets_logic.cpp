@@ -19,7 +19,7 @@ void BulletsLogic::OnCreate() {
 void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) {
     platform::Object* firePoint = weaponRef ? weaponRef->FirePoint.Get() : nullptr;
     if (!bulletPreset || !firePoint) return;
-    BulletObject* bullet = BulletsSystem::Events().GetBullet.Raise(bulletPreset).value_or(nullptr);
+    BulletObject* bullet = BulletsSystem::Raise().GetBullet(bulletPreset).value_or(nullptr);
     if (!bullet) return;
     platform::Transform& t = bullet->transform();
     t.SetRotation(firePoint->transform().rotation());
@@ -48,7 +48,7 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
         UnitObject* unit = collider->GetComponentInParent<UnitObject>();
         if (!unit) continue;
         struckUnit = true;
-        UnitsSystem::Events().UnitDamage.Raise(unit, &bullet);
+        UnitsSystem::Raise().UnitDamage(unit, &bullet);
     }
     if (!struckUnit) return false; // only ground or a wall: the bullet flies on through it
 
@@ -61,7 +61,7 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
         scene().EndBatch({fx});
         scene().Destroy(fx, 0.5f);
     }
-    SoundSystem::Events().PlaySoundPresetAt.Raise(preset.SoundHit.get(), bullet.hitPoint);
+    SoundSystem::Raise().PlaySoundPresetAt(preset.SoundHit.get(), bullet.hitPoint);
     return true;
 }
 
@@ -85,7 +85,7 @@ void BulletsLogic::OnLateFrame() {
         } else {
             bullet->TimerLive -= dt;
             if (bullet->TimerLive <= 0) {
-                BulletsSystem::Events().RemoveBullet.Raise(bullet);
+                BulletsSystem::Raise().RemoveBullet(bullet);
                 keep = false;
             } else if (!bullet->IsDestroy) {
                 bullet->transform().Translate({0, 0, bullet->Preset->SpeedFly * dt}, platform::Space::Self);

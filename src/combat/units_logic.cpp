@@ -33,13 +33,13 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
         unit->IsDie = true;
         unit->Health = 0;
         UnitDestroy(*unit, bullet);
-        UnitsSystem::Events().UnitDie.Raise(unit);
+        UnitsSystem::Raise().UnitDie(unit);
     }
     UnitRef* ref = unit->Ref.Get();
     Object* bar = ref ? ref->ProgressHealth.Get() : nullptr;
     // The preset's full health is never 0: such presets are refused when they load.
     if (bar && unit->Preset) bar->transform().SetLocalScale({unit->Health / unit->Preset->Health, 1, 1});
-    if (damage > 0) UnitsSystem::Events().UnitHit.Raise(unit);
+    if (damage > 0) UnitsSystem::Raise().UnitHit(unit);
 }
 
 void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
@@ -60,7 +60,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         ragdoll->ActivateRagdoll();
         // A soldier has no explosion: its own cry is heard instead, from where it falls.
         if (unit.Preset && unit.Preset->SoundDestroy)
-            SoundSystem::Events().PlaySoundPresetAt.Raise(unit.Preset->SoundDestroy.get(), origin);
+            SoundSystem::Raise().PlaySoundPresetAt(unit.Preset->SoundDestroy.get(), origin);
         for (const auto& body : ragdoll->Rigidbodies)
             if (platform::Rigidbody* b = body.Get())
                 b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,
@@ -74,7 +74,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
             }
         }
         const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-        SoundSystem::Events().PlaySoundPresetAt.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
+        SoundSystem::Raise().PlaySoundPresetAt(bulletPreset ? bulletPreset->SoundExplosion.get()
                                                                    : nullptr,
                                                       origin);
         if (Object* wreck = ref->ModelDestroy.Get())
@@ -85,7 +85,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     }
 
     if (unit.Preset && unit.Preset->VibrationDestroy != VibrationEnum::None)
-        VibrationSystem::Events().VibrationPlay.Raise(unit.Preset->VibrationDestroy);
+        VibrationSystem::Raise().VibrationPlay(unit.Preset->VibrationDestroy);
 }
 
 std::vector<UnitObject*> UnitsLogic::FindNearUnits(Vec3 point, float distance) {

@@ -52,7 +52,7 @@ void UnitsWeaponLogic::OnLateFrame() {
 void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt) {
     UnitRef* parts = unit.Ref.Get();
     platform::Object* weapon = parts ? parts->Weapon.Get() : nullptr;
-    if (!weapon) return;
+    if (!weapon) return; // a unit may carry no gun: nothing to aim, nothing to say
     if (unit.IsDie) {
         if (weapon->activeSelf()) SoundBurst(unit, *weapon, false);
         weapon->SetActive(false);
@@ -72,8 +72,8 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
     // A hit is decided when a burst ends, never when it starts: one time in two (a whole number
     // drawn from {0, 1}, 0 hits).
     if (!firing && platform::Random::Range(0, 2) == 0) {
-        MechSystem::Events().MechHit.Raise(unit.transform().position());
-        MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
+        MechSystem::Raise().MechHit(unit.transform().position());
+        MechSystem::Raise().MechDamage(unit.Preset ? unit.Preset->Damage : 0);
     }
     if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
         left->SetFloat("Active", firing ? 1.0f : 0.0f);
@@ -85,7 +85,7 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
 void UnitsWeaponLogic::SoundBurst(UnitObject& unit, const platform::Object& weapon, bool firing) {
     SoundObject* sound = unit.SoundFire.Get();
     if (!firing) {
-        if (sound) SoundSystem::Events().StopSound.Raise(sound);
+        if (sound) SoundSystem::Raise().StopSound(sound);
         return;
     }
     const SoundPreset* preset = unit.Preset ? unit.Preset->SoundFire.get() : nullptr;
@@ -98,13 +98,13 @@ void UnitsWeaponLogic::SoundBurst(UnitObject& unit, const platform::Object& weap
         unit.SoundFire = sound;
     }
     PlaceInWorld(*sound, weapon.transform().position());
-    SoundSystem::Events().PlaySound.Raise(sound, preset);
+    SoundSystem::Raise().PlaySound(sound, preset);
 }
 
 void UnitsWeaponLogic::SilenceAll() {
     for (const auto& ref : MechSystem::Data().targetUnits)
         if (UnitObject* unit = ref.Get())
-            if (SoundObject* sound = unit->SoundFire.Get()) SoundSystem::Events().StopSound.Raise(sound);
+            if (SoundObject* sound = unit->SoundFire.Get()) SoundSystem::Raise().StopSound(sound);
 }
 
 } // namespace game

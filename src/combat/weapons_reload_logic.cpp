@@ -19,8 +19,7 @@ void WeaponsReloadLogic::OnLateFrame() {
         if (weapon->CurrentAmmo < float(preset.Ammo)) continue;
         weapon->IsReloading = false;
         weapon->CurrentAmmo = float(preset.Ammo);
-        if (MechSystem::Data().CurrentWeapon.Get() == weapon)
-            CockpitSystem::Events().MarkWeapon.Raise(weapon, true);
+        if (MechSystem::Data().CurrentWeapon.Get() == weapon) CockpitSystem::Raise().MarkWeapon(weapon, true);
     }
 }
 

@@ -27,7 +27,7 @@ namespace {
 // them out meanwhile); only a weapon that is out is heard spinning up or down.
 void Play(WeaponObject& weapon, const platform::AssetRef<SoundPreset>& preset) {
     if (preset && weapon.object().activeInHierarchy())
-        SoundSystem::Events().PlaySound.Raise(weapon.Sound.Get(), preset.get());
+        SoundSystem::Raise().PlaySound(weapon.Sound.Get(), preset.get());
 }
 } // namespace
 
@@ -40,7 +40,7 @@ void WeaponsSoundLogic::FireOn(WeaponObject* weapon) {
 }
 
 void WeaponsSoundLogic::FireOff(WeaponObject* weapon) {
-    if (weapon) SoundSystem::Events().StopSound.Raise(weapon->Sound.Get());
+    if (weapon) SoundSystem::Raise().StopSound(weapon->Sound.Get());
 }
 
 void WeaponsSoundLogic::FireStop(WeaponObject* weapon) {

@@ -8,6 +8,10 @@
 //
 // Components subscribe once, at creation, and never unsubscribe: a subscription bound to a
 // component is skipped once that component is gone, so a destroyed subscriber is never called.
+//
+// Subscribing works on a const event and raising does not: a const record is the subscribe-only
+// view every feature gets (`CockpitSystem::Events().SetWeapon.Subscribe(this, &X::SetWeapon)`),
+// and raising needs the raise side (`CockpitSystem::Raise().SetWeapon(panel)`).
 #include "core/trace_format.h"
 #include "platform/scene/handle.h"
 
@@ -90,14 +94,16 @@ public:
     // `name` reads "Record.Event" in the trace; an event without a name (nullptr) is not traced.
     explicit Event(const char* name = "") : _name(name) {}
 
-    void Subscribe(std::function<void(Args...)> fn) { _subs.Add(std::move(fn)); }
-    template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) { _subs.Add(owner, handler); }
+    void Subscribe(std::function<void(Args...)> fn) const { _subs.Add(std::move(fn)); }
+    template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) const {
+        _subs.Add(owner, handler);
+    }
 
-    void Raise(Args... args) const {
+    void Raise(Args... args) {
         if (_name && platform::trace::Enabled()) WriteTrace(_name, args...);
         _subs.CallAll(0, args...);
     }
-    void operator()(Args... args) const { Raise(args...); }
+    void operator()(Args... args) { Raise(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     std::size_t subscriberCount() const { return _subs.size(); }
@@ -105,7 +111,7 @@ public:
 
 private:
     const char* _name;
-    detail::Subscribers<void, Args...> _subs;
+    mutable detail::Subscribers<void, Args...> _subs; // the subscribe side's state
 };
 
 template <class Signature> class Query;
@@ -114,24 +120,24 @@ template <class R, class... Args> class Query<R(Args...)> {
 public:
     explicit Query(const char* name = "") : _name(name) {}
 
-    void Subscribe(std::function<R(Args...)> fn) { _subs.Add(std::move(fn)); }
-    template <class C> void Subscribe(C* owner, R (C::*handler)(Args...)) { _subs.Add(owner, handler); }
+    void Subscribe(std::function<R(Args...)> fn) const { _subs.Add(std::move(fn)); }
+    template <class C> void Subscribe(C* owner, R (C::*handler)(Args...)) const { _subs.Add(owner, handler); }
 
     // Every live subscriber runs; the answer is the last one's. No subscriber: no answer.
-    std::optional<R> Raise(Args... args) const {
+    std::optional<R> Raise(Args... args) {
         if (platform::trace::Enabled()) WriteTrace(_name, args...);
         std::optional<R> answer;
         _subs.CallAll([&answer](R&& r) { answer = std::move(r); }, args...);
         return answer;
     }
-    std::optional<R> operator()(Args... args) const { return Raise(args...); }
+    std::optional<R> operator()(Args... args) { return Raise(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     const char* name() const { return _name; }
 
 private:
     const char* _name;
-    detail::Subscribers<R, Args...> _subs;
+    mutable detail::Subscribers<R, Args...> _subs;
 };
 
 } // namespace game

@@ -77,7 +77,7 @@ void StoreData::Describe(platform::TypeBuilder<StoreData>& t) {
 
 void StoreLogic::OnCreate() {
     StoreSystem::Data().status.clear();
-    StoreEvents& events = StoreSystem::Events();
+    const StoreEvents& events = StoreSystem::Events();
     events.LoadStoreData.Subscribe(this, &StoreLogic::LoadStoreData);
     events.LoadDataByType.Subscribe(this, &StoreLogic::LoadDataByType);
     events.SaveStoreData.Subscribe(this, &StoreLogic::SaveStoreData);
@@ -104,7 +104,7 @@ void StoreLogic::EnterBackground() {
     // While the start-up load is still being accounted for, nothing has changed since the records
     // were read, and a save would replace the Loading status so StoreDataLoaded never came.
     if (StoreSystem::Data().Status == StoreStatus::Loading) return;
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void StoreLogic::LoadStoreData() {
@@ -177,7 +177,7 @@ void StoreLogic::OnLateFrame() {
     if (data.Status == StoreStatus::Loading) {
         platform::log::Info("LoadStoreData Complete");
         data.Status = StoreStatus::Complete;
-        StoreSystem::Events().StoreDataLoaded.Raise();
+        StoreSystem::Raise().StoreDataLoaded();
     } else if (_saveFailed) {
         // Not announced as saved: the records that failed are still unchanged in the store's eyes and
         // go again with the next save (the next switch, background or quit).
@@ -186,7 +186,7 @@ void StoreLogic::OnLateFrame() {
     } else {
         platform::log::Info("SaveStoreData Complete");
         data.Status = StoreStatus::Complete;
-        StoreSystem::Events().StoreDataSaved.Raise();
+        StoreSystem::Raise().StoreDataSaved();
     }
 }
 

@@ -42,8 +42,8 @@ void MechDamageLogic::MechDamage(float damage) {
     // The bar shows the loss too: an empty bar behind the fail screen, not the last hit's length.
     ShowHealth();
     if (mech->Health <= 0) {
-        MechSystem::Events().BattleFailBy.Raise(BattleFailCause::HullLost);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+        MechSystem::Raise().BattleFailBy(BattleFailCause::HullLost);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
     }
 }
 

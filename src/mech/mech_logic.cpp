@@ -7,7 +7,7 @@
 namespace game {
 
 void MechLogic::OnCreate() {
-    MechEvents& e = MechSystem::Events();
+    const MechEvents& e = MechSystem::Events();
     e.StartMechLogic.Subscribe(this, &MechLogic::StartMechLogic);
     e.FinishPathPoint.Subscribe(this, &MechLogic::StartMechLogic);
     e.SetMechStatus.Subscribe(this, &MechLogic::SetMechStatus);
@@ -15,16 +15,16 @@ void MechLogic::OnCreate() {
 
 void MechLogic::SetMechStatus(MechStatus status) {
     if (MechObject* mech = MechSystem::Data().MechObject.Get()) mech->MechStatus = status;
-    MechSystem::Events().MechStatusChanged.Raise(status);
+    MechSystem::Raise().MechStatusChanged(status);
     const SoundPreset* ambience = MechSystem::Settings().WarEnvironment.get();
     switch (status) {
     case MechStatus::Battle:
-        SoundSystem::Events().PlaySoundPreset.Raise(ambience);
+        SoundSystem::Raise().PlaySoundPreset(ambience);
         break;
     case MechStatus::None:
     case MechStatus::BattleComplete:
     case MechStatus::BattleFail:
-        SoundSystem::Events().StopSoundPreset.Raise(ambience);
+        SoundSystem::Raise().StopSoundPreset(ambience);
         break;
     default:
         break;
@@ -60,8 +60,8 @@ void MechLogic::StartMechLogic() {
                                                  start->transform().rotation());
         mech->CurrentTargetPoint = start->NextPoint;
     }
-    GameSystem::Events().GameLevelReady.Raise();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    GameSystem::Raise().GameLevelReady();
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
 }
 
 } // namespace game

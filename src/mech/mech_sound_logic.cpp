@@ -73,7 +73,7 @@ void MechSoundLogic::UpdateTurn(float dt) {
     SoundObject* sound = _turnSound.Get();
     platform::AudioSource* source = sound ? sound->audioSource.Get() : nullptr;
     if (_turnLevel <= 0) {
-        if (source && source->isPlaying()) SoundSystem::Events().StopSound.Raise(sound);
+        if (source && source->isPlaying()) SoundSystem::Raise().StopSound(sound);
         return;
     }
     if (!sound) {
@@ -84,7 +84,7 @@ void MechSoundLogic::UpdateTurn(float dt) {
     }
     if (!source) return;
     if (!source->isPlaying()) {
-        SoundSystem::Events().PlaySound.Raise(sound, preset);
+        SoundSystem::Raise().PlaySound(sound, preset);
         source->loop = true; // a turn may outlast the clip
     }
     source->volume = EffectiveVolume(*preset) * _turnLevel;

@@ -79,11 +79,11 @@ void LevelCompleteUILogic::Shown(LevelCompleteUIObject& uiObj) {
         b->onClick.AddListener(this, &LevelCompleteUILogic::Continue);
     const LevelScoreLogic* scoring = GetComponent<LevelScoreLogic>();
     if (view && scoring && scoring->completed()) ShowScore(*view, *scoring);
-    SoundSystem::Events().PlaySoundPreset.Raise(Fanfare(uiObj));
+    SoundSystem::Raise().PlaySoundPreset(Fanfare(uiObj));
 }
 
 void LevelCompleteUILogic::Hidden(LevelCompleteUIObject& uiObj) {
-    SoundSystem::Events().StopSoundPreset.Raise(Fanfare(uiObj));
+    SoundSystem::Raise().StopSoundPreset(Fanfare(uiObj));
 }
 
 std::string LevelCompleteUILogic::FormatTime(float seconds) {
@@ -98,7 +98,7 @@ std::string LevelCompleteUILogic::FormatPercent(float fraction) {
 }
 
 void LevelCompleteUILogic::Continue() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

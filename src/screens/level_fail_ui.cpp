@@ -60,7 +60,7 @@ void LevelFailUILogic::Shown(LevelFailUIObject& uiObj) {
 }
 
 void LevelFailUILogic::Replay() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

@@ -121,9 +121,9 @@ void LevelProgressUILogic::FireStart(WeaponObject*) {
 }
 
 void LevelProgressUILogic::Restart() {
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::None);
-    GameSystem::Events().GameLevelLoad.Raise();
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::None);
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

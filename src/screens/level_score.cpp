@@ -90,7 +90,7 @@ void LevelScoreLogic::MechStatusChanged(MechStatus status) {
     _bestStars = KeepBestStars(levelStars, _levelIndex, _stars);
     // The route's end has saved the next level's number just before; a better rating is saved with it
     // at once too (only the level record has changed, so only it is written).
-    if (_bestStars > before) StoreSystem::Events().SaveStoreData.Raise();
+    if (_bestStars > before) StoreSystem::Raise().SaveStoreData();
 }
 
 } // namespace game

@@ -79,7 +79,7 @@ void PausePanel::Pause() {
     SetShown(PanelPause.Get(), true);
     SetShown(ObjectOf(ButtonPause), false);
     RefreshIcons();
-    GameSystem::Events().GamePause.Raise();
+    GameSystem::Raise().GamePause();
 }
 
 void PausePanel::Resume() {
@@ -89,7 +89,7 @@ void PausePanel::Resume() {
     SetShown(PanelPause.Get(), false);
     SetShown(ObjectOf(ButtonPause), true);
     RunTime(true);
-    GameSystem::Events().GameResume.Raise();
+    GameSystem::Raise().GameResume();
 }
 
 void PausePanel::AskRestart() {
@@ -105,13 +105,13 @@ void PausePanel::CancelRestart() {
 void PausePanel::SwitchSound() {
     FlipSoundVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void PausePanel::SwitchVibration() {
     FlipVibrationVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void PausePanel::RefreshIcons() {

@@ -83,13 +83,13 @@ void SetupUILogic::RefreshIcons() {
 void SetupUILogic::SwitchSound() {
     FlipSoundVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void SetupUILogic::SwitchVibration() {
     FlipVibrationVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 } // namespace game

@@ -28,9 +28,9 @@ void TopDownUILogic::GameStartPage() {
 }
 
 void TopDownUILogic::GameLevelStart() {
-    SetupUISystem::Events().Hide.Raise();
-    LevelStartUISystem::Events().Hide.Raise();
-    LevelProgressUISystem::Events().Show.Raise();
+    SetupUISystem::Raise().Hide();
+    LevelStartUISystem::Raise().Hide();
+    LevelProgressUISystem::Raise().Show();
 }
 
 void TopDownUILogic::GameLevelLoad() {
@@ -38,12 +38,12 @@ void TopDownUILogic::GameLevelLoad() {
 }
 
 void TopDownUILogic::LevelComplete() {
-    LevelProgressUISystem::Events().Hide.Raise();
+    LevelProgressUISystem::Raise().Hide();
     StartRoutine(ShowLevelComplete());
 }
 
 void TopDownUILogic::LevelFail() {
-    LevelProgressUISystem::Events().Hide.Raise();
+    LevelProgressUISystem::Raise().Hide();
     StartRoutine(ShowLevelFail());
 }
 
@@ -51,7 +51,7 @@ void TopDownUILogic::LevelFail() {
 // see the screen come up over the next level, so the routine checks the level is still won.
 platform::Routine TopDownUILogic::ShowLevelComplete() {
     co_await platform::Wait(CompleteDelay);
-    if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Events().Show.Raise();
+    if (TopDownSystem::Data().status == TopDownStatus::Complete) LevelCompleteUISystem::Raise().Show();
 }
 
 // The hero's root turns about its own right axis; the next level's placement stands it up again.
@@ -68,7 +68,7 @@ platform::Routine TopDownUILogic::ShowLevelFail() {
             h->transform().SetRotation(standing * platform::AngleAxis(-HeroFallDegrees * eased, {1, 0, 0}));
     }
     co_await platform::Wait(FailDelay);
-    if (TopDownSystem::Data().status == TopDownStatus::Fail) LevelFailUISystem::Events().Show.Raise();
+    if (TopDownSystem::Data().status == TopDownStatus::Fail) LevelFailUISystem::Raise().Show();
 }
 
 } // namespace game

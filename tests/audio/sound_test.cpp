@@ -11,7 +11,7 @@ namespace {
 
 struct Sound : ::testing::Test {
     World world{WithoutGameLogic()};
-    SoundEvents& events = SoundSystem::Events();
+    SoundEvents& events = SoundSystem::Raise();
     platform::AudioSource* SourceOf(const SoundPreset* p) {
         for (auto& s : SoundSystem::Data().sounds)
             if (s->Preset.get() == p) return s->audioSource.Get();

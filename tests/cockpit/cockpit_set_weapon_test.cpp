@@ -32,7 +32,7 @@ struct Selection : ::testing::Test {
         logic->AddComponent<WeaponsReloadLogic>();
     }
     void StartFiring() {
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         world.Joystick(true);
     }
     int WeaponSetSounds() const {
@@ -60,7 +60,7 @@ TEST_F(Selection, TheScenesFirstWeaponIsMarkedAtCreation) {
 }
 
 TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
-    CockpitSystem::Events().SetWeapon.Raise(world.heavyPanel);
+    CockpitSystem::Raise().SetWeapon(world.heavyPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
     EXPECT_TRUE(world.heavy->IsSelected);
     EXPECT_FALSE(world.gunLeft->IsSelected);
@@ -76,7 +76,7 @@ TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
 
     // Back to the pair: both guns of the kind come out together.
     world.Step(30); // the change clip ends
-    CockpitSystem::Events().SetWeapon.Raise(world.gunPanel);
+    CockpitSystem::Raise().SetWeapon(world.gunPanel);
     swaps = 0;
     StepToSwap({false, false, true});
     EXPECT_EQ(swaps, 1);
@@ -88,7 +88,7 @@ TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
 }
 
 TEST_F(Selection, SelectingTheSelectedWeaponStillChangesAndSounds) {
-    CockpitSystem::Events().SetWeapon.Raise(world.gunPanel);
+    CockpitSystem::Raise().SetWeapon(world.gunPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.gunLeft);
     EXPECT_TRUE(world.gunLeft->IsSelected);
     EXPECT_TRUE(world.animator->GetBool("Change weapon"));
@@ -100,7 +100,7 @@ TEST_F(Selection, SelectingTheSelectedWeaponStillChangesAndSounds) {
 
 TEST_F(Selection, AReloadingWeaponIsSelectedAllTheSame) {
     world.heavy->IsReloading = true; // the caller decides; the cockpit does not check
-    CockpitSystem::Events().SetWeapon.Raise(world.heavyPanel);
+    CockpitSystem::Raise().SetWeapon(world.heavyPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
     EXPECT_TRUE(world.heavy->IsSelected);
 }

@@ -90,8 +90,8 @@ struct HudWorld : BattleWorld {
     }
     // A unit's shot from `from` that lands for `damage`, as the units' fire raises it.
     void Hit(Vec3 from, float damage) {
-        MechSystem::Events().MechHit.Raise(from);
-        MechSystem::Events().MechDamage.Raise(damage);
+        MechSystem::Raise().MechHit(from);
+        MechSystem::Raise().MechDamage(damage);
     }
 
     static constexpr Vec3 EyeRest{0, 0.2f, 0};
@@ -179,7 +179,7 @@ TEST(CockpitHud, TheNearestMovingUnitWithinTwiceDistanceFailIsMarkedAndHeardInBa
         MechSystem::Data().targetUnits = {unit};
         world.Step();
         EXPECT_FALSE(world.hud->ProximityShown()) << c.name << ": before the battle";
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         world.Step();
         EXPECT_EQ(world.hud->ProximityShown(), c.marked) << c.name;
         EXPECT_EQ(world.Played(world.chirp), c.marked ? 1 : 0) << c.name;
@@ -192,7 +192,7 @@ TEST(CockpitHud, TheProximityChirpQuickensAsTheUnitCloses) {
         UnitObject* unit = world.AddUnit({0, 0, distance}, 0.001f); // moving, barely
         world.Load();
         MechSystem::Data().targetUnits = {unit};
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         world.Step(60);
         return world.Played(world.chirp);
     };
@@ -204,7 +204,7 @@ TEST(CockpitHud, ABulletHitFlashesTheMarkerBrieflyAndAKillLonger) {
     UnitObject* unit = world.AddUnit({0, 0, 30});
     world.Load();
     world.Step();
-    UnitsSystem::Events().UnitHit.Raise(unit);
+    UnitsSystem::Raise().UnitHit(unit);
     world.Step();
     EXPECT_TRUE(world.hud->HitMarkerShown());
     EXPECT_FALSE(world.hud->KillMarkerShown());
@@ -212,8 +212,8 @@ TEST(CockpitHud, ABulletHitFlashesTheMarkerBrieflyAndAKillLonger) {
     EXPECT_FALSE(world.hud->HitMarkerShown());
 
     unit->IsDie = true;
-    UnitsSystem::Events().UnitHit.Raise(unit);
-    UnitsSystem::Events().UnitHit.Raise(world.AddUnit({2, 0, 30})); // the same splash on a neighbour
+    UnitsSystem::Raise().UnitHit(unit);
+    UnitsSystem::Raise().UnitHit(world.AddUnit({2, 0, 30})); // the same splash on a neighbour
     world.Step(5);
     EXPECT_TRUE(world.hud->KillMarkerShown());
     world.Step(15);

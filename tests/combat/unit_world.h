@@ -63,7 +63,7 @@ class UnitWorld {
     }
     void Status(MechStatus s) {
         mech->MechStatus = s;
-        MechSystem::Events().MechStatusChanged.Raise(s);
+        MechSystem::Raise().MechStatusChanged(s);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)

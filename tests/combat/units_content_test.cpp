@@ -28,7 +28,7 @@ struct ShippedUnits : ::testing::Test {
     }
     void Kill(UnitObject* unit) {
         Vec3 p = unit->transform().position();
-        UnitsSystem::Events().UnitDamage.Raise(unit, world.Bullet(1000, p + Vec3(0.5f, 1.5f, -0.5f)));
+        UnitsSystem::Raise().UnitDamage(unit, world.Bullet(1000, p + Vec3(0.5f, 1.5f, -0.5f)));
     }
 };
 

@@ -10,7 +10,7 @@ namespace {
 struct UnitDamage : ::testing::Test {
     UnitWorld world;
     void Hit(UnitObject* unit, float damage, Vec3 hitPoint = Vec3(0, 1, 0)) {
-        UnitsSystem::Events().UnitDamage.Raise(unit, world.Bullet(damage, hitPoint));
+        UnitsSystem::Raise().UnitDamage(unit, world.Bullet(damage, hitPoint));
     }
     float BarScale(UnitObject* unit) { return unit->Ref->ProgressHealth->transform().localScale().x; }
 };
@@ -157,7 +157,7 @@ TEST_F(UnitDamage, FindNearUnitsKeepsLiveActiveUnitsWithinTheDistance) {
     UnitObject* atFive = world.AddUnit("at five", {.position = {13, 0, 14}}); // 3-4-5
     world.AddUnit("just past", {.position = {13, 0, 14.01f}});
     UnitObject* dead = world.AddUnit("dead", {.position = {11, 0, 10}, .health = 1});
-    UnitsSystem::Events().UnitDamage.Raise(dead, world.Bullet(5, {11, 1, 10}));
+    UnitsSystem::Raise().UnitDamage(dead, world.Bullet(5, {11, 1, 10}));
     UnitObject* hidden = world.AddUnit("hidden", {.position = {10, 0, 11}});
     hidden->object().SetActive(false);
     UnitObject* disabled = world.AddUnit("disabled", {.position = {10, 0, 11}});
@@ -176,7 +176,7 @@ TEST_F(UnitDamage, FindNearUnitsKeepsLiveActiveUnitsWithinTheDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        auto found = UnitsSystem::Events().FindNearUnits.Raise(Vec3(10, 0, 10), c.distance);
+        auto found = UnitsSystem::Raise().FindNearUnits(Vec3(10, 0, 10), c.distance);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(*found, c.found);
     }

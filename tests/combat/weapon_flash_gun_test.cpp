@@ -1,7 +1,7 @@
 // The muzzle flash's blink, at frames of 1/50 s.
 #include "combat/weapon_flash_gun.h"
 
-#include "platform/app/log.h"
+#include "mech/spine_world.h"
 #include "platform/math/random.h"
 
 #include <gtest/gtest.h>
@@ -95,19 +95,14 @@ TEST(FlashGun, RollsCoverMinusTenToNineInclusiveAndNothingOutside) {
 
 // A flash left unset is said once per gun, however many frames go by, and the gun does nothing.
 TEST(FlashGun, AnUnsetFlashIsLoggedOncePerGun) {
-    std::vector<std::string> errors;
-    platform::log::SetSink(
-        [](std::string_view line, bool isError, void* user) {
-            if (isError) static_cast<std::vector<std::string>*>(user)->emplace_back(line);
-        },
-        &errors);
+    spine_test::Capture capture;
     platform::Scene scene;
     scene.time().fixedFrameDuration = 0.02f;
     scene.CreateObject("Left Muzzle")->AddComponent<game::FlashGun>();
     scene.CreateObject("Right Muzzle")->AddComponent<game::FlashGun>();
     for (int frame = 0; frame < 20; ++frame)
         scene.Step(0);
-    platform::log::SetSink(nullptr, nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"FlashGun on Left Muzzle: optional reference Flash is not set",
-                                                "FlashGun on Right Muzzle: optional reference Flash is not set"}));
+    EXPECT_EQ(capture.errors,
+              (std::vector<std::string>{"FlashGun on Left Muzzle: optional reference Flash is not set",
+                                        "FlashGun on Right Muzzle: optional reference Flash is not set"}));
 }

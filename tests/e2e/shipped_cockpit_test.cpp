@@ -121,8 +121,8 @@ TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
 TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     Seat seat;
     ASSERT_TRUE(seat.inner && seat.camera);
-    GameSystem::Events().GameLevelLoad.Raise(); // back on the start point, in move mode
-    CockpitUISystem::Events().Show.Raise();
+    GameSystem::Raise().GameLevelLoad(); // back on the start point, in move mode
+    CockpitUISystem::Raise().Show();
     seat.game.Step(1);
     MechObject& mech = *seat.game.mech();
     const platform::Vec3 start = mech.transform().position();
@@ -183,8 +183,8 @@ TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
 // moving, and gone for the battle and after it; the move button is dimmed exactly while it is up.
 TEST(ShippedCockpit, TheBattlePromptShowsWhileEnemiesWaitAndPulses) {
     Seat seat;
-    GameSystem::Events().GameLevelLoad.Raise();
-    CockpitUISystem::Events().Show.Raise();
+    GameSystem::Raise().GameLevelLoad();
+    CockpitUISystem::Raise().Show();
     seat.game.Step(30);
     platform::Object* layer = &CockpitUISystem::Data().uiObj->object();
     platform::Object* prompt = Tools::FindChild(layer, "Prompt");
@@ -193,7 +193,7 @@ TEST(ShippedCockpit, TheBattlePromptShowsWhileEnemiesWaitAndPulses) {
     ASSERT_TRUE(prompt && brackets && dimCap);
     EXPECT_FALSE(prompt->activeInHierarchy());
 
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::DetectEnemy); // and at once Aim
+    MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy); // and at once Aim
     seat.game.Step(2);
     EXPECT_TRUE(prompt->activeInHierarchy());
     EXPECT_TRUE(dimCap->activeInHierarchy());
@@ -202,11 +202,11 @@ TEST(ShippedCockpit, TheBattlePromptShowsWhileEnemiesWaitAndPulses) {
     seat.game.Step(20); // a third of a second: the pulse is half open
     EXPECT_GT(width(), first + 3);
 
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     seat.game.Step(2);
     EXPECT_FALSE(prompt->activeInHierarchy());
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     seat.game.Step(60);
     EXPECT_FALSE(prompt->activeInHierarchy());
     EXPECT_FALSE(dimCap->activeInHierarchy());

@@ -47,10 +47,10 @@ struct Layout {
         this->game.scene.Module<platform::InputModule>().SetScreenSize(game.width, game.height);
     }
     void Restart() {
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::None);
-        MechSystem::Events().StartMechLogic.Raise();
-        GameSystem::Events().GameLevelStart.Raise(); // the in-level screen and the cockpit's touch layer
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::None);
+        MechSystem::Raise().StartMechLogic();
+        GameSystem::Raise().GameLevelStart(); // the in-level screen and the cockpit's touch layer
         game.Step(90);                                // the panels settle in the walking layout
     }
     struct Pose {
@@ -114,20 +114,20 @@ TEST(ShippedLayout, APressOnTheMoveButtonAtAnyMomentAfterABattleEndsInTheWalking
     // is still held when the battle ends.
     for (int after : {-30, -1, 0, 1, 10, 20, 30, 42, 60}) {
         SCOPED_TRACE("pressed " + std::to_string(after) + " frames after the battle's end");
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         layout.game.Step(60);
         if (after < 0) {
             layout.game.Step(-after - 1);
-            MechSystem::Events().WalkStart.Raise();
+            MechSystem::Raise().WalkStart();
             layout.game.Step(1);
             EXPECT_TRUE(layout.Panels().battleShown);
         }
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
         layout.game.Step(std::max(after, 0));
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().WalkStart();
         layout.game.Step(90);
-        MechSystem::Events().WalkStop.Raise();
+        MechSystem::Raise().WalkStop();
         layout.game.Step(30);
         const Layout::Pose now = layout.Panels();
         EXPECT_LT(platform::Distance(now.moveScale, walking.moveScale), 1e-3f);
@@ -145,9 +145,9 @@ TEST(ShippedLayout, APressWhileThePanelsUnfoldEndsInTheRightLayout) {
     for (int frame : {1, 10, 20, 30, 41}) {
         SCOPED_TRACE("at frame " + std::to_string(frame) + " of the unfolding");
         layout.Restart();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         layout.game.Step(frame);
-        CockpitSystem::Events().SetWeapon.Raise(layout.inner->WeaponRefs[1].Get());
+        CockpitSystem::Raise().SetWeapon(layout.inner->WeaponRefs[1].Get());
         layout.game.Step(90);
         Layout::Pose battle = layout.Panels();
         EXPECT_LT(platform::Distance(battle.battleScale, platform::Vec3(1)), 1e-3f);
@@ -155,17 +155,17 @@ TEST(ShippedLayout, APressWhileThePanelsUnfoldEndsInTheRightLayout) {
         EXPECT_TRUE(layout.inner->WeaponRefs[1]->Weapon->object().activeSelf());
 
         layout.Restart();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         layout.game.Step(frame);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
         layout.game.Step(60);
         Layout::Pose walking = layout.Panels();
         EXPECT_LT(platform::Distance(walking.moveScale, platform::Vec3(1)), 1e-3f);
         EXPECT_TRUE(walking.moveShown);
         EXPECT_FALSE(walking.battleShown);
     }
-    CockpitSystem::Events().SetWeapon.Raise(layout.inner->WeaponRefs[0].Get());
+    CockpitSystem::Raise().SetWeapon(layout.inner->WeaponRefs[0].Get());
     layout.Restart();
 }
 
@@ -202,14 +202,14 @@ TEST(ShippedLayout, EveryTouchControlIsOnScreenWithAMarginAtEachShapeAndEveryFra
         };
         layout.Restart();
         expectInside("walking");
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         stepChecking("into battle", 60);
-        CockpitSystem::Events().SetWeapon.Raise(layout.inner->WeaponRefs[1].Get());
+        CockpitSystem::Raise().SetWeapon(layout.inner->WeaponRefs[1].Get());
         stepChecking("weapon change", 40);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
         stepChecking("back to the route", 60);
-        CockpitSystem::Events().SetWeapon.Raise(layout.inner->WeaponRefs[0].Get());
+        CockpitSystem::Raise().SetWeapon(layout.inner->WeaponRefs[0].Get());
         layout.game.Step(40);
         // The layer holds the move button, both weapon panels and the battle-start button at least.
         for (const char* name : {"Button Move", "Weapon Panel 1", "Weapon Panel 2", "Battle Start"})
@@ -238,10 +238,10 @@ TEST(ShippedLayout, ATouchOnTheMoveButtonsPlaceDuringTheWayBackWalksOrWaitsButNe
         // touch there picks one as it would during the battle.
         for (int after = 1; after <= 49; after += 4) {
             SCOPED_TRACE("touched " + std::to_string(after) + " frames after the battle's end");
-            MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+            MechSystem::Raise().SetMechStatus(MechStatus::Battle);
             layout.game.Step(60);
-            MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-            MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+            MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+            MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
             layout.game.Step(after);
             const int picks = weaponPicks;
             input.PushPointerPixels(platform::PointerPhase::Down, {place.x, place.y});

@@ -72,7 +72,7 @@ std::vector<float> Jumps(const std::vector<float>& x, int rate, float from) {
 // A battle with no targets, `frames` into it: the battle track and the ambience playing.
 void StartEmptyBattle(ShippedGame& g, int frames) {
     MechSystem::Data().targetUnits.clear();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     g.Step(frames);
 }
 
@@ -128,7 +128,7 @@ TEST(ShippedSound, AUnitFiringFromTheLeftIsLouderOnTheLeft) {
     const platform::Transform& eye = rig->transform();
     platform::Vec3 left = eye.position() - platform::Rotate(eye.rotation(), platform::axis::Right) * 40.0f;
     MechSystem::Data().targetUnits = {unit};
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     float firing = -1;
     for (int i = 0; i < 60 * 8 && firing < 0; ++i) {
         unit->transform().SetPosition(left);
@@ -141,7 +141,7 @@ TEST(ShippedSound, AUnitFiringFromTheLeftIsLouderOnTheLeft) {
     std::printf("battle mix before the burst %.1f dBFS\n", LoudnessDb(0, firing - 0.8f, firing - 0.1f));
     std::printf("unit on the left firing: left %.1f dBFS, right %.1f dBFS (%.1f dB apart)\n", l, r, l - r);
     EXPECT_GT(l - r, 3.0f);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
     g.Step(10);
 }
 
@@ -166,7 +166,7 @@ TEST(ShippedSound, StoppingAndRestartingFireNeverJumpsTheWaveform) {
         std::vector<float> jumps = Jumps(w.Channel(channel, from, to), w.rate, from);
         EXPECT_TRUE(jumps.empty()) << jumps.size() << " jumps, the first at " << jumps.front() << " s";
     }
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
     g.Step(10);
 }
 
@@ -190,7 +190,7 @@ TEST(ShippedSound, AnExplosionIsHeardAboveOurOwnFiring) {
     CameraObject* rig = CameraSystem::Data().CameraObject.Get();
     const platform::Transform& eye = rig->transform();
     float blast = Seconds(g);
-    SoundSystem::Events().PlaySoundPresetAt.Raise(
+    SoundSystem::Raise().PlaySoundPresetAt(
         tracer->SoundExplosion.get(), eye.position() + platform::Rotate(eye.rotation(), platform::axis::Forward) * 60.0f);
     g.Step(30);
     float loop = LoudnessDb(0, firing, firing + 0.4f), boom = LoudnessDb(0, blast, blast + 0.4f);
@@ -207,7 +207,7 @@ TEST(ShippedSound, ALostLevelPlaysItsSting) {
     ASSERT_EQ(g.error, "");
     StartEmptyBattle(g, 120); // the battle track faded in
     float battle = Seconds(g);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
     g.Step(90);
     float mix = LoudnessDb(0, battle - 1.0f, battle), sting = LoudnessDb(0, battle, battle + 1.2f);
     std::printf("battle mix %.1f dBFS, failure sting %.1f dBFS (+%.1f dB)\n", mix, sting, sting - mix);

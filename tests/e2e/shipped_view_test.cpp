@@ -115,8 +115,8 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
     ASSERT_EQ(view.game.error, "");
     CockpitRef* inner = view.cockpit->RefInner.Get();
     const CockpitPreset& preset = *view.cockpit->Preset;
-    MechSystem::Events().StartMechLogic.Raise();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().StartMechLogic();
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     view.game.Step(60);
     platform::Object* health = inner->PanelBattle->FindChild("Panel Health");
     platform::Object* targets = inner->PanelBattle->FindChild("Panel Targets");
@@ -124,7 +124,7 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
     float worst = 0;
     std::string worstPose;
     for (std::size_t set = 0; set < inner->WeaponRefs.size(); ++set) {
-        CockpitSystem::Events().SetWeapon.Raise(inner->WeaponRefs[set].Get());
+        CockpitSystem::Raise().SetWeapon(inner->WeaponRefs[set].Get());
         view.game.Step(60);
         float setWorst = 0;
         for (float pitch : {preset.LookAtBattle - preset.DeltaHorizontally, preset.LookAtBattle,
@@ -149,8 +149,8 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
         std::printf("weapon set %zu: at worst %.1f%% of the windscreen\n", set + 1, setWorst * 100);
     }
     std::printf("the mech's own geometry over the windscreen: worst %.1f%% (%s)\n", worst * 100, worstPose.c_str());
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     view.game.Step(240); // the walking pose
     float walking = view.MechMask().Coverage(WindX0, WindY0, WindX1, WindY1);
     std::printf("walking: %.1f%%\n", walking * 100);

@@ -102,12 +102,12 @@ platform::AssetRef<platform::AnimatorController> BattleWorld::HangarController()
 
 void BattleWorld::Kill(UnitObject* unit) {
     unit->IsDie = true;
-    UnitsSystem::Events().UnitDie.Raise(unit);
+    UnitsSystem::Raise().UnitDie(unit);
 }
 
 void BattleWorld::Load(int32_t levelNumber) {
     LevelSystem::Data().levelNumber = levelNumber;
-    MechSystem::Events().StartMechLogic.Raise();
+    MechSystem::Raise().StartMechLogic();
 }
 
 void BattleWorld::Joystick(bool pressed, Vec3 direct) {

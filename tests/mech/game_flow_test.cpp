@@ -70,7 +70,7 @@ struct Persistence : ::testing::Test {
         return world;
     }
     static void Save(World& world) {
-        StoreSystem::Events().SaveStoreData.Raise();
+        StoreSystem::Raise().SaveStoreData();
         world.Step(3);
     }
 };
@@ -165,7 +165,7 @@ TEST_F(Persistence, TheLevelRecordIsSavedAtTheRouteEnd) {
     o.route = {{0, 0, 0}, {0, 0, 3}};
     World world(o);
     world.Step(3);
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     world.Step(10);
     EXPECT_EQ(world.mech->MechStatus, MechStatus::PathEnd);
     EXPECT_EQ(platform::KeyValueStore::Open(dataDir.path()).GetString("level"),

@@ -60,7 +60,7 @@ struct CompleteCard : ::testing::Test {
         BulletObject* b = bullet("b");
         BulletObject* c = bullet("c");
         for (int i = 0; i < 4; ++i)
-            BulletsSystem::Events().Fire.Raise(nullptr, nullptr);
+            BulletsSystem::Raise().Fire(nullptr, nullptr);
         UnitsEvents& units = UnitsSystem::Events();
         units.UnitDamage.Raise(nullptr, a);
         units.UnitDamage.Raise(nullptr, a);
@@ -70,7 +70,7 @@ struct CompleteCard : ::testing::Test {
         units.UnitDie.Raise(nullptr);
         units.UnitDie.Raise(nullptr);
         w->world.mech->Health = 60;
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().WalkStart();
         w->Seconds(3);
         ASSERT_EQ(w->world.mech->MechStatus, MechStatus::PathEnd);
         ASSERT_TRUE(w->View<LevelCompleteUISystem>());

@@ -32,7 +32,7 @@ struct PausePanelTest : ::testing::Test {
 
 TEST_F(PausePanelTest, PauseStopsGameTimeUntilResumeAndTheMechStandsStill) {
     Capture capture;
-    MechSystem::Events().WalkStart.Raise(); // walking when the player pauses
+    MechSystem::Raise().WalkStart(); // walking when the player pauses
     w->world.Step(2);
     ASSERT_TRUE(panel()->ButtonPause->object().activeInHierarchy());
     ScreensWorld::Press(panel()->ButtonPause);

@@ -27,14 +27,14 @@ inline PausePanel* PauseOf(ScreensWorld& w) {
 // start page → playing (walk hint) → battle hint → fire hint → paused → asked to restart → fail → start page with sound and
 // vibration off → playing → complete.
 inline std::vector<Phase> PlayerPhases() {
-    auto status = [](MechStatus s) { MechSystem::Events().SetMechStatus.Raise(s); };
+    auto status = [](MechStatus s) { MechSystem::Raise().SetMechStatus(s); };
     return {
         {"start_page", [](ScreensWorld& w) { w.StartUp(); }},
         {"playing", [](ScreensWorld& w) { ScreensWorld::Press(w.View<LevelStartUISystem>()->ButtonStart); }},
         {"hint_battle",
          [status](ScreensWorld& w) {
-             MechSystem::Events().WalkStart.Raise();
-             MechSystem::Events().WalkStop.Raise();
+             MechSystem::Raise().WalkStart();
+             MechSystem::Raise().WalkStop();
              status(MechStatus::DetectEnemy);
          }},
         {"hint_fire", [status](ScreensWorld&) { status(MechStatus::Battle); }},

@@ -48,4 +48,15 @@ TopDownFeatures AddTopDownFeatures(platform::Scene& scene, const TopDownFeatureO
     return f;
 }
 
+EnemyObject* AddGuard(platform::Scene& scene, EnemiesFeature& guards, const std::string& name,
+                      platform::Vec3 position, EnemyState state, std::vector<platform::Vec3> route) {
+    platform::Object* o = scene.CreateObject(name);
+    o->transform().SetPosition(position);
+    auto* guard = o->AddComponent<EnemyObject>();
+    guard->state = state;
+    guard->pathPatrol = std::move(route);
+    guards.Data.enemies.push_back(guard);
+    return guard;
+}
+
 } // namespace topdown_test

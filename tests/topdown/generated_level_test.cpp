@@ -51,13 +51,7 @@ struct GeneratedLevel {
         scene.Step(0); // the level generates before this first frame
     }
     EnemyObject* Guard(const std::string& name, Vec3 at, EnemyState state, std::vector<Vec3> route = {}) {
-        platform::Object* o = scene.CreateObject(name);
-        o->transform().SetPosition(at);
-        auto* guard = o->AddComponent<EnemyObject>();
-        guard->state = state;
-        guard->pathPatrol = std::move(route);
-        enemies->Data.enemies.push_back(guard);
-        return guard;
+        return AddGuard(scene, *enemies, name, at, state, std::move(route));
     }
 };
 

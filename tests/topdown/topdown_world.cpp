@@ -55,13 +55,7 @@ platform::Object* World::AddBlock(const std::string& name, Vec3 centre, Vec3 siz
 
 EnemyObject* World::AddGuard(const std::string& name, Vec3 position, EnemyState state,
                              std::vector<Vec3> route) {
-    platform::Object* o = scene.CreateObject(name);
-    o->transform().SetPosition(position);
-    auto* guard = o->AddComponent<EnemyObject>();
-    guard->state = state;
-    guard->pathPatrol = std::move(route);
-    enemiesFeature->Data.enemies.push_back(guard);
-    return guard;
+    return topdown_test::AddGuard(scene, *enemiesFeature, name, position, state, std::move(route));
 }
 
 } // namespace topdown_test

@@ -75,7 +75,7 @@ TEST(TopDownAlarm, ASeenHeroMakesTheGuardWarnThenAttackAndTheLevelFails) {
     CutRay ray = FindCutRay(w);
     ASSERT_TRUE(ray.guard);
     platform::Ref<game::EnemyObject> guard = ray.guard;
-    game::GameSystem::Events().GameLevelStart.Raise(); // seen only once the level has started
+    game::GameSystem::Raise().GameLevelStart(); // seen only once the level has started
     w.hero()->transform().SetPosition(ray.origin + (ray.inside - ray.origin) * 0.6f); // well inside
     ASSERT_TRUE(game::TopDownAlarmLogic::Sees(*guard, w.hero()->transform().position()));
     EXPECT_EQ(game::TopDownSystem::Data().status, game::TopDownStatus::Playing);
