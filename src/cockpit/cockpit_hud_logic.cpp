@@ -78,7 +78,7 @@ void CockpitHudLogic::Describe(platform::TypeBuilder<CockpitHudLogic>& t) {
 
 void CockpitHudLogic::OnCreate() {
     Build();
-    MechEvents& mech = MechSystem::Events();
+    const MechEvents& mech = MechSystem::Events();
     mech.MechHit.Subscribe(this, &CockpitHudLogic::MechHit);
     mech.MechDamage.Subscribe(this, &CockpitHudLogic::MechDamage);
     mech.MechStatusChanged.Subscribe(this, &CockpitHudLogic::MechStatusChanged);

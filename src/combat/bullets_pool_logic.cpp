@@ -13,7 +13,7 @@ void BulletsPoolLogic::OnCreate() {
     _pool.clear();
     _free.clear();
     _slotOf.clear();
-    BulletsEvents& e = BulletsSystem::Events();
+    const BulletsEvents& e = BulletsSystem::Events();
     e.GetBullet.Subscribe(this, &BulletsPoolLogic::GetBullet);
     e.RemoveBullet.Subscribe(this, &BulletsPoolLogic::RemoveBullet);
 }

@@ -18,7 +18,7 @@ void SetActive(const platform::Ref<Object>& object, bool active) {
 } // namespace
 
 void UnitsLogic::OnCreate() {
-    UnitsEvents& events = UnitsSystem::Events();
+    const UnitsEvents& events = UnitsSystem::Events();
     events.UnitDamage.Subscribe(this, &UnitsLogic::UnitDamage);
     events.FindNearUnits.Subscribe(this, &UnitsLogic::FindNearUnits);
 }

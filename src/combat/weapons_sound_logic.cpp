@@ -15,7 +15,7 @@ void WeaponsSoundLogic::OnCreate() {
         sound->audioSource = sound->object().AddComponent<platform::AudioSource>();
         weapon->Sound = sound;
     }
-    WeaponsEvents& e = WeaponsSystem::Events();
+    const WeaponsEvents& e = WeaponsSystem::Events();
     e.FireStart.Subscribe(this, &WeaponsSoundLogic::FireStart);
     e.FireOn.Subscribe(this, &WeaponsSoundLogic::FireOn);
     e.FireOff.Subscribe(this, &WeaponsSoundLogic::FireOff);

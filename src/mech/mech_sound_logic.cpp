@@ -29,7 +29,7 @@ void MechSoundLogic::OnCreate() {
 }
 
 void MechSoundLogic::MechStatusChanged(MechStatus status) {
-    SoundEvents& sound = SoundSystem::Events();
+    SoundEvents& sound = SoundSystem::Raise();
     switch (status) {
     case MechStatus::None:
     case MechStatus::MoveMode:

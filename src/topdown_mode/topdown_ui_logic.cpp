@@ -15,7 +15,7 @@
 namespace game {
 
 void TopDownUILogic::OnCreate() {
-    GameEvents& game = GameSystem::Events();
+    const GameEvents& game = GameSystem::Events();
     game.GameStartPage.Subscribe(this, &TopDownUILogic::GameStartPage);
     game.GameLevelStart.Subscribe(this, &TopDownUILogic::GameLevelStart);
     game.GameLevelLoad.Subscribe(this, &TopDownUILogic::GameLevelLoad);

@@ -61,7 +61,7 @@ struct CompleteCard : ::testing::Test {
         BulletObject* c = bullet("c");
         for (int i = 0; i < 4; ++i)
             BulletsSystem::Raise().Fire(nullptr, nullptr);
-        UnitsEvents& units = UnitsSystem::Events();
+        UnitsEvents& units = UnitsSystem::Raise();
         units.UnitDamage.Raise(nullptr, a);
         units.UnitDamage.Raise(nullptr, a);
         w->world.Step();
