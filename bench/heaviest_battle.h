@@ -29,7 +29,7 @@ struct HeaviestBattle {
 inline void LoadLevel(int32_t number, const StepFrames& step) {
     game::LevelSystem::Data().levelNumber = number;
     game::MechSystem::Data().MechObject.Get()->MechStatus = game::MechStatus::None;
-    game::GameSystem::Events().GameLevelLoad.Raise();
+    game::GameSystem::Raise().GameLevelLoad();
     step(1); // the old level's destruction takes effect
 }
 
@@ -39,8 +39,8 @@ inline HeaviestBattle FindHeaviestBattle(platform::Scene& scene, const StepFrame
         LoadLevel(level, step);
         std::vector<game::LevelPointBattleRef*> points = scene.FindAll<game::LevelPointBattleRef>();
         for (size_t i = 0; i < points.size(); ++i) {
-            auto units = game::UnitsSystem::Events().FindNearUnits.Raise(points[i]->transform().position(),
-                                                                         points[i]->Radius());
+            auto units = game::UnitsSystem::Raise().FindNearUnits(points[i]->transform().position(),
+                                                                  points[i]->Radius());
             size_t n = units ? units->size() : 0;
             if (n > best.units) best = {level, i, n};
         }
@@ -58,7 +58,7 @@ inline void HoldTrigger(platform::Scene& scene, bool down) {
 // FramesToFullFire frames. False when the battle did not start or has already ended.
 inline bool StartBattle(platform::Scene& scene, const HeaviestBattle& heaviest, const StepFrames& step) {
     LoadLevel(heaviest.level, step);
-    game::GameSystem::Events().GameLevelStart.Raise();
+    game::GameSystem::Raise().GameLevelStart();
     std::vector<game::LevelPointBattleRef*> points = scene.FindAll<game::LevelPointBattleRef>();
     if (heaviest.pointIndex >= points.size()) return false;
     game::LevelPointBattleRef& point = *points[heaviest.pointIndex];
@@ -70,7 +70,7 @@ inline bool StartBattle(platform::Scene& scene, const HeaviestBattle& heaviest, 
     mech.Health = 1e9f; // the benches measure the battle, not how long the mech lasts
     step(1);            // detection, then aiming
     if (mech.MechStatus != game::MechStatus::Aim) return false;
-    game::MechSystem::Events().SetMechStatus.Raise(game::MechStatus::Battle);
+    game::MechSystem::Raise().SetMechStatus(game::MechStatus::Battle);
     HoldTrigger(scene, true);
     step(FramesToFullFire);
     return mech.MechStatus == game::MechStatus::Battle;

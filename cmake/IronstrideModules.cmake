@@ -14,12 +14,23 @@ endfunction()
 # own leaks: platform/render/gl_driver_leaks.h).
 function(ironstride_test name)
   cmake_parse_arguments(T "USES_GL" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(test_${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest)
+  add_executable(test_${name} ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} ironstride_test_main GTest::gtest)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                   IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# ironstride_test_support(NAME SOURCES ... [DEPS ...]) — code several test or bench programs share
+# (the worlds built in code, their helpers), compiled once into a static library they link.
+function(ironstride_test_support name)
+  cmake_parse_arguments(S "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${S_SOURCES})
+  target_link_libraries(${name} PUBLIC ${S_DEPS} GTest::gtest)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PUBLIC IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                            IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 # ironstride_bench(NAME SOURCES ... [DEPS ...]) — a Google Benchmark program, run by ./dev bench.

@@ -40,7 +40,7 @@ void LiveBullets(benchmark::State& state) {
             float yaw = float((volley * 7 + int(gun->transform().position().x)) % 60) - 30;
             firePoint->transform().SetPositionAndRotation(gun->transform().position(),
                                                           platform::Euler({0, yaw, 0}));
-            BulletsSystem::Events().Fire.Raise(preset.get(), ref);
+            BulletsSystem::Raise().Fire(preset.get(), ref);
         }
         ++volley;
         world.Step();

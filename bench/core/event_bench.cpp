@@ -49,7 +49,7 @@ struct Listeners {
 
 // Times `block` raises of each arm in turn, so that both see the same state of the machine; the
 // iteration's time is the event arm's.
-template <class Events> void Paired(benchmark::State& state, const Listeners& world, const Events& events) {
+template <class Events> void Paired(benchmark::State& state, const Listeners& world, Events& events) {
     std::vector<std::vector<std::function<void(int)>>> functions;
     for (const auto& listeners : world.lists) {
         auto& fns = functions.emplace_back();
@@ -62,7 +62,7 @@ template <class Events> void Paired(benchmark::State& state, const Listeners& wo
     double eventSeconds = 0, functionSeconds = 0;
     auto raiseEvents = [&] {
         for (int b = 0; b < block; ++b)
-            for (const auto& e : events)
+            for (auto& e : events)
                 e(1);
     };
     auto callFunctions = [&] {

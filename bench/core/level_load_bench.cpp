@@ -24,7 +24,7 @@ void ShippedLevelLoad(benchmark::State& state) {
     for (auto _ : state) {
         LevelSystem::Data().levelNumber = number;
         game.mech()->MechStatus = MechStatus::None;
-        GameSystem::Events().GameLevelLoad.Raise();
+        GameSystem::Raise().GameLevelLoad();
         standing = standing && game.mech()->MechStatus == MechStatus::MoveMode;
         state.PauseTiming();
         game.scene.Step(0);

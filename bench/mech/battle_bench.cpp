@@ -68,7 +68,7 @@ struct BattleBenchWorld {
 
 void BattleLogicWalking(benchmark::State& state) {
     BattleBenchWorld b;
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     for (auto _ : state)
         b.Frame();
     if (b.world.mech->MechStatus != MechStatus::MoveMode) state.SkipWithError("a battle point was detected");
@@ -84,7 +84,7 @@ void BattleLogicBattle(benchmark::State& state) {
     data.targetUnits.clear();
     for (UnitObject* unit : b.world.scene.FindAll<UnitObject>())
         data.targetUnits.emplace_back(unit);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     b.world.Joystick(true, {0.3f, 0.2f, 0});
     for (auto _ : state)
         b.Frame();

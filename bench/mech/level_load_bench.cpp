@@ -20,11 +20,11 @@ void LevelLoad(benchmark::State& state) {
     o.battles = {{{0, 0, 60}, 30}, {{20, 0, 160}, 35}, {{-10, 0, 270}, 30}};
     World world(o);
     // GameLogic's part of the chain, without its start-up load.
-    GameSystem::Events().GameLevelLoad.Subscribe([] { MechSystem::Events().StartMechLogic.Raise(); });
+    GameSystem::Events().GameLevelLoad.Subscribe([] { MechSystem::Raise().StartMechLogic(); });
     int32_t number = 1;
     for (auto _ : state) {
         LevelSystem::Data().levelNumber = number++;
-        GameSystem::Events().GameLevelLoad.Raise();
+        GameSystem::Raise().GameLevelLoad();
         benchmark::DoNotOptimize(world.mech->MechStatus);
         state.PauseTiming();
         world.Step(1);

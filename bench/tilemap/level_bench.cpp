@@ -1,9 +1,10 @@
 // Tile-map levels: generating a level of N x N cells from the shipped pieces, step by step (floor,
-// walls, boxes, combine, navigation mesh), the draws of the result, and the combine against a plain
-// memcpy of the bytes it produces.
+// walls, boxes, combine, navigation mesh, spawn plan), the draws of the result, and the combine
+// against a plain memcpy of the bytes it produces.
 //
 // The map is drawn here: stone floor everywhere with wooden rooms, walls on a grid of 8 x 8 rooms
-// with two doors each, and a crate or barrel on about one cell in thirty.
+// with two doors each, a crate or barrel on about one cell in thirty, the hero in the first room and
+// a guard in every other room with a three-point patrol chain.
 #include "core/level_feature.h"
 #include "platform/assets/assets.h"
 #include "platform/math/random.h"
@@ -11,6 +12,7 @@
 #include "platform/render/render_components.h"
 #include "tilemap/combine_mesh.h"
 #include "tilemap/level_generate_logic.h"
+#include "topdown_mode/topdown_spawns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Tile ids of the shipped tileset (tools/tileset/recipes/topdown.json).
-enum { Stone = 0, Wood = 1, Wall = 2, Crates = 3, Barrels = 4 };
+enum { Stone = 0, Wood = 1, Wall = 2, Crates = 3, Barrels = 4, Hero = 5, Guard = 6, PathPoint = 7 };
 
 std::string BenchMap(int n) {
     std::ostringstream s;
@@ -62,6 +64,13 @@ std::string BenchMap(int n) {
         const int h = (c * 73856093) ^ (r * 19349663);
         return !wall(c, r) && c % 8 != 4 && r % 8 != 4 && h % 30 == 0 ? (h % 4 == 0 ? Barrels : Crates) + 1 : 0;
     });
+    // Room corners (2, 2) from each room's south-west wall; the map's first row is its north edge.
+    auto room = [n](int c, int r, int dc) { return (c - dc) % 8 == 2 && r % 8 == 2 && c + 2 < n && r + 2 < n; };
+    layer("Spawns", [&](int c, int r) {
+        if (room(c, r, 0)) return (c < 8 && r < 8 ? Hero : Guard) + 1;
+        return 0;
+    });
+    layer("Patrol", [&](int c, int r) { return room(c, r, 1) || room(c, r, 2) ? PathPoint + 1 : 0; });
     s << "</map>";
     return s.str();
 }
@@ -107,6 +116,9 @@ struct BenchLevel {
         LevelSystem::Data().curentLevel = level;
         platform::Random::Seed(1);
     }
+    const TileMapPreset* preset() const {
+        return dynamic_cast<const TileMapPreset*>(level->Preset->tileMapSet.get());
+    }
 };
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -114,9 +126,14 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 void BM_GenerateLevel(benchmark::State& state) {
     const int n = int(state.range(0));
     BenchLevel bench(n);
-    double steps[5] = {};
+    double steps[6] = {};
+    double firstFrame = 0, teardown = 0;
+    size_t guards = 0;
     size_t draws = 0, materials = 0;
     for (auto _ : state) {
+        const auto r0 = Clock::now();
+        bench.scene.reset();
+        teardown += Seconds(r0, Clock::now());
         bench.Reset();
         LevelRef& ref = *bench.level->Ref;
         const auto t0 = Clock::now();
@@ -132,21 +149,32 @@ void BM_GenerateLevel(benchmark::State& state) {
         auto* surface = dynamic_cast<platform::NavMeshSurface*>(ref.navigationSurface.Get());
         surface->BuildNavMesh();
         const auto t5 = Clock::now();
-        const double s[5] = {Seconds(t0, t1), Seconds(t1, t2), Seconds(t2, t3), Seconds(t3, t4), Seconds(t4, t5)};
-        for (int i = 0; i < 5; ++i) steps[i] += s[i];
-        state.SetIterationTime(s[0] + s[1] + s[2] + s[3] + s[4]);
+        const SpawnPlan plan = PlanSpawns(*bench.level->GetComponent<LevelTileMap>(), *bench.preset());
+        const auto t6 = Clock::now();
+        guards = plan.guards.size();
+        const double s[6] = {Seconds(t0, t1), Seconds(t1, t2), Seconds(t2, t3),
+                             Seconds(t3, t4), Seconds(t4, t5), Seconds(t5, t6)};
+        for (int i = 0; i < 6; ++i) steps[i] += s[i];
+        state.SetIterationTime(s[0] + s[1] + s[2] + s[3] + s[4] + s[5]);
+        // Not a step of the generation: the first frame frees the merged pieces, the teardown the level.
+        const auto f0 = Clock::now();
         bench.scene->Step(1.0f / 30.0f);
+        const auto f1 = Clock::now();
+        firstFrame += Seconds(f0, f1);
         draws = bench.scene->Module<platform::RenderModule>().lastFrame().items.size();
         materials = ref.rootFloor->GetComponent<platform::MeshRenderer>()->sharedMaterials.size() +
                     ref.rootObjects->GetComponent<platform::MeshRenderer>()->sharedMaterials.size();
         if (!surface->hasMesh()) state.SkipWithError(surface->lastReport().error.c_str());
     }
-    const double total = steps[0] + steps[1] + steps[2] + steps[3] + steps[4];
-    const char* names[5] = {"floor", "walls", "boxes", "combine", "navmesh"};
-    for (int i = 0; i < 5; ++i) {
+    const double total = steps[0] + steps[1] + steps[2] + steps[3] + steps[4] + steps[5];
+    const char* names[6] = {"floor", "walls", "boxes", "combine", "navmesh", "spawn"};
+    for (int i = 0; i < 6; ++i) {
         state.counters[std::string(names[i]) + "_ms"] = 1000 * steps[i] / double(state.iterations());
         state.counters[std::string(names[i]) + "_%"] = 100 * steps[i] / total;
     }
+    state.counters["first_frame_ms"] = 1000 * firstFrame / double(state.iterations());
+    state.counters["teardown_ms"] = 1000 * teardown / double(state.iterations()); // the previous level's
+    state.counters["guards"] = double(guards);
     state.counters["draws"] = double(draws);
     state.counters["materials"] = double(materials); // one draw per material per root is the goal
 }

@@ -11,6 +11,7 @@
 #include "platform/nav/nav_components.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/world_impl.h"
+#include "support/topdown_features.h"
 #include "topdown/enemies_logic.h"
 #include "topdown/path_mesh_creator.h"
 #include "topdown/sector_vision.h"
@@ -37,19 +38,11 @@ struct Level {
         db.AddRoot(std::string(IRONSTRIDE_SOURCE_DIR) + "/assets");
         auto enemiesSettings = std::make_shared<EnemiesSettings>();
         enemiesSettings->pathLine = db.Load<platform::Template>("topdown/actors/guard_path_line.json");
-        scene.CreateObject("Game")->AddComponent<GameSystem>()->data.GameSpeed = 1;
-        platform::Object* p = scene.CreateObject("Paths");
-        paths = p->AddComponent<PathFeature>();
-        p->AddComponent<PathCreateLogic>();
-        p->AddComponent<PathDrawLogic>();
-        platform::Object* e = scene.CreateObject("Enemies");
-        enemies = e->AddComponent<EnemiesFeature>();
-        enemies->Settings = enemiesSettings;
-        e->AddComponent<EnemiesStateLogic>();
-        e->AddComponent<EnemiesLookAroundLogic>();
-        e->AddComponent<EnemiesPatrolLogic>();
-        e->AddComponent<EnemiesRotateLogic>();
-        e->AddComponent<EnemiesDieLogic>();
+        topdown_test::TopDownFeatureOptions options;
+        options.enemiesSettings = enemiesSettings; // no hero: the bench times guards and cones
+        topdown_test::TopDownFeatures features = topdown_test::AddTopDownFeatures(scene, options);
+        paths = features.paths;
+        enemies = features.enemies;
         root = scene.CreateObject("Level");
         auto* surface = root->AddComponent<platform::NavMeshSurface>();
         surface->agentRadius = 0.4f;

@@ -51,7 +51,7 @@ void CompoundFrame(benchmark::State& state) {
     GameApp& game = Game();
     if (!OnCompound(state, game)) return;
     platform::Scene& scene = game.app.scene();
-    game::GameSystem::Events().GameLevelStart.Raise();
+    game::GameSystem::Raise().GameLevelStart();
     auto* heroes = scene.FindFirst<game::HeroFeature>();
     double seconds = 0;
     for (auto _ : state) {

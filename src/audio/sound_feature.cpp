@@ -65,14 +65,23 @@ SoundObject* CreateSoundObject(const platform::AssetRef<SoundPreset>& preset) {
     return sound;
 }
 
+void PlaceInWorld(SoundObject& sound, platform::Vec3 position) {
+    sound.transform().SetPosition(position);
+    if (platform::AudioSource* source = sound.audioSource.Get()) {
+        source->spatialBlend = 1;
+        source->referenceDistance = WorldSoundReferenceDistance;
+    }
+}
+
 void SoundLogic::OnCreate() {
-    SoundEvents& e = SoundSystem::Events();
+    const SoundEvents& e = SoundSystem::Events();
     e.SoundValue.Subscribe(this, &SoundLogic::SoundValue);
     e.PlaySound.Subscribe(this, &SoundLogic::PlaySound);
     e.PlaySoundPreset.Subscribe(this, &SoundLogic::PlaySoundPreset);
     e.PlaySoundLoop.Subscribe(this, &SoundLogic::PlaySoundLoop);
     e.StopSound.Subscribe(this, &SoundLogic::StopSound);
     e.StopSoundPreset.Subscribe(this, &SoundLogic::StopSoundPreset);
+    e.PlaySoundPresetAt.Subscribe(this, &SoundLogic::PlaySoundPresetAt);
 }
 
 void SoundLogic::SoundValue(float value) {
@@ -85,22 +94,39 @@ SoundObject* SoundLogic::FindPresetSound(const SoundPreset* preset) {
     return nullptr;
 }
 
+SoundObject* SoundLogic::PresetSound(const SoundPreset* preset) {
+    SoundObject* sound = FindPresetSound(preset);
+    if (sound) return sound;
+    // The event carries a plain pointer; the preset is owned by the asset that named it (a settings
+    // or preset asset loaded for the whole scene), so the source refers to it without owning it.
+    sound = CreateSoundObject(platform::AssetRef<SoundPreset>(platform::AssetRef<SoundPreset>{}, preset));
+    if (sound) SoundSystem::Data().sounds.push_back(sound);
+    return sound;
+}
+
+void SoundLogic::Restart(SoundObject& sound, const SoundPreset& preset) {
+    platform::AudioSource* source = sound.audioSource.Get();
+    if (!source) return;
+    source->volume = EffectiveVolume(preset);
+    source->pitch = DrawPitch(preset);
+    source->Play();
+}
+
 void SoundLogic::PlaySoundPreset(const SoundPreset* preset) {
     if (!preset) return;
-    SoundObject* sound = FindPresetSound(preset);
-    if (!sound) {
-        // The event carries a plain pointer; the preset is owned by the asset that named it (a
-        // settings or preset asset loaded for the whole scene), so the source refers to it without
-        // owning it.
-        sound = CreateSoundObject(platform::AssetRef<SoundPreset>(platform::AssetRef<SoundPreset>{}, preset));
-        if (!sound) return;
-        SoundSystem::Data().sounds.push_back(sound);
-    }
-    platform::AudioSource* source = sound->audioSource.Get();
-    if (!source) return;
-    source->volume = EffectiveVolume(*preset);
-    source->pitch = DrawPitch(*preset);
-    source->Play();
+    SoundObject* sound = PresetSound(preset);
+    if (!sound) return;
+    // Heard as it is, wherever the source stood for a positioned play before.
+    if (platform::AudioSource* source = sound->audioSource.Get()) source->spatialBlend = 0;
+    Restart(*sound, *preset);
+}
+
+void SoundLogic::PlaySoundPresetAt(const SoundPreset* preset, platform::Vec3 position) {
+    if (!preset) return;
+    SoundObject* sound = PresetSound(preset);
+    if (!sound) return;
+    PlaceInWorld(*sound, position);
+    Restart(*sound, *preset);
 }
 
 void SoundLogic::StopSoundPreset(const SoundPreset* preset) {
@@ -148,7 +174,7 @@ void SoundStoreLogic::InitDefaultSettings() {
 }
 
 void SoundStoreLogic::LoadStoreData() {
-    auto& op = StoreSystem::Events().LoadDataByType;
+    auto& op = StoreSystem::Raise().LoadDataByType;
     if (!op.HasSubscribers()) return;
     platform::Ref<SoundStoreLogic> self(this);
     op.Raise(AnyRecord::Of(SoundStore{}), SoundSystem::Settings().StoreName, [self](const AnyRecord* record) {
@@ -165,7 +191,7 @@ void SoundStoreLogic::LoadStoreData() {
 }
 
 void SoundStoreLogic::SaveStoreData() {
-    auto& op = StoreSystem::Events().SaveDataByType;
+    auto& op = StoreSystem::Raise().SaveDataByType;
     if (!op.HasSubscribers()) return;
     const SoundData& data = SoundSystem::Data();
     op.Raise(AnyRecord::Of(SoundStore{data.CurrentSoundVolume, data.CurrentMusicVolume}),

@@ -54,6 +54,13 @@ class SoundSystem : public System<SoundSystem, SoundSettings, SoundData, SoundEv
 // A new source for `preset` under the sound system's object, named after the preset, with the
 // preset's clip and looping and its volume for the current master volume.
 SoundObject* CreateSoundObject(const platform::AssetRef<SoundPreset>& preset);
+// World units within which a sound of the battlefield plays at full volume: a battle point's units
+// mostly stand within it, so they are heard over our own guns; one 80 units off is heard at half,
+// one at 200 at a fifth.
+constexpr float WorldSoundReferenceDistance = 40;
+// Places `sound` in the world at `position` (3D) and sets its fall-off.
+void PlaceInWorld(SoundObject& sound, platform::Vec3 position);
+
 // Volume x CurrentSoundVolume: applied on every play, so switching sound off silences sources made
 // before the switch too.
 float EffectiveVolume(const SoundPreset& preset);
@@ -67,6 +74,7 @@ class SoundLogic : public platform::Component {
     void SoundValue(float value);
     void PlaySound(SoundObject* sound, const SoundPreset* preset);
     void PlaySoundPreset(const SoundPreset* preset);
+    void PlaySoundPresetAt(const SoundPreset* preset, platform::Vec3 position);
     void PlaySoundLoop(SoundObject* sound);
     void StopSound(SoundObject* sound);
     void StopSoundPreset(const SoundPreset* preset);
@@ -75,6 +83,9 @@ class SoundLogic : public platform::Component {
 
   private:
     static SoundObject* FindPresetSound(const SoundPreset* preset);
+    // The preset's one source, made on first use; null without a scene.
+    static SoundObject* PresetSound(const SoundPreset* preset);
+    static void Restart(SoundObject& sound, const SoundPreset& preset);
 };
 
 // Owner of the stored volumes (SoundStore under SoundSettings.StoreName).

@@ -1,6 +1,8 @@
 #include "audio/sound_types.h"
 
+#include "audio/music_logic.h"
 #include "audio/sound_feature.h"
+#include "audio/ui_tap_sound_logic.h"
 #include "audio/vibration_feature.h"
 
 namespace game {
@@ -12,6 +14,8 @@ void RegisterSoundTypes() {
     platform::TypeOf<SoundSystem>();
     platform::TypeOf<SoundLogic>();
     platform::TypeOf<SoundStoreLogic>();
+    platform::TypeOf<MusicLogic>();
+    platform::TypeOf<UiTapSoundLogic>();
     platform::TypeOf<VibrationSettings>();
     platform::TypeOf<VibrationPreset>();
     platform::TypeOf<VibrationSystem>();

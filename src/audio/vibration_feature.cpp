@@ -43,7 +43,7 @@ void VibrationLogic::Describe(platform::TypeBuilder<VibrationLogic>& t) {
 }
 
 void VibrationLogic::OnCreate() {
-    VibrationEvents& e = VibrationSystem::Events();
+    const VibrationEvents& e = VibrationSystem::Events();
     e.VibrationOn.Subscribe(this, &VibrationLogic::VibrationOn);
     e.VibrationOff.Subscribe(this, &VibrationLogic::VibrationOff);
     e.VibrationPlay.Subscribe(this, &VibrationLogic::VibrationPlay);
@@ -76,7 +76,7 @@ void VibrationStoreLogic::InitDefaultSettings() {
 }
 
 void VibrationStoreLogic::LoadStoreData() {
-    auto& op = StoreSystem::Events().LoadDataByType;
+    auto& op = StoreSystem::Raise().LoadDataByType;
     if (!op.HasSubscribers()) return;
     platform::Ref<VibrationStoreLogic> self(this);
     op.Raise(AnyRecord::Of(VibrationStore{}), VibrationSystem::Settings().StoreName,
@@ -90,7 +90,7 @@ void VibrationStoreLogic::LoadStoreData() {
 }
 
 void VibrationStoreLogic::SaveStoreData() {
-    auto& op = StoreSystem::Events().SaveDataByType;
+    auto& op = StoreSystem::Raise().SaveDataByType;
     if (!op.HasSubscribers()) return;
     op.Raise(AnyRecord::Of(VibrationStore{VibrationSystem::Data().CurrentVibrationVolume}),
              VibrationSystem::Settings().StoreName, [] {});

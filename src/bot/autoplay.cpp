@@ -26,7 +26,13 @@ const std::vector<BotTouch>& Autoplay::Decide(const Sight& sight, float dt) {
         Lift(""); // the release half of a tap is not a decision of its own
         return _touches;
     }
-    if (sight.start) {
+    _pausedFrames = sight.resume ? _pausedFrames + 1 : 0;
+    if (sight.resume) {
+        if (_pausedFrames >= PauseFrames)
+            Tap(*sight.resume, "press resume");
+        else if (_hold != Hold::None)
+            Lift("let go while paused");
+    } else if (sight.start) {
         Tap(*sight.start, "press start");
     } else if (sight.continueLevel) {
         Tap(*sight.continueLevel, "press continue");
@@ -66,6 +72,11 @@ void Autoplay::StartBattle(const Sight& sight) {
 void Autoplay::Fight(const Sight& sight) {
     if (_hold == Hold::Move) {
         Lift("let go of move");
+        return;
+    }
+    if (!_pausedOnce && _inStatus >= PauseAfter && sight.pause) {
+        if (_hold == Hold::None) _pausedOnce = true;
+        Tap(*sight.pause, "press pause"); // lifts the firing finger first
         return;
     }
     const SeenUnit* target = ChooseTarget(sight.targets, _target);

@@ -13,6 +13,8 @@
 //   in battle (Battle)          -> press on the view and hold (the guns fire while held), dragging
 //                                  so the sight closes on the nearest live unit; lift and press again
 //                                  when the stick is at full deflection
+//   once, a few seconds into the first battle -> tap pause; the pause panel up -> wait a second
+//                                  of frames, tap resume
 //   anything else               -> let go
 #include "bot/bot_sight.h"
 #include "platform/input/input.h"
@@ -46,6 +48,10 @@ class Autoplay {
     static constexpr float LongestAim = 8;
     // Seconds from holding the move button to the mech walking; longer means the press missed.
     static constexpr float WalkWithin = 1;
+    // Seconds into the first battle at which the bot pauses the game, and frames it stays paused
+    // (game time stands still then, so the wait is counted in frames).
+    static constexpr float PauseAfter = 3;
+    static constexpr int PauseFrames = 60;
 
     // Looks at `scene` after its frame and queues the decided touches on its input's scripted finger.
     void AfterFrame(platform::Scene& scene);
@@ -77,6 +83,8 @@ class Autoplay {
     float _inStatus = 0; // seconds in the current status
     float _still = 0;    // seconds the view has kept still
     float _held = 0;     // seconds the finger has been down
+    bool _pausedOnce = false;
+    int _pausedFrames = 0; // frames the pause panel has been up
     platform::Vec3 _lastForward{0, 0, 1};
 };
 

@@ -12,7 +12,9 @@
 #include "platform/ui/ui_components.h"
 #include "screens/level_complete_ui.h"
 #include "screens/level_fail_ui.h"
+#include "screens/level_progress_ui.h"
 #include "screens/level_start_ui.h"
+#include "screens/pause_panel.h"
 #include "view/camera_feature.h"
 
 #include <algorithm>
@@ -58,6 +60,13 @@ void LookAtScreens(platform::Scene& scene, LaidOutUI& ui, Sight& sight) {
     if (InScene<LevelFailUISystem>(scene))
         if (auto* shown = Shown(LevelFailUISystem::Data().UiObj))
             if (auto* view = shown->View.Get()) sight.replay = ui.PressPoint(view->ButtonReplay);
+    if (InScene<LevelProgressUISystem>(scene))
+        if (auto* shown = Shown(LevelProgressUISystem::Data().UiObj))
+            if (auto* view = shown->View.Get())
+                if (auto* panel = view->object().GetComponent<PausePanel>()) {
+                    sight.pause = ui.PressPoint(panel->ButtonPause);
+                    sight.resume = ui.PressPoint(panel->ButtonResume);
+                }
 }
 
 // The touch layer's battle-start button, and the move button where the touch surface would carry a

@@ -30,6 +30,8 @@ struct Sight {
     std::optional<platform::Vec2> replay;        // the level fail screen's replay button
     std::optional<platform::Vec2> battleStart;   // the touch layer's battle-start button
     std::optional<platform::Vec2> move;          // the cockpit's move button, through the touch surface
+    std::optional<platform::Vec2> pause;         // the in-level screen's pause button
+    std::optional<platform::Vec2> resume;        // the pause panel's resume button: the game is paused
 
     MechStatus status = MechStatus::None;
     bool walking = false; // the mech is striding along its route

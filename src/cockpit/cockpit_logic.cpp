@@ -33,7 +33,7 @@ platform::Animator* InteriorAnimator() {
 void PlayPanelSound(platform::AssetRef<SoundPreset> CockpitPreset::*sound) {
     CockpitObject* cockpit = CurrentCockpit();
     const CockpitPreset* preset = cockpit ? cockpit->Preset.get() : nullptr;
-    SoundSystem::Events().PlaySoundPreset.Raise(preset ? (preset->*sound).get() : nullptr);
+    SoundSystem::Raise().PlaySoundPreset(preset ? (preset->*sound).get() : nullptr);
 }
 
 // The battle panels (health, targets, weapons) come up for a battle and go down after it.
@@ -62,7 +62,7 @@ void Settle(platform::Object* joint, platform::Vec3 rest, float t) {
 
 void CockpitLogic::OnCreate() {
     ShakeJoints();
-    MechEvents& e = MechSystem::Events();
+    const MechEvents& e = MechSystem::Events();
     e.WalkStart.Subscribe(this, &CockpitLogic::WalkStart);
     e.WalkStop.Subscribe(this, &CockpitLogic::WalkStop);
     e.MechStatusChanged.Subscribe(this, &CockpitLogic::MechStatusChanged);

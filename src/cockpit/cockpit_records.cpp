@@ -42,7 +42,7 @@ void CockpitRef::Describe(platform::TypeBuilder<CockpitRef>& t) {
 }
 
 void CockpitRef::AnimEvent() {
-    CockpitSystem::Events().ChangeModelWeapon.Raise();
+    CockpitSystem::Raise().ChangeModelWeapon();
 }
 
 void CockpitWeaponRef::Describe(platform::TypeBuilder<CockpitWeaponRef>& t) {

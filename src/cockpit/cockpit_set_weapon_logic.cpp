@@ -13,9 +13,14 @@ void CockpitSetWeaponLogic::Describe(platform::TypeBuilder<CockpitSetWeaponLogic
 void CockpitSetWeaponLogic::OnCreate() {
     // The scene's first weapon gets its selection mark (the panel highlight reads it).
     Select(MechSystem::Data().CurrentWeapon.Get());
-    CockpitEvents& e = CockpitSystem::Events();
+    const CockpitEvents& e = CockpitSystem::Events();
     e.SetWeapon.Subscribe(this, &CockpitSetWeaponLogic::SetWeapon);
     e.ChangeModelWeapon.Subscribe(this, &CockpitSetWeaponLogic::ChangeModelWeapon);
+    e.MarkWeapon.Subscribe(this, &CockpitSetWeaponLogic::MarkWeapon);
+}
+
+void CockpitSetWeaponLogic::MarkWeapon(WeaponObject* weapon, bool selected) {
+    if (weapon) weapon->IsSelected = selected;
 }
 
 void CockpitSetWeaponLogic::Select(WeaponObject* weapon) {
@@ -33,7 +38,7 @@ void CockpitSetWeaponLogic::SetWeapon(CockpitWeaponRef* panel) {
     if (platform::Animator* animator = inner ? inner->AnimController.Get() : nullptr)
         animator->SetTrigger("Change weapon");
     const WeaponPreset* preset = weapon ? weapon->Preset.get() : nullptr;
-    SoundSystem::Events().PlaySoundPreset.Raise(preset ? preset->soundWeaponSet.get() : nullptr);
+    SoundSystem::Raise().PlaySoundPreset(preset ? preset->soundWeaponSet.get() : nullptr);
 }
 
 void CockpitSetWeaponLogic::ChangeModelWeapon() {

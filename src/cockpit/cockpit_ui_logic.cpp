@@ -4,6 +4,7 @@
 #include "combat/combat_records.h"
 #include "core/tools.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
 #include "screens/screen_construction.h"
@@ -30,7 +31,7 @@ void CockpitUILogic::Show() {
     CockpitUISystem::Data().uiObj = uiObj;
     _cockpitUiObject = uiObj;
     CockpitUIView* view = uiObj->View.Get();
-    if (!view) return;
+    if (!platform::Present(view, uiObj, "View")) return;
     OnPointerDown(view->ButtonSelectMode.Get(), &CockpitUILogic::PanelButtonsDown);
     OnPointerUp(view->ButtonSelectMode.Get(), &CockpitUILogic::PanelButtonsUp);
     OnPointerDown(view->ButtonBattleStart.Get(), &CockpitUILogic::ButtonBattleStart);
@@ -61,27 +62,27 @@ void CockpitUILogic::PanelButtonsDown() {
     CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
     if (inner && inner->ButtonMove == hit.collider) {
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().WalkStart();
     } else if (auto* panel = hit.collider->object().GetComponent<CockpitWeaponRef>()) {
-        CockpitSystem::Events().SetWeapon.Raise(panel);
+        CockpitSystem::Raise().SetWeapon(panel);
     }
 }
 
 void CockpitUILogic::PanelButtonsUp() {
-    MechSystem::Events().WalkStop.Raise();
+    MechSystem::Raise().WalkStop();
 }
 
 void CockpitUILogic::ButtonBattleStart() {
     MechObject* mech = MechSystem::Data().MechObject.Get();
-    if (mech && mech->MechStatus == MechStatus::Aim)
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    if (mech && mech->MechStatus == MechStatus::Aim) MechSystem::Raise().SetMechStatus(MechStatus::Battle);
 }
 
 void CockpitUILogic::SetMechStatus(MechStatus status) {
     CockpitUIObject* uiObj = _cockpitUiObject.Get();
     CockpitUIView* view = uiObj ? uiObj->View.Get() : nullptr;
-    platform::UIButton* button = view ? view->ButtonBattleStart.Get() : nullptr;
-    if (!button) return;
+    if (!view) return; // said when the layer was built
+    platform::UIButton* button = view->ButtonBattleStart.Get();
+    if (!platform::Present(button, view, "ButtonBattleStart")) return;
     switch (status) {
     case MechStatus::None:
     case MechStatus::BattleComplete:

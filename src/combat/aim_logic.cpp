@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit_records.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "platform/physics/physics_components.h"
 
 namespace game {
@@ -65,8 +66,9 @@ void AimLogic::OnLateFrame() {
     CockpitObject* cockpit = mech ? mech->CockpitObject.Get() : nullptr;
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
     platform::Object* head = inner ? inner->PlayerHead.Get() : nullptr;
-    AimRef* parts = aim ? aim->Ref.Get() : nullptr;
-    if (!head || !parts) return;
+    if (!head || !aim) return; // no mech or aim in this scene yet
+    AimRef* parts = aim->Ref.Get();
+    if (!platform::Present(parts, aim, "Ref")) return;
 
     aim->transform().SetPositionAndRotation(head->transform().position(), head->transform().rotation());
     float offset = aim->Preset ? aim->Preset->AngleOffsetY : AimPreset{}.AngleOffsetY;
@@ -74,8 +76,10 @@ void AimLogic::OnLateFrame() {
 
     platform::Object* pivot = parts->AimPivot.Get();
     platform::Object* target = parts->AimTargetPoint.Get();
+    if (!platform::Present(pivot, parts, "AimPivot") || !platform::Present(target, parts, "AimTargetPoint"))
+        return;
     platform::PhysicsModule* physics = scene().FindModule<platform::PhysicsModule>();
-    if (!pivot || !target || !physics) return;
+    if (!physics) return;
     platform::Vec3 point;
     // A miss leaves the target where it was: the weapons keep their last aim.
     if (CastPastMech(*physics, pivot->transform().position(), pivot->transform().forward(), AimDistance,

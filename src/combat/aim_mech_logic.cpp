@@ -12,7 +12,7 @@ void MechAimLogic::OnCreate() {
 }
 
 void MechAimLogic::MechStatusChanged(MechStatus status) {
-    if (status == MechStatus::DetectEnemy) MechSystem::Events().SetMechStatus.Raise(MechStatus::Aim);
+    if (status == MechStatus::DetectEnemy) MechSystem::Raise().SetMechStatus(MechStatus::Aim);
 }
 
 void MechAimLogic::OnLateFrame() {

@@ -19,7 +19,7 @@ void BulletsLogic::OnCreate() {
 void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) {
     platform::Object* firePoint = weaponRef ? weaponRef->FirePoint.Get() : nullptr;
     if (!bulletPreset || !firePoint) return;
-    BulletObject* bullet = BulletsSystem::Events().GetBullet.Raise(bulletPreset).value_or(nullptr);
+    BulletObject* bullet = BulletsSystem::Raise().GetBullet(bulletPreset).value_or(nullptr);
     if (!bullet) return;
     platform::Transform& t = bullet->transform();
     t.SetRotation(firePoint->transform().rotation());
@@ -48,7 +48,7 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
         UnitObject* unit = collider->GetComponentInParent<UnitObject>();
         if (!unit) continue;
         struckUnit = true;
-        UnitsSystem::Events().UnitDamage.Raise(unit, &bullet);
+        UnitsSystem::Raise().UnitDamage(unit, &bullet);
     }
     if (!struckUnit) return false; // only ground or a wall: the bullet flies on through it
 
@@ -61,7 +61,7 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
         scene().EndBatch({fx});
         scene().Destroy(fx, 0.5f);
     }
-    SoundSystem::Events().PlaySoundPreset.Raise(preset.SoundHit.get());
+    SoundSystem::Raise().PlaySoundPresetAt(preset.SoundHit.get(), bullet.hitPoint);
     return true;
 }
 
@@ -69,35 +69,34 @@ void BulletsLogic::OnLateFrame() {
     auto& bullets = BulletsSystem::Data().ListActiveBullets;
     float dt = scene().time().deltaTime;
     // By index and in place: shots come five a second per weapon, and the list is never copied.
+    // Spent bullets are squeezed out as the walk goes (one move per survivor, not one erase each).
     // Bullets launched during the walk wait for the next frame.
-    std::size_t i = 0, count = bullets.size();
-    auto removeAt = [&](std::size_t index) {
-        bullets.erase(bullets.begin() + std::ptrdiff_t(index));
-        --count;
-    };
-    while (i < count) {
+    std::size_t kept = 0;
+    const std::size_t count = bullets.size();
+    for (std::size_t i = 0; i < count; ++i) {
         BulletObject* bullet = bullets[i].Get();
+        bool keep = true;
         if (!bullet || !bullet->Preset) {
-            removeAt(i); // destroyed with its scene: nothing to give back
-            continue;
-        }
-        if (!bullet->IsDestroy && CheckCollision(*bullet)) {
+            keep = false; // destroyed with its scene: nothing to give back
+        } else if (!bullet->IsDestroy && CheckCollision(*bullet)) {
             // Rests where it struck; its lifetime is not counted down in the frame of the hit.
             bullet->transform().SetPosition(bullet->hitPoint);
             bullet->IsDestroy = true;
-            ++i;
-            continue;
+        } else {
+            bullet->TimerLive -= dt;
+            if (bullet->TimerLive <= 0) {
+                BulletsSystem::Raise().RemoveBullet(bullet);
+                keep = false;
+            } else if (!bullet->IsDestroy) {
+                bullet->transform().Translate({0, 0, bullet->Preset->SpeedFly * dt}, platform::Space::Self);
+            }
         }
-        bullet->TimerLive -= dt;
-        if (bullet->TimerLive <= 0) {
-            BulletsSystem::Events().RemoveBullet.Raise(bullet);
-            removeAt(i);
-            continue;
+        if (keep) {
+            if (kept != i) bullets[kept] = std::move(bullets[i]);
+            ++kept;
         }
-        if (!bullet->IsDestroy)
-            bullet->transform().Translate({0, 0, bullet->Preset->SpeedFly * dt}, platform::Space::Self);
-        ++i;
     }
+    bullets.erase(bullets.begin() + std::ptrdiff_t(kept), bullets.begin() + std::ptrdiff_t(count));
 }
 
 } // namespace game

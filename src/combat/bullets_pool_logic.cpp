@@ -11,7 +11,9 @@ void BulletsPoolLogic::Describe(platform::TypeBuilder<BulletsPoolLogic>& t) {
 
 void BulletsPoolLogic::OnCreate() {
     _pool.clear();
-    BulletsEvents& e = BulletsSystem::Events();
+    _free.clear();
+    _slotOf.clear();
+    const BulletsEvents& e = BulletsSystem::Events();
     e.GetBullet.Subscribe(this, &BulletsPoolLogic::GetBullet);
     e.RemoveBullet.Subscribe(this, &BulletsPoolLogic::RemoveBullet);
 }
@@ -19,15 +21,14 @@ void BulletsPoolLogic::OnCreate() {
 BulletObject* BulletsPoolLogic::GetBullet(const BulletPreset* bulletPreset) {
     if (!bulletPreset) return nullptr;
     BulletObject* bullet = nullptr;
-    for (auto& b : _pool) {
-        BulletObject* pooled = b.Get();
-        if (pooled && !pooled->IsActive && pooled->Preset.get() == bulletPreset) {
-            bullet = pooled;
-            break;
+    if (auto it = _free.find(bulletPreset); it != _free.end())
+        for (FreeSlots& slots = it->second; !bullet && !slots.empty(); slots.pop()) {
+            BulletObject* pooled = _pool[slots.top()].Get();
+            if (pooled && !pooled->IsActive && pooled->Preset.get() == bulletPreset) bullet = pooled;
         }
-    }
     if (!bullet) {
         bullet = BulletAdd(bulletPreset);
+        _slotOf[bullet] = _pool.size();
         _pool.push_back(bullet);
     }
     bullet->IsActive = true;
@@ -60,6 +61,8 @@ BulletObject* BulletsPoolLogic::BulletRemove(BulletObject* bulletObject) {
         if (platform::TrailRenderer* trail = ref->Trail.Get()) trail->Clear();
     bulletObject->IsActive = false;
     bulletObject->object().SetActive(false);
+    if (auto it = _slotOf.find(bulletObject); it != _slotOf.end() && _pool[it->second].Get() == bulletObject)
+        _free[bulletObject->Preset.get()].push(it->second);
     return bulletObject;
 }
 

@@ -4,6 +4,10 @@
 // in use at once.
 #include "combat/combat_records.h"
 
+#include <functional>
+#include <queue>
+#include <unordered_map>
+
 namespace game {
 
 class BulletsPoolLogic : public platform::Component {
@@ -21,6 +25,14 @@ class BulletsPoolLogic : public platform::Component {
     BulletObject* BulletRemove(BulletObject* bulletObject);
 
     std::vector<platform::Ref<BulletObject>> _pool; // creation order
+
+    // Pool slots given back, per preset, smallest first: the free bullet taken is the first one in
+    // creation order, as a scan of the pool would find, without the scan (a frame of 2,000 bullets
+    // takes and returns dozens). A slot may be listed after it was taken again; it is checked when
+    // it comes up.
+    using FreeSlots = std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>>;
+    std::unordered_map<const BulletPreset*, FreeSlots> _free;
+    std::unordered_map<const BulletObject*, std::size_t> _slotOf;
 };
 
 } // namespace game

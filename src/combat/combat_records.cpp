@@ -94,10 +94,12 @@ void UnitPreset::Describe(platform::TypeBuilder<UnitPreset>& t) {
     t.Field("Template", &UnitPreset::Template);
     t.Field("FxDestroy", &UnitPreset::FxDestroy);
     t.Field("VibrationDestroy", &UnitPreset::VibrationDestroy);
+    t.Field("SoundDestroy", &UnitPreset::SoundDestroy);
     t.Field("Health", &UnitPreset::Health).Range(0, 1000000);
     t.Field("Damage", &UnitPreset::Damage).Range(0, 1000000);
     t.Field("FireDuration", &UnitPreset::FireDuration).Range(0.05, 60);
     t.Field("SpeedMove", &UnitPreset::SpeedMove).Range(0, 100);
+    t.Field("SoundFire", &UnitPreset::SoundFire);
 }
 
 std::string UnitPreset::Problem() const {
@@ -129,6 +131,7 @@ void UnitObject::Describe(platform::TypeBuilder<UnitObject>& t) {
     t.Field("IsDie", &UnitObject::IsDie);
     t.Field("TimeFireWeapon", &UnitObject::TimeFireWeapon);
     t.Field("HangarAnimController", &UnitObject::HangarAnimController);
+    t.RuntimeField("SoundFire", &UnitObject::SoundFire);
 }
 
 void UnitsSettings::Describe(platform::TypeBuilder<UnitsSettings>& t) {

@@ -143,10 +143,12 @@ struct UnitPreset : platform::Asset {
     platform::AssetRef<platform::Template> Template;  // the unit's look (units are placed in levels)
     platform::AssetRef<platform::Template> FxDestroy; // destruction effect of units without a ragdoll
     VibrationEnum VibrationDestroy = VibrationEnum::None;
+    platform::AssetRef<SoundPreset> SoundDestroy; // heard when a unit with a ragdoll falls
     float Health = 100;     // full health: the health bar's denominator
     float Damage = 5;       // done to the mech by one hit
     float FireDuration = 2; // seconds: mean length of a burst and of a pause
     float SpeedMove = 0;    // units per second towards the mech; 0 is a stationary unit
+    platform::AssetRef<SoundPreset> SoundFire; // optional: a burst's gunfire, heard from the unit (loops)
     static void Describe(platform::TypeBuilder<UnitPreset>& t);
 
     // Empty when the health bar can be drawn; otherwise "/field: expected …".
@@ -179,6 +181,7 @@ struct UnitObject : platform::Component {
     bool IsDie = false;                                     // never cleared once set
     float TimeFireWeapon = 0;                               // seconds to the next weapon switch
     platform::Ref<platform::Animator> HangarAnimController; // optional: bool "Open"
+    platform::Ref<SoundObject> SoundFire;                   // the gunfire's source, made on the first burst
     static void Describe(platform::TypeBuilder<UnitObject>& t);
 };
 

@@ -3,6 +3,7 @@
 #include "audio/vibration_feature.h"
 #include "combat/ragdoll.h"
 #include "core/tools.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void SetActive(const platform::Ref<Object>& object, bool active) {
 } // namespace
 
 void UnitsLogic::OnCreate() {
-    UnitsEvents& events = UnitsSystem::Events();
+    const UnitsEvents& events = UnitsSystem::Events();
     events.UnitDamage.Subscribe(this, &UnitsLogic::UnitDamage);
     events.FindNearUnits.Subscribe(this, &UnitsLogic::FindNearUnits);
 }
@@ -26,22 +27,24 @@ void UnitsLogic::UnitDamage(UnitObject* unit, BulletObject* bullet) {
     // A wreck takes no more damage: the rest of one bullet's splash on the same unit lands here too.
     if (!unit || unit->IsDie) return;
     const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-    unit->Health -= bulletPreset ? bulletPreset->Damage : 0;
+    float damage = bulletPreset ? bulletPreset->Damage : 0;
+    unit->Health -= damage;
     if (unit->Health <= 0) {
         unit->IsDie = true;
         unit->Health = 0;
         UnitDestroy(*unit, bullet);
-        UnitsSystem::Events().UnitDie.Raise(unit);
+        UnitsSystem::Raise().UnitDie(unit);
     }
     UnitRef* ref = unit->Ref.Get();
     Object* bar = ref ? ref->ProgressHealth.Get() : nullptr;
     // The preset's full health is never 0: such presets are refused when they load.
     if (bar && unit->Preset) bar->transform().SetLocalScale({unit->Health / unit->Preset->Health, 1, 1});
+    if (damage > 0) UnitsSystem::Raise().UnitHit(unit);
 }
 
 void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     UnitRef* ref = unit.Ref.Get();
-    if (!ref) return;
+    if (!platform::Present(ref, &unit, "Ref")) return;
     SetActive(ref->Model, false);
     SetActive(ref->ModelDestroy, true);
 
@@ -55,6 +58,9 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         SetActive(ref->IdleState, false);
         SetActive(ref->RunState, false);
         ragdoll->ActivateRagdoll();
+        // A soldier has no explosion: its own cry is heard instead, from where it falls.
+        if (unit.Preset && unit.Preset->SoundDestroy)
+            SoundSystem::Raise().PlaySoundPresetAt(unit.Preset->SoundDestroy.get(), origin);
         for (const auto& body : ragdoll->Rigidbodies)
             if (platform::Rigidbody* b = body.Get())
                 b->AddExplosionForce(RagdollBlastForce, centre, BlastRadius, BlastUpwardsModifier,
@@ -68,8 +74,9 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
             }
         }
         const BulletPreset* bulletPreset = bullet ? bullet->Preset.get() : nullptr;
-        SoundSystem::Events().PlaySoundPreset.Raise(bulletPreset ? bulletPreset->SoundExplosion.get()
-                                                                 : nullptr);
+        SoundSystem::Raise().PlaySoundPresetAt(bulletPreset ? bulletPreset->SoundExplosion.get()
+                                                                   : nullptr,
+                                                      origin);
         if (Object* wreck = ref->ModelDestroy.Get())
             for (Object* piece : wreck->children())
                 if (auto* body = piece->GetComponent<platform::Rigidbody>())
@@ -78,7 +85,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     }
 
     if (unit.Preset && unit.Preset->VibrationDestroy != VibrationEnum::None)
-        VibrationSystem::Events().VibrationPlay.Raise(unit.Preset->VibrationDestroy);
+        VibrationSystem::Raise().VibrationPlay(unit.Preset->VibrationDestroy);
 }
 
 std::vector<UnitObject*> UnitsLogic::FindNearUnits(Vec3 point, float distance) {

@@ -1,7 +1,8 @@
 #include "combat/units_weapon_logic.h"
 
-#include "platform/math/random.h"
+#include "core/tools.h"
 #include "platform/anim/animator.h"
+#include "platform/math/random.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void UnitsWeaponLogic::MechStatusChanged(MechStatus status) {
     case MechStatus::BattleComplete:
     case MechStatus::BattleFail:
         _isActive = false;
+        SilenceAll();
         break;
     case MechStatus::Battle:
         StartRoutine(StartFire()); // the targets were set running by the units' movement
@@ -50,8 +52,9 @@ void UnitsWeaponLogic::OnLateFrame() {
 void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt) {
     UnitRef* parts = unit.Ref.Get();
     platform::Object* weapon = parts ? parts->Weapon.Get() : nullptr;
-    if (!weapon) return;
+    if (!weapon) return; // a unit may carry no gun: nothing to aim, nothing to say
     if (unit.IsDie) {
+        if (weapon->activeSelf()) SoundBurst(unit, *weapon, false);
         weapon->SetActive(false);
         return;
     }
@@ -65,15 +68,43 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
 
     bool firing = !weapon->activeSelf();
     weapon->SetActive(firing);
+    SoundBurst(unit, *weapon, firing);
     // A hit is decided when a burst ends, never when it starts: one time in two (a whole number
     // drawn from {0, 1}, 0 hits).
-    if (!firing && platform::Random::Range(0, 2) == 0)
-        MechSystem::Events().MechDamage.Raise(unit.Preset ? unit.Preset->Damage : 0);
+    if (!firing && platform::Random::Range(0, 2) == 0) {
+        MechSystem::Raise().MechHit(unit.transform().position());
+        MechSystem::Raise().MechDamage(unit.Preset ? unit.Preset->Damage : 0);
+    }
     if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
         left->SetFloat("Active", firing ? 1.0f : 0.0f);
         if (platform::Animator* right = parts->AnimControllerWeaponRight.Get())
             right->SetFloat("Active", firing ? 1.0f : 0.0f);
     }
+}
+
+void UnitsWeaponLogic::SoundBurst(UnitObject& unit, const platform::Object& weapon, bool firing) {
+    SoundObject* sound = unit.SoundFire.Get();
+    if (!firing) {
+        if (sound) SoundSystem::Raise().StopSound(sound);
+        return;
+    }
+    const SoundPreset* preset = unit.Preset ? unit.Preset->SoundFire.get() : nullptr;
+    if (!preset) return;
+    if (!sound) {
+        // On the unit, not on its gun: the gun object is switched off between bursts.
+        sound = Tools::AddObject<SoundObject>(&unit.object());
+        sound->object().SetName("Sound Fire");
+        sound->audioSource = sound->object().AddComponent<platform::AudioSource>();
+        unit.SoundFire = sound;
+    }
+    PlaceInWorld(*sound, weapon.transform().position());
+    SoundSystem::Raise().PlaySound(sound, preset);
+}
+
+void UnitsWeaponLogic::SilenceAll() {
+    for (const auto& ref : MechSystem::Data().targetUnits)
+        if (UnitObject* unit = ref.Get())
+            if (SoundObject* sound = unit->SoundFire.Get()) SoundSystem::Raise().StopSound(sound);
 }
 
 } // namespace game

@@ -26,6 +26,9 @@ class UnitsWeaponLogic : public platform::Component {
 
   private:
     void UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition, float dt);
+    // Each burst is heard from the unit's gun while it lasts (the preset's SoundFire, 3D).
+    static void SoundBurst(UnitObject& unit, const platform::Object& weapon, bool firing);
+    static void SilenceAll();
 
     bool _isActive = false;  // units fire
 };

@@ -1,5 +1,6 @@
 #include "combat/weapon_flash_gun.h"
 
+#include "platform/app/optional_reference.h"
 #include "platform/math/random.h"
 
 namespace game {
@@ -15,7 +16,7 @@ void FlashGun::OnLateFrame() {
     _timer -= scene().time().deltaTime;
     if (_timer > 0) return;
     platform::Object* flash = Flash.Get();
-    if (!flash) return;
+    if (!platform::Present(flash, this, "Flash")) return;
     if (flash->activeSelf()) {
         _timer = Delay;
     } else {

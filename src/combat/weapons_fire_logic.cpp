@@ -57,7 +57,7 @@ void WeaponsFireLogic::GameLevelReady() {
     if (_shooting) {
         _shooting = false;
         for (auto& w : WeaponsSystem::Data().weapons)
-            if (WeaponObject* weapon = w.Get()) WeaponsSystem::Events().FireOff.Raise(weapon);
+            if (WeaponObject* weapon = w.Get()) WeaponsSystem::Raise().FireOff(weapon);
     }
     ResetWeapons();
     const WeaponObject* current = MechSystem::Data().CurrentWeapon.Get();
@@ -65,7 +65,7 @@ void WeaponsFireLogic::GameLevelReady() {
         if (WeaponObject* weapon = w.Get()) {
             weapon->IsReloading = false;
             weapon->FireTimer = 0;
-            weapon->IsSelected = weapon == current;
+            CockpitSystem::Raise().MarkWeapon(weapon, weapon == current);
             SetAction(*weapon, 0);
         }
 }
@@ -83,7 +83,7 @@ void WeaponsFireLogic::ResetWeapons() {
 
 void WeaponsFireLogic::CheckShooting() {
     bool mayFire = MayFire();
-    WeaponsEvents& events = WeaponsSystem::Events();
+    WeaponsEvents& events = WeaponsSystem::Raise();
     if (mayFire && !_shooting) {
         _shooting = true;
         // Put-away weapons join the phase too: the cockpit may bring them out while it lasts.
@@ -121,7 +121,7 @@ bool WeaponsFireLogic::StartStopAnimation(WeaponObject& weapon) {
         // Spun up: this frame lights the flash; the first shot comes in a later frame.
         weapon.AnimAction = 1;
         SetFiring(weapon, true);
-        WeaponsSystem::Events().FireOn.Raise(&weapon);
+        WeaponsSystem::Raise().FireOn(&weapon);
         SetAction(weapon, 1);
         return true;
     }
@@ -136,7 +136,7 @@ bool WeaponsFireLogic::StartStopAnimation(WeaponObject& weapon) {
 }
 
 void WeaponsFireLogic::RunDry(WeaponObject& weapon) {
-    weapon.IsSelected = false;
+    CockpitSystem::Raise().MarkWeapon(&weapon, false);
     weapon.IsReloading = true;
     const CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     const CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
@@ -147,7 +147,7 @@ void WeaponsFireLogic::RunDry(WeaponObject& weapon) {
         if (!panel || panel->Weapon.Get() != &weapon) continue;
         CockpitWeaponRef* next = panels[(i + 1) % panels.size()].Get();
         const WeaponObject* nextWeapon = next ? next->Weapon.Get() : nullptr;
-        if (nextWeapon && !nextWeapon->IsReloading) CockpitSystem::Events().SetWeapon.Raise(next);
+        if (nextWeapon && !nextWeapon->IsReloading) CockpitSystem::Raise().SetWeapon(next);
         return;
     }
 }
@@ -177,11 +177,11 @@ void WeaponsFireLogic::OnLateFrame() {
             break;
         }
         WeaponRef* ref = weapon->Ref.Get();
-        BulletsSystem::Events().Fire.Raise(preset.Bullet.get(), ref);
+        BulletsSystem::Raise().Fire(preset.Bullet.get(), ref);
         const SoundPreset* sound = preset.soundFire.get();
         if (sound && !sound->Loop) {
             if (platform::Animator* animator = AnimatorOf(*weapon)) animator->SetTrigger("Shoot");
-            SoundSystem::Events().PlaySoundPreset.Raise(sound);
+            SoundSystem::Raise().PlaySoundPreset(sound);
         }
     }
 }

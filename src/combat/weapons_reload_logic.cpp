@@ -1,5 +1,6 @@
 #include "combat/weapons_reload_logic.h"
 
+#include "cockpit/cockpit_records.h"
 #include "mech/mech_feature.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void WeaponsReloadLogic::OnLateFrame() {
         if (weapon->CurrentAmmo < float(preset.Ammo)) continue;
         weapon->IsReloading = false;
         weapon->CurrentAmmo = float(preset.Ammo);
-        if (MechSystem::Data().CurrentWeapon.Get() == weapon) weapon->IsSelected = true;
+        if (MechSystem::Data().CurrentWeapon.Get() == weapon) CockpitSystem::Raise().MarkWeapon(weapon, true);
     }
 }
 

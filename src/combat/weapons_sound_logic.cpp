@@ -15,7 +15,7 @@ void WeaponsSoundLogic::OnCreate() {
         sound->audioSource = sound->object().AddComponent<platform::AudioSource>();
         weapon->Sound = sound;
     }
-    WeaponsEvents& e = WeaponsSystem::Events();
+    const WeaponsEvents& e = WeaponsSystem::Events();
     e.FireStart.Subscribe(this, &WeaponsSoundLogic::FireStart);
     e.FireOn.Subscribe(this, &WeaponsSoundLogic::FireOn);
     e.FireOff.Subscribe(this, &WeaponsSoundLogic::FireOff);
@@ -23,8 +23,11 @@ void WeaponsSoundLogic::OnCreate() {
 }
 
 namespace {
+// Every weapon hears a firing phase start and end, the put-away ones too (the cockpit may bring
+// them out meanwhile); only a weapon that is out is heard spinning up or down.
 void Play(WeaponObject& weapon, const platform::AssetRef<SoundPreset>& preset) {
-    if (preset) SoundSystem::Events().PlaySound.Raise(weapon.Sound.Get(), preset.get());
+    if (preset && weapon.object().activeInHierarchy())
+        SoundSystem::Raise().PlaySound(weapon.Sound.Get(), preset.get());
 }
 } // namespace
 
@@ -37,7 +40,7 @@ void WeaponsSoundLogic::FireOn(WeaponObject* weapon) {
 }
 
 void WeaponsSoundLogic::FireOff(WeaponObject* weapon) {
-    if (weapon) SoundSystem::Events().StopSound.Raise(weapon->Sound.Get());
+    if (weapon) SoundSystem::Raise().StopSound(weapon->Sound.Get());
 }
 
 void WeaponsSoundLogic::FireStop(WeaponObject* weapon) {

@@ -13,6 +13,10 @@ void Describe(platform::EnumBuilder<MechStatus>& e) {
         .Value("PathEnd", MechStatus::PathEnd);
 }
 
+void Describe(platform::EnumBuilder<BattleFailCause>& e) {
+    e.Value("HullLost", BattleFailCause::HullLost).Value("EnemyReached", BattleFailCause::EnemyReached);
+}
+
 void Describe(platform::EnumBuilder<StoreStatus>& e) {
     e.Value("None", StoreStatus::None)
         .Value("Loading", StoreStatus::Loading)

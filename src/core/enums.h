@@ -18,6 +18,9 @@ enum class MechStatus : int32_t {
     PathEnd = 7,
 };
 
+// Why a battle was lost: the hull was shot to nothing, or a moving unit came within DistanceFail.
+enum class BattleFailCause : int32_t { HullLost = 0, EnemyReached = 1 };
+
 enum class StoreStatus : int32_t { None = 0, Loading = 1, Saving = 2, Complete = 3, Error = 4 };
 
 enum class VibrationEnum : int32_t {
@@ -39,6 +42,7 @@ enum class EnemyState : int32_t { None = 0, LookAround = 1, Patrol = 2, Rotate =
 
 void Describe(platform::EnumBuilder<MechStatus>& e);
 void Describe(platform::EnumBuilder<StoreStatus>& e);
+void Describe(platform::EnumBuilder<BattleFailCause>& e);
 void Describe(platform::EnumBuilder<VibrationEnum>& e);
 void Describe(platform::EnumBuilder<HeroState>& e);
 void Describe(platform::EnumBuilder<EnemyState>& e);

@@ -8,6 +8,10 @@
 //
 // Components subscribe once, at creation, and never unsubscribe: a subscription bound to a
 // component is skipped once that component is gone, so a destroyed subscriber is never called.
+//
+// Subscribing works on a const event and raising does not: a const record is the subscribe-only
+// view every feature gets (`CockpitSystem::Events().SetWeapon.Subscribe(this, &X::SetWeapon)`),
+// and raising needs the raise side (`CockpitSystem::Raise().SetWeapon(panel)`).
 #include "core/trace_format.h"
 #include "platform/scene/handle.h"
 
@@ -122,14 +126,16 @@ private:
 
 template <class... Args> class Event {
 public:
-    // `name` reads "Record.Event" in the trace.
+    // `name` reads "Record.Event" in the trace; an event without a name (nullptr) is not traced.
     explicit Event(const char* name = "") : _name(name) {}
 
-    void Subscribe(std::function<void(Args...)> fn) { _subs.Add(std::move(fn)); }
-    template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) { _subs.Add(owner, handler); }
+    void Subscribe(std::function<void(Args...)> fn) const { _subs.Add(std::move(fn)); }
+    template <class C> void Subscribe(C* owner, void (C::*handler)(Args...)) const {
+        _subs.Add(owner, handler);
+    }
 
-    void Raise(Args... args) const { Send(args...); }
-    void operator()(Args... args) const { Send(args...); }
+    void Raise(Args... args) { Send(args...); }
+    void operator()(Args... args) { Send(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     std::size_t subscriberCount() const { return _subs.size(); }
@@ -137,12 +143,12 @@ public:
 
 private:
     void Send(const Args&... args) const {
-        if (platform::trace::Enabled()) WriteTrace(_name, args...);
+        if (_name && platform::trace::Enabled()) WriteTrace(_name, args...);
         _subs.CallAll(0, args...);
     }
 
     const char* _name;
-    detail::Subscribers<void, Args...> _subs;
+    mutable detail::Subscribers<void, Args...> _subs; // the subscribe side's state
 };
 
 template <class Signature> class Query;
@@ -151,12 +157,12 @@ template <class R, class... Args> class Query<R(Args...)> {
 public:
     explicit Query(const char* name = "") : _name(name) {}
 
-    void Subscribe(std::function<R(Args...)> fn) { _subs.Add(std::move(fn)); }
-    template <class C> void Subscribe(C* owner, R (C::*handler)(Args...)) { _subs.Add(owner, handler); }
+    void Subscribe(std::function<R(Args...)> fn) const { _subs.Add(std::move(fn)); }
+    template <class C> void Subscribe(C* owner, R (C::*handler)(Args...)) const { _subs.Add(owner, handler); }
 
     // Every live subscriber runs; the answer is the last one's. No subscriber: no answer.
-    std::optional<R> Raise(Args... args) const { return Send(args...); }
-    std::optional<R> operator()(Args... args) const { return Send(args...); }
+    std::optional<R> Raise(Args... args) { return Send(args...); }
+    std::optional<R> operator()(Args... args) { return Send(args...); }
 
     bool HasSubscribers() const { return !_subs.empty(); }
     const char* name() const { return _name; }
@@ -170,7 +176,7 @@ private:
     }
 
     const char* _name;
-    detail::Subscribers<R, Args...> _subs;
+    mutable detail::Subscribers<R, Args...> _subs;
 };
 
 } // namespace game

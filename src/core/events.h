@@ -38,6 +38,9 @@ struct GameEvents {
     Event<> GameLevelStart{"GameEvents.GameLevelStart"};
     Event<> GameLevelReady{"GameEvents.GameLevelReady"};
     Event<> GameLevelLoad{"GameEvents.GameLevelLoad"};
+    // The pause panel stopped game time (GameSpeed 0) and started it again.
+    Event<> GamePause{"GameEvents.GamePause"};
+    Event<> GameResume{"GameEvents.GameResume"};
 };
 
 struct LevelEvents {};
@@ -64,6 +67,10 @@ struct SoundEvents {
     Event<SoundObject*, float> PlaySoundLoopDelay{"SoundEvents.PlaySoundLoopDelay"};
     Event<SoundObject*> StopSound{"SoundEvents.StopSound"};
     Event<const SoundPreset*> StopSoundPreset{"SoundEvents.StopSoundPreset"};
+    // A preset heard from a point of the world (an explosion, an impact): panned and attenuated.
+    Event<const SoundPreset*, platform::Vec3> PlaySoundPresetAt{"SoundEvents.PlaySoundPresetAt"};
+    // The music track to crossfade to (a looping preset); null fades the music out.
+    Event<const SoundPreset*> PlayMusic{"SoundEvents.PlayMusic"};
     Event<SoundObject*> StopSoundLoop{"SoundEvents.StopSoundLoop"};
 };
 
@@ -83,6 +90,11 @@ struct MechEvents {
     Event<> GotoNextPathPoint{"MechEvents.GotoNextPathPoint"};
     Event<> FinishPathPoint{"MechEvents.FinishPathPoint"};
     Event<float> MechDamage{"MechEvents.MechDamage"};
+    // Raised just before the MechDamage of the same shot, with the firing unit's position: the
+    // cockpit shows the side it came from.
+    Event<platform::Vec3> MechHit{"MechEvents.MechHit"};
+    // Raised just before a BattleFail request, with the rule that lost the battle.
+    Event<BattleFailCause> BattleFailBy{"MechEvents.BattleFailBy"};
 };
 
 struct WeaponsEvents {
@@ -102,12 +114,18 @@ struct BulletsEvents {
 struct UnitsEvents {
     Event<UnitObject*, BulletObject*> UnitDamage{"UnitsEvents.UnitDamage"};
     Event<UnitObject*> UnitDie{"UnitsEvents.UnitDie"};
+    // A living unit lost health to a bullet (after UnitDie when the hit killed it): the hit marker.
+    Event<UnitObject*> UnitHit{"UnitsEvents.UnitHit"};
     Query<std::vector<UnitObject*>(platform::Vec3, float)> FindNearUnits{"UnitsEvents.FindNearUnits"};
 };
 
 struct CockpitEvents {
     Event<CockpitWeaponRef*> SetWeapon{"CockpitEvents.SetWeapon"};
     Event<> ChangeModelWeapon{"CockpitEvents.ChangeModelWeapon"};
+    // Moves only a weapon's selection mark, with no change animation or sound: a weapon running dry
+    // loses it, a reload ending on the current weapon gets it back, a new level marks the current
+    // weapon. Untraced: the trace already shows what asks for it (SetWeapon, the reloads, the level).
+    Event<WeaponObject*, bool> MarkWeapon{nullptr};
 };
 
 // The six screens share one shape: a request to show and one to hide.

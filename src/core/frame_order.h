@@ -15,5 +15,6 @@ inline constexpr int Reload = 700;      // WeaponsReloadLogic: after the shot th
 inline constexpr int Bullets = 800;     // BulletsLogic: this frame's shots fly at once
 inline constexpr int Panels = 900;      // CockpitUILogic: ammunition, selection and reload as left
 inline constexpr int Camera = 1000;     // CameraFollowLogic: the camera takes the final pose
+inline constexpr int Hud = 1100;        // CockpitHudLogic: markers projected through the placed camera
 
 } // namespace game::frame_order

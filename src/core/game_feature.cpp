@@ -23,22 +23,22 @@ void GameLogic::OnCreate() {
 }
 
 void GameLogic::OnStart() {
-    StoreSystem::Events().LoadStoreData.Raise();
+    StoreSystem::Raise().LoadStoreData();
 }
 
 void GameLogic::StoreDataLoaded() {
     GameSystem::Data().GameSpeed = 1;
-    GameSystem::Events().GameInit.Raise();
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameInit();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 void GameLogic::GameLevelLoad() {
     EventsOf<MechEvents>().StartMechLogic.Raise();
-    GameSystem::Events().GameReady.Raise();
+    GameSystem::Raise().GameReady();
 }
 
 void GameLogic::GameReady() {
-    GameSystem::Events().GameStartPage.Raise();
+    GameSystem::Raise().GameStartPage();
 }
 
 void GameLogic::MechStatusChanged(MechStatus) {}

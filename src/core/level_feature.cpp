@@ -33,6 +33,7 @@ void LevelObject::Describe(platform::TypeBuilder<LevelObject>& t) {
     t.Field("Ref", &LevelObject::Ref);
     t.Field("CombiObjects", &LevelObject::CombiObjects);
     t.Field("StartPoint", &LevelObject::StartPoint).Required();
+    t.Field("Title", &LevelObject::Title);
 }
 
 void LevelSettings::Describe(platform::TypeBuilder<LevelSettings>& t) {
@@ -64,6 +65,19 @@ void LevelData::Describe(platform::TypeBuilder<LevelData>& t) {
     t.Field("levelAllEnemies", &LevelData::levelAllEnemies);
     t.Field("time", &LevelData::time);
     t.Field("progress", &LevelData::progress);
+    t.Field("levelStars", &LevelData::levelStars);
+}
+
+int GetLevelIndex(int levelNumber, int levelCount, int32_t& levelLoop) {
+    if (levelCount < 1) return -1;
+    if (levelCount == 1) {
+        levelLoop = levelNumber;
+        return 0;
+    }
+    // C++ integer division rounds toward zero, as the sequence is defined.
+    levelLoop = (levelNumber - 2) / (levelCount - 1) + 1;
+    if (levelLoop < 2) return levelNumber - 1;
+    return (levelNumber - 2) % (levelCount - 1) + 1;
 }
 
 } // namespace game

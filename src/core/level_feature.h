@@ -49,6 +49,7 @@ struct LevelObject : platform::Component {
     platform::Ref<LevelRef> Ref;
     std::vector<platform::Ref<platform::Object>> CombiObjects; // static meshes merged at preparation
     platform::Ref<LevelPointMoveRef> StartPoint;               // the mech stands here at the load
+    std::string Title;                                         // the landscape's name, on the complete card
     static void Describe(platform::TypeBuilder<LevelObject>& t);
 };
 
@@ -80,8 +81,19 @@ struct LevelData {
     int32_t levelAllEnemies = 0;
     float time = 0;
     float progress = 0;
+    // The best rating earned on each entry of LevelRefs, 0 (never completed) to MaxLevelStars; shorter
+    // than the list until the later levels have been completed. Stored with the level number.
+    std::vector<int32_t> levelStars;
     static void Describe(platform::TypeBuilder<LevelData>& t);
 };
+
+inline constexpr int32_t MaxLevelStars = 3;
+
+// Index into a list of `levelCount` levels for level number `levelNumber` (from 1): the first pass
+// plays every level in order, later passes loop over the second to the last. `levelLoop` receives
+// the pass. -1 when the list is empty. Needs levelCount >= 2 for looping; a single level always
+// gives index 0.
+int GetLevelIndex(int levelNumber, int levelCount, int32_t& levelLoop);
 
 class LevelSystem : public System<LevelSystem, LevelSettings, LevelData, LevelEvents> {
   public:

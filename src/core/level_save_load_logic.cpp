@@ -8,7 +8,7 @@ void LevelSaveLoadLogic::OnCreate() {
 }
 
 void LevelSaveLoadLogic::LoadStoreData() {
-    auto& op = StoreSystem::Events().LoadDataByType;
+    auto& op = StoreSystem::Raise().LoadDataByType;
     if (!op.HasSubscribers()) return;
     platform::Ref<LevelSaveLoadLogic> self(this);
     op.Raise(AnyRecord::Of(LevelStore{}), LevelSystem::Settings().storeName, [self](const AnyRecord* record) {
@@ -24,18 +24,20 @@ void LevelSaveLoadLogic::Loaded(const AnyRecord* record) {
     if (stored) {
         data.levelNumber = stored->levelNumber;
         data.levelCount = stored->levelCount;
+        data.levelStars = stored->levelStars; // empty in a record saved before ratings
     } else {
         const LevelSettings& settings = LevelSystem::Settings();
         data.levelNumber = settings.levelNumber;
         data.levelCount = settings.levelCount;
+        data.levelStars.clear();
     }
 }
 
 void LevelSaveLoadLogic::SaveStoreData() {
-    auto& op = StoreSystem::Events().SaveDataByType;
+    auto& op = StoreSystem::Raise().SaveDataByType;
     if (!op.HasSubscribers()) return;
     const LevelData& data = LevelSystem::Data();
-    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount}),
+    op.Raise(AnyRecord::Of(LevelStore{0, data.levelNumber, data.levelCount, data.levelStars}),
              LevelSystem::Settings().storeName, [] {});
 }
 

@@ -14,6 +14,7 @@ void LevelStore::Describe(platform::TypeBuilder<LevelStore>& t) {
     t.Field("levelLoop", &LevelStore::levelLoop);
     t.Field("levelNumber", &LevelStore::levelNumber);
     t.Field("levelCount", &LevelStore::levelCount);
+    t.Field("levelStars", &LevelStore::levelStars);
 }
 
 void SoundStore::Describe(platform::TypeBuilder<SoundStore>& t) {
@@ -32,6 +33,9 @@ std::string Number(double value) {
     return text;
 }
 
+// Far more landscapes than a campaign ships; a longer list is damage, not progress.
+constexpr std::size_t MaxStoredLevels = 1000;
+
 // The problem with one stored field, or nothing: `value` must lie in [low, high] (NaN never does).
 std::string OutOfRange(const char* field, const char* what, double value, double low, double high) {
     if (value >= low && value <= high) return {};
@@ -43,6 +47,12 @@ std::string OutOfRange(const char* field, const char* what, double value, double
 std::string LevelStore::Problem() const {
     std::string problem = OutOfRange("levelNumber", "a level number", levelNumber, 1, MaxLevelNumber);
     if (problem.empty()) problem = OutOfRange("levelCount", "a level count", levelCount, 0, MaxLevelNumber);
+    if (problem.empty() && levelStars.size() > MaxStoredLevels)
+        problem = "/levelStars: expected at most " + Number(double(MaxStoredLevels)) + " levels, found " +
+                  Number(double(levelStars.size()));
+    for (std::size_t i = 0; problem.empty() && i < levelStars.size(); ++i)
+        problem = OutOfRange(("levelStars/" + std::to_string(i)).c_str(), "a rating", levelStars[i], 0,
+                             MaxLevelStars);
     return problem;
 }
 
@@ -67,7 +77,7 @@ void StoreData::Describe(platform::TypeBuilder<StoreData>& t) {
 
 void StoreLogic::OnCreate() {
     StoreSystem::Data().status.clear();
-    StoreEvents& events = StoreSystem::Events();
+    const StoreEvents& events = StoreSystem::Events();
     events.LoadStoreData.Subscribe(this, &StoreLogic::LoadStoreData);
     events.LoadDataByType.Subscribe(this, &StoreLogic::LoadDataByType);
     events.SaveStoreData.Subscribe(this, &StoreLogic::SaveStoreData);
@@ -94,7 +104,7 @@ void StoreLogic::EnterBackground() {
     // While the start-up load is still being accounted for, nothing has changed since the records
     // were read, and a save would replace the Loading status so StoreDataLoaded never came.
     if (StoreSystem::Data().Status == StoreStatus::Loading) return;
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void StoreLogic::LoadStoreData() {
@@ -167,7 +177,7 @@ void StoreLogic::OnLateFrame() {
     if (data.Status == StoreStatus::Loading) {
         platform::log::Info("LoadStoreData Complete");
         data.Status = StoreStatus::Complete;
-        StoreSystem::Events().StoreDataLoaded.Raise();
+        StoreSystem::Raise().StoreDataLoaded();
     } else if (_saveFailed) {
         // Not announced as saved: the records that failed are still unchanged in the store's eyes and
         // go again with the next save (the next switch, background or quit).
@@ -176,7 +186,7 @@ void StoreLogic::OnLateFrame() {
     } else {
         platform::log::Info("SaveStoreData Complete");
         data.Status = StoreStatus::Complete;
-        StoreSystem::Events().StoreDataSaved.Raise();
+        StoreSystem::Raise().StoreDataSaved();
     }
 }
 

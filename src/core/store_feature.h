@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -20,6 +21,7 @@ struct LevelStore {
     int32_t levelLoop = 0; // always written as 0, ignored when read
     int32_t levelNumber = 0;
     int32_t levelCount = 0;
+    std::vector<int32_t> levelStars; // LevelData.levelStars; absent from records saved before it
     static void Describe(platform::TypeBuilder<LevelStore>& t);
     std::string Problem() const; // "/field: expected …", empty when usable
 };

@@ -2,9 +2,9 @@
 // The two feature roles that own a feature's records.
 //
 // System: one component in the scene is the feature's singleton, reached class-wide through
-// Settings(), Data() and Events(). Each accessor first checks the instance (searching the scene again
-// once the old one is destroyed) and creates an absent record on first use: settings with the type's
-// initial values, an empty data record, an events record without subscribers.
+// Settings(), Data(), Events() (subscribing) and Raise() (raising). Each accessor first checks the instance
+// (searching the scene again once the old one is destroyed) and creates an absent record on first use:
+// settings with the type's initial values, an empty data record, an events record without subscribers.
 //
 // Feature: for features with several instances or reached through a scene object; public Settings,
 // Data and Events fields and no class-wide accessors.
@@ -36,7 +36,10 @@ public:
         if (!self) return Orphan().dataValue;
         return self->data;
     }
-    static EventsT& Events() {
+    // The subscribe side: what every feature sees of the events record; nothing can be raised on it.
+    static const EventsT& Events() { return Raise(); }
+    // The raise side, for the event's raisers: `CockpitSystem::Raise().SetWeapon(panel)`.
+    static EventsT& Raise() {
         Self* self = CheckInstance();
         if (!self) return Orphan().eventsValue;
         if (!self->events) self->events = std::make_unique<EventsT>();

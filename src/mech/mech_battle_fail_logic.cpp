@@ -40,7 +40,8 @@ void BattleFailLogic::OnLateFrame() {
         if (!unit || unit->IsDie || !unit->Preset || unit->Preset->SpeedMove == 0) continue;
         if (platform::Distance(unit->transform().position(), position) < distanceFail) {
             // The request switches this watch off (above), so it is made once.
-            MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+            MechSystem::Raise().BattleFailBy(BattleFailCause::EnemyReached);
+            MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
             return;
         }
     }

@@ -32,8 +32,8 @@ void MechBattleLogic::UnitDie(UnitObject*) {
     // The mech walks on to the waypoint after the one it was heading for when the battle began.
     LevelPointMoveRef* heading = mech->CurrentTargetPoint.Get();
     mech->CurrentTargetPoint = heading ? heading->NextPoint : platform::Ref<LevelPointMoveRef>();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
 }
 
 } // namespace game

@@ -41,7 +41,10 @@ void MechDamageLogic::MechDamage(float damage) {
     if (mech->Health <= 0) mech->Health = 0;
     // The bar shows the loss too: an empty bar behind the fail screen, not the last hit's length.
     ShowHealth();
-    if (mech->Health <= 0) MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    if (mech->Health <= 0) {
+        MechSystem::Raise().BattleFailBy(BattleFailCause::HullLost);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
+    }
 }
 
 } // namespace game

@@ -51,17 +51,16 @@ void MechDetectEnemyLogic::OnLateFrame() {
     if (!found) return;
 
     found->InComplete = true;
-    MechSystem::Events().WalkStop.Raise();
+    MechSystem::Raise().WalkStop();
     MechData& data = MechSystem::Data();
     data.targetUnits.clear();
-    if (auto units =
-            UnitsSystem::Events().FindNearUnits.Raise(found->transform().position(), found->Radius()))
+    if (auto units = UnitsSystem::Raise().FindNearUnits(found->transform().position(), found->Radius()))
         for (UnitObject* unit : *units)
             data.targetUnits.emplace_back(unit);
     for (const auto& ref : data.targetUnits)
         if (UnitObject* unit = ref.Get())
             if (platform::Animator* hangar = unit->HangarAnimController.Get()) hangar->SetBool("Open", true);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::DetectEnemy);
+    MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy);
 }
 
 } // namespace game

@@ -48,8 +48,7 @@ void MechData::Describe(platform::TypeBuilder<MechData>& t) {
 
 namespace {
 // The game core raises StartMechLogic without linking this library.
-[[maybe_unused]] const bool mechEventsInstalled =
-    (EventsLocator<MechEvents>::get = &MechSystem::Events, true);
+[[maybe_unused]] const bool mechEventsInstalled = (EventsLocator<MechEvents>::get = &MechSystem::Raise, true);
 } // namespace
 
 } // namespace game

@@ -6,20 +6,8 @@
 
 namespace game {
 
-int GetLevelIndex(int levelNumber, int levelCount, int32_t& levelLoop) {
-    if (levelCount < 1) return -1;
-    if (levelCount == 1) {
-        levelLoop = levelNumber;
-        return 0;
-    }
-    // C++ integer division rounds toward zero, as the sequence is defined.
-    levelLoop = (levelNumber - 2) / (levelCount - 1) + 1;
-    if (levelLoop < 2) return levelNumber - 1;
-    return (levelNumber - 2) % (levelCount - 1) + 1;
-}
-
 void MechLogic::OnCreate() {
-    MechEvents& e = MechSystem::Events();
+    const MechEvents& e = MechSystem::Events();
     e.StartMechLogic.Subscribe(this, &MechLogic::StartMechLogic);
     e.FinishPathPoint.Subscribe(this, &MechLogic::StartMechLogic);
     e.SetMechStatus.Subscribe(this, &MechLogic::SetMechStatus);
@@ -27,16 +15,16 @@ void MechLogic::OnCreate() {
 
 void MechLogic::SetMechStatus(MechStatus status) {
     if (MechObject* mech = MechSystem::Data().MechObject.Get()) mech->MechStatus = status;
-    MechSystem::Events().MechStatusChanged.Raise(status);
+    MechSystem::Raise().MechStatusChanged(status);
     const SoundPreset* ambience = MechSystem::Settings().WarEnvironment.get();
     switch (status) {
     case MechStatus::Battle:
-        SoundSystem::Events().PlaySoundPreset.Raise(ambience);
+        SoundSystem::Raise().PlaySoundPreset(ambience);
         break;
     case MechStatus::None:
     case MechStatus::BattleComplete:
     case MechStatus::BattleFail:
-        SoundSystem::Events().StopSoundPreset.Raise(ambience);
+        SoundSystem::Raise().StopSoundPreset(ambience);
         break;
     default:
         break;
@@ -72,8 +60,8 @@ void MechLogic::StartMechLogic() {
                                                  start->transform().rotation());
         mech->CurrentTargetPoint = start->NextPoint;
     }
-    GameSystem::Events().GameLevelReady.Raise();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    GameSystem::Raise().GameLevelReady();
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
 }
 
 } // namespace game

@@ -6,12 +6,7 @@
 
 namespace game {
 
-// Index into a list of `levelCount` levels for level number `levelNumber` (from 1): the first pass
-// plays every level in order, later passes loop over the second to the last. `levelLoop` receives
-// the pass. -1 when the list is empty. Needs levelCount >= 2 for looping; a single level always
-// gives index 0.
-int GetLevelIndex(int levelNumber, int levelCount, int32_t& levelLoop);
-
+// GetLevelIndex (the level sequence) is declared with the level data, which the screens read too.
 class MechLogic : public platform::Component {
   public:
     void OnCreate() override;

@@ -35,7 +35,7 @@ void MechMoveLogic::WalkStop() {
     if (!mech) return;
     mech->CurrentSpeed = 0;
     SetAnimationSpeed(*mech);
-    SoundSystem::Events().StopSoundPreset.Raise(mech->Preset ? mech->Preset->FootStep.get() : nullptr);
+    SoundSystem::Raise().StopSoundPreset(mech->Preset ? mech->Preset->FootStep.get() : nullptr);
 }
 
 void MechMoveLogic::OnLateFrame() {
@@ -46,8 +46,8 @@ void MechMoveLogic::OnLateFrame() {
         // Raised before PathEnd, so that every PathEnd listener sees the next level's number, and
         // saved at once: progress must not wait for the player to touch the settings.
         if (int32_t& number = LevelSystem::Data().levelNumber; number < MaxLevelNumber) number += 1;
-        StoreSystem::Events().SaveStoreData.Raise();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::PathEnd);
+        StoreSystem::Raise().SaveStoreData();
+        MechSystem::Raise().SetMechStatus(MechStatus::PathEnd);
         return;
     }
     float dt = scene().time().deltaTime;

@@ -7,6 +7,7 @@
 #include "mech/mech_detect_enemy_logic.h"
 #include "mech/mech_logic.h"
 #include "mech/mech_move_logic.h"
+#include "mech/mech_sound_logic.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterMechTypes() {
     platform::TypeOf<MechDetectEnemyLogic>();
     platform::TypeOf<MechLogic>();
     platform::TypeOf<MechMoveLogic>();
+    platform::TypeOf<MechSoundLogic>();
 }
 
 } // namespace game

@@ -23,8 +23,20 @@ struct LevelCompleteUISettings : platform::Asset {
     static void Describe(platform::TypeBuilder<LevelCompleteUISettings>& t);
 };
 
+// The card's score texts and stars are optional: a view without them (the top-down mode's) shows
+// only its own texts.
 struct LevelCompleteUIView : platform::Component {
     platform::Ref<platform::UIButton> ButtonContinue;
+    platform::Ref<platform::UIText> TextTitle; // the level's name
+    platform::Ref<platform::UIText> TextTime;
+    platform::Ref<platform::UIText> TextShots;
+    platform::Ref<platform::UIText> TextAccuracy;
+    platform::Ref<platform::UIText> TextUnits;
+    platform::Ref<platform::UIText> TextHull;
+    platform::Ref<platform::UIText> TextBest;            // the best rating when this run's is lower
+    std::vector<platform::Ref<platform::UIImage>> Stars; // lit up to the rating, in order
+    platform::Color StarLit{1.0f, 0.69f, 0.13f, 1};
+    platform::Color StarUnlit{0.25f, 0.3f, 0.36f, 1};
     static void Describe(platform::TypeBuilder<LevelCompleteUIView>& t);
 };
 
@@ -52,6 +64,9 @@ class LevelCompleteUILogic : public Screens::ScreenLogic<LevelCompleteUILogic, L
     void Shown(LevelCompleteUIObject& uiObj);  // wires continue, starts the fanfare
     void Hidden(LevelCompleteUIObject& uiObj); // the fanfare stops with the screen, even mid-play
     void Continue();
+    // "1:05", "412", "37%": the card's figures.
+    static std::string FormatTime(float seconds);
+    static std::string FormatPercent(float fraction);
     static void Describe(platform::TypeBuilder<LevelCompleteUILogic>& t);
 };
 

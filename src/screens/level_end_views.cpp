@@ -34,7 +34,7 @@ void LevelCompleteViewLogic::OnCreate() {
 }
 
 void LevelCompleteViewLogic::ClickContinue() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 void LevelFailViewLogic::OnCreate() {
@@ -48,14 +48,14 @@ void LevelFailViewLogic::OnCreate() {
 }
 
 void LevelFailViewLogic::ClickReplay() {
-    GameSystem::Events().GameLevelLoad.Raise();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 // Saved at once, like a won level: a skipped level stays skipped after the game is closed.
 void LevelFailViewLogic::ClickSkipLevel() {
     LevelSystem::Data().levelNumber += 1;
-    StoreSystem::Events().SaveStoreData.Raise();
-    GameSystem::Events().GameLevelLoad.Raise();
+    StoreSystem::Raise().SaveStoreData();
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

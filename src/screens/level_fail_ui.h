@@ -1,6 +1,6 @@
 #pragma once
-// The level fail screen: shown when the mech is destroyed; its button places the same level again
-// (a failed level keeps its number).
+// The level fail screen: shown when a battle is lost, saying how (the hull shot through, or an enemy
+// reaching the mech); its button places the same level again (a failed level keeps its number).
 #include "core/events.h"
 #include "core/system.h"
 #include "platform/render/material.h"
@@ -23,6 +23,8 @@ struct LevelFailUISettings : platform::Asset {
 
 struct LevelFailUIView : platform::Component {
     platform::Ref<platform::UIButton> ButtonReplay;
+    platform::Ref<platform::UIText> LabelHeading; // optional: says why the level was lost
+    platform::Ref<platform::UIText> LabelReason;  // optional
     static void Describe(platform::TypeBuilder<LevelFailUIView>& t);
 };
 
@@ -47,9 +49,17 @@ class LevelFailUILogic
     : public Screens::ScreenLogic<LevelFailUILogic, LevelFailUISystem, LevelFailUIObject, LevelFailUIView> {
   public:
     static platform::Ref<LevelFailUIObject>& Slot() { return LevelFailUISystem::Data().UiObj; }
+    void OnCreate() override;
     void Shown(LevelFailUIObject& uiObj);
     void Replay();
+    void BattleFailBy(BattleFailCause cause);
+    // The heading and the line under it for each way of losing.
+    static const char* Heading(BattleFailCause cause);
+    static const char* Reason(BattleFailCause cause);
     static void Describe(platform::TypeBuilder<LevelFailUILogic>& t);
+
+  private:
+    BattleFailCause _cause = BattleFailCause::HullLost; // of the last lost battle
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "core/game_feature.h"
 #include "core/level_feature.h"
 #include "mech/mech_feature.h"
+#include "topdown/hero_feature.h"
 
 namespace game {
 
@@ -61,6 +62,13 @@ void LevelProgressUILogic::Shown(LevelProgressUIObject& uiObj) {
     if (!v) return;
     if (platform::UIButton* b = v->ButtonRestart.Get())
         b->onClick.AddListener(this, &LevelProgressUILogic::Restart);
+    // The hero (top-down mode) is in the scene by the time its level is played.
+    if (!_heroHeard) {
+        if (HeroFeature* hero = scene().FindFirst<HeroFeature>()) {
+            hero->Events.StateChanged.Subscribe(this, &LevelProgressUILogic::HeroStateChanged);
+            _heroHeard = true;
+        }
+    }
     // The walk hint of levels 1 and 2 at the level's start is the template's own: the first MoveMode
     // of a level comes during its load, before this screen exists.
     if (!TutorialLevel()) SetShown(v->PanelTutorMove, false);
@@ -70,6 +78,10 @@ void LevelProgressUILogic::WalkStart() {
     if (!present()) return;
     _pressWalk = true;
     if (LevelProgressUIView* v = view()) SetShown(v->PanelTutorMove, false);
+}
+
+void LevelProgressUILogic::HeroStateChanged(HeroComponent* hero) {
+    if (hero && hero->State == HeroState::Move) WalkStart();
 }
 
 void LevelProgressUILogic::MechStatusChanged(MechStatus status) {
@@ -109,9 +121,9 @@ void LevelProgressUILogic::FireStart(WeaponObject*) {
 }
 
 void LevelProgressUILogic::Restart() {
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::None);
-    GameSystem::Events().GameLevelLoad.Raise();
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::None);
+    GameSystem::Raise().GameLevelLoad();
 }
 
 } // namespace game

@@ -11,6 +11,7 @@
 namespace game {
 
 struct WeaponObject;
+struct HeroComponent;
 
 struct LevelProgressUIPreset : platform::Asset {
     platform::AssetRef<platform::Template> Template; // root carries LevelProgressUIView
@@ -59,6 +60,8 @@ class LevelProgressUILogic : public Screens::ScreenLogic<LevelProgressUILogic, L
     void Shown(LevelProgressUIObject& uiObj);
 
     void WalkStart();
+    // The top-down mode's hero walking is its walk: the hint goes as at the mech's first step.
+    void HeroStateChanged(HeroComponent* hero);
     void MechStatusChanged(MechStatus status);
     void FireStart(WeaponObject* weapon);
     // Puts the cockpit down (BattleComplete), leaves the mech idle (None), then reloads the same level.
@@ -73,6 +76,7 @@ class LevelProgressUILogic : public Screens::ScreenLogic<LevelProgressUILogic, L
     bool _tutorMoveMode = false; // kept for the editor; the walk hint does not depend on it
     bool _tutorBattleMode = false;
     bool _tutorFire = false;
+    bool _heroHeard = false; // subscribed to the top-down hero's states (once: never unsubscribed)
 };
 
 } // namespace game

@@ -33,7 +33,7 @@ void LevelStartUILogic::Shown(LevelStartUIObject& uiObj) {
 }
 
 void LevelStartUILogic::StartLevel() {
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
 }
 
 } // namespace game

@@ -1,13 +1,15 @@
 #include "screens/screens_types.h"
 
 #include "screens/level_complete_ui.h"
-#include "screens/scene_load_button.h"
-#include "screens/level_progress_view.h"
 #include "screens/level_end_views.h"
 #include "screens/level_fail_ui.h"
 #include "screens/level_progress_ui.h"
+#include "screens/level_progress_view.h"
+#include "screens/level_score.h"
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
+#include "screens/pause_panel.h"
+#include "screens/scene_load_button.h"
 #include "screens/setup_ui.h"
 #include "screens/ui2_feature.h"
 #include "screens/ui_animator.h"
@@ -43,6 +45,8 @@ void RegisterScreensTypes() {
     platform::TypeOf<LevelStartSettings>();
     platform::TypeOf<LevelStartView>();
     platform::TypeOf<LevelStartLogic>();
+    platform::TypeOf<PausePanel>();
+    platform::TypeOf<LevelScoreLogic>();
     platform::TypeOf<SetupUIPreset>();
     platform::TypeOf<SetupUISettings>();
     platform::TypeOf<SetupUIView>();

@@ -3,6 +3,7 @@
 #include "audio/sound_feature.h"
 #include "audio/vibration_feature.h"
 #include "core/store_feature.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ void SetupUILogic::Describe(platform::TypeBuilder<SetupUILogic>& t) {
 void SetupUILogic::Shown(SetupUIObject& uiObj) {
     RefreshIcons();
     SetupUIView* view = uiObj.View.Get();
-    if (!view) return;
+    if (!platform::Present(view, &uiObj, "View")) return;
     if (platform::UIButton* b = view->buttonSound.Get())
         b->onClick.AddListener(this, &SetupUILogic::SwitchSound);
     if (platform::UIButton* b = view->buttonVibration.Get())
@@ -54,29 +55,41 @@ void SetIcon(platform::UIImage* image, bool on, const platform::AssetRef<platfor
 }
 } // namespace
 
+void ShowVolumeIcons(const SetupUIPreset* preset, platform::UIImage* iconSound,
+                     platform::UIImage* iconVibration) {
+    if (!preset) return;
+    SetIcon(iconSound, SoundSystem::Data().CurrentSoundVolume > 0, preset->IconSoundOn, preset->IconSoundOff);
+    SetIcon(iconVibration, VibrationSystem::Data().CurrentVibrationVolume > 0, preset->IconVibrationOn,
+            preset->IconVibrationOff);
+}
+
+void FlipSoundVolume() {
+    float& volume = SoundSystem::Data().CurrentSoundVolume;
+    volume = volume > 0 ? 0 : SoundSystem::Settings().SoundVolume;
+}
+
+void FlipVibrationVolume() {
+    float& volume = VibrationSystem::Data().CurrentVibrationVolume;
+    volume = volume > 0 ? 0 : VibrationSystem::Settings().Volume;
+}
+
 void SetupUILogic::RefreshIcons() {
     SetupUIObject* uiObj = _uiObject.Get();
     SetupUIView* view = uiObj ? uiObj->View.Get() : nullptr;
-    const SetupUIPreset* preset = uiObj ? uiObj->Preset.get() : nullptr;
-    if (!view || !preset) return;
-    SetIcon(view->iconSound.Get(), SoundSystem::Data().CurrentSoundVolume > 0, preset->IconSoundOn,
-            preset->IconSoundOff);
-    SetIcon(view->iconVibration.Get(), VibrationSystem::Data().CurrentVibrationVolume > 0,
-            preset->IconVibrationOn, preset->IconVibrationOff);
+    if (!view) return;
+    ShowVolumeIcons(uiObj->Preset.get(), view->iconSound.Get(), view->iconVibration.Get());
 }
 
 void SetupUILogic::SwitchSound() {
-    float& volume = SoundSystem::Data().CurrentSoundVolume;
-    volume = volume > 0 ? 0 : SoundSystem::Settings().SoundVolume;
+    FlipSoundVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 void SetupUILogic::SwitchVibration() {
-    float& volume = VibrationSystem::Data().CurrentVibrationVolume;
-    volume = volume > 0 ? 0 : VibrationSystem::Settings().Volume;
+    FlipVibrationVolume();
     RefreshIcons();
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
 }
 
 } // namespace game

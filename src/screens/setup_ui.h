@@ -47,6 +47,14 @@ class SetupUISystem : public System<SetupUISystem, SetupUISettings, SetupUIData,
     static void Describe(platform::TypeBuilder<SetupUISystem>& t) { DescribeSystem(t); }
 };
 
+// The switches the settings panel shares with the pause panel. A volume above 0 is on: on goes to 0,
+// off to the settings' volume (not the one used before). The caller saves.
+void FlipSoundVolume();
+void FlipVibrationVolume();
+// Shows the volumes' state on the two icons with `preset`'s sprites; absent pieces are skipped.
+void ShowVolumeIcons(const SetupUIPreset* preset, platform::UIImage* iconSound,
+                     platform::UIImage* iconVibration);
+
 class SetupUILogic : public Screens::ScreenLogic<SetupUILogic, SetupUISystem, SetupUIObject, SetupUIView> {
   public:
     static platform::Ref<SetupUIObject>& Slot() { return SetupUISystem::Data().uiObj; }

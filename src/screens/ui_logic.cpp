@@ -25,7 +25,7 @@ void UIData::Describe(platform::TypeBuilder<UIData>& t) {
 }
 
 void UILogic::OnCreate() {
-    GameEvents& game = GameSystem::Events();
+    const GameEvents& game = GameSystem::Events();
     game.GameStartPage.Subscribe(this, &UILogic::GameStartPage);
     game.GameLevelStart.Subscribe(this, &UILogic::GameLevelStart);
     MechSystem::Events().MechStatusChanged.Subscribe(this, &UILogic::MechStatusChanged);
@@ -37,15 +37,15 @@ void UILogic::GameStartPage() {
 }
 
 void UILogic::ShowStartPage() {
-    SetupUISystem::Events().Show.Raise();
-    LevelStartUISystem::Events().Show.Raise();
+    SetupUISystem::Raise().Show();
+    LevelStartUISystem::Raise().Show();
 }
 
 void UILogic::GameLevelStart() {
-    SetupUISystem::Events().Hide.Raise();
-    LevelStartUISystem::Events().Hide.Raise();
-    CockpitUISystem::Events().Show.Raise();
-    LevelProgressUISystem::Events().Show.Raise();
+    SetupUISystem::Raise().Hide();
+    LevelStartUISystem::Raise().Hide();
+    CockpitUISystem::Raise().Show();
+    LevelProgressUISystem::Raise().Show();
 }
 
 void UILogic::GameLevelLoad() {
@@ -53,17 +53,17 @@ void UILogic::GameLevelLoad() {
 }
 
 void UILogic::HideLevelScreens() {
-    LevelProgressUISystem::Events().Hide.Raise();
-    LevelCompleteUISystem::Events().Hide.Raise();
-    LevelFailUISystem::Events().Hide.Raise();
+    LevelProgressUISystem::Raise().Hide();
+    LevelCompleteUISystem::Raise().Hide();
+    LevelFailUISystem::Raise().Hide();
 }
 
 void UILogic::MechStatusChanged(MechStatus status) {
     if (status == MechStatus::BattleFail) {
-        LevelProgressUISystem::Events().Hide.Raise();
-        LevelFailUISystem::Events().Show.Raise();
+        LevelProgressUISystem::Raise().Hide();
+        LevelFailUISystem::Raise().Show();
     } else if (status == MechStatus::PathEnd) {
-        LevelProgressUISystem::Events().Hide.Raise();
+        LevelProgressUISystem::Raise().Hide();
         StartRoutine(ShowLevelComplete());
     }
 }
@@ -72,7 +72,7 @@ void UILogic::MechStatusChanged(MechStatus status) {
 // the in-level screen with its restart button is already gone.
 platform::Routine UILogic::ShowLevelComplete() {
     co_await platform::Wait(CompleteDelay);
-    LevelCompleteUISystem::Events().Show.Raise();
+    LevelCompleteUISystem::Raise().Show();
 }
 
 } // namespace game

@@ -23,19 +23,25 @@ using platform::MeshRenderer;
 struct Piece {
     const MeshFilter* filter;
     const MeshRenderer* renderer;
+    platform::Mat4 matrix; // to the root's space, the root taken to the origin
 };
 
 // Mesh parts with their renderers, the root and its active descendants in hierarchy order.
-void CollectPieces(const platform::Object& o, std::vector<Piece>& out) {
+void CollectPieces(const platform::Object& o, platform::Vec3 rootPosition, std::vector<Piece>& out) {
     if (!o.activeInHierarchy()) return;
     if (const auto* filter = o.GetComponent<MeshFilter>(); filter && filter->mesh()) {
-        if (const auto* renderer = o.GetComponent<MeshRenderer>())
-            out.push_back({filter, renderer});
+        if (const auto* renderer = o.GetComponent<MeshRenderer>()) {
+            // The root has no rotation and unit scale, so standing it at the origin only shifts its
+            // pieces: their cached world matrices serve, none recomputed.
+            platform::Mat4 m = o.transform().localToWorld();
+            m[3] -= platform::Vec4(rootPosition, 0);
+            out.push_back({filter, renderer, m});
+        }
         else
             platform::log::Error("CombineMeshes: '" + o.name() + "' has a mesh but no renderer; left out");
     }
     for (const platform::Object* child : o.children())
-        CollectPieces(*child, out);
+        CollectPieces(*child, rootPosition, out);
 }
 
 std::shared_ptr<platform::MeshData> ColliderMesh(const platform::Mesh& mesh) {
@@ -65,12 +71,8 @@ void CombineMesh::Init(platform::Object* staticRoot, bool useMeshCollider) {
 
 void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     if (!objectWithMeshes) return;
-    platform::Transform& rootTransform = objectWithMeshes->transform();
-    const platform::Vec3 position = rootTransform.position();
-    rootTransform.SetPosition(platform::Vec3(0));
-
     std::vector<Piece> pieces;
-    CollectPieces(*objectWithMeshes, pieces);
+    CollectPieces(*objectWithMeshes, objectWithMeshes->transform().position(), pieces);
 
     // Distinct materials in renderer order, then slot order. Only slots that draw a sub-mesh count:
     // a material with nothing to draw would shift every later sub-mesh off its material.
@@ -93,7 +95,7 @@ void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
             const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), mesh->SubMeshCount());
             for (int i = 0; i < slots; ++i)
                 if (p.renderer->sharedMaterials[size_t(i)] == material)
-                    entries.push_back({mesh, i, p.filter->object().transform().localToWorld()});
+                    entries.push_back({mesh, i, p.matrix});
         }
         groupEnds.push_back(entries.size());
     }
@@ -110,8 +112,6 @@ void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     filter->sharedMesh = combined;
     filter->SetMesh(nullptr);
     renderer->SetSharedMaterials(std::move(materials));
-
-    rootTransform.SetPosition(position);
     platform::log::Info("CombineMeshes Complete: " + (_staticRoot ? _staticRoot->name() : std::string()));
 }
 

@@ -235,7 +235,7 @@ void HeroSoundLogic::HeroStateChanged(HeroComponent* hero) {
     if (!hero) return;
     if (!_footSteps && hero->Preset && hero->Preset->soundFootSteps)
         _footSteps = CreateSoundObject(hero->Preset->soundFootSteps);
-    SoundEvents& sound = SoundSystem::Events();
+    SoundEvents& sound = SoundSystem::Raise();
     if (hero->State == HeroState::Move)
         sound.PlaySoundLoop.Raise(_footSteps.Get());
     else

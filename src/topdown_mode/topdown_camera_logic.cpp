@@ -19,6 +19,7 @@ void TopDownCameraLogic::Describe(platform::TypeBuilder<TopDownCameraLogic>& t) 
     t.Field("wholeMapSize", &TopDownCameraLogic::wholeMapSize);
     t.Field("margin", &TopDownCameraLogic::margin);
     t.Field("followRate", &TopDownCameraLogic::followRate);
+    t.Field("bottomInset", &TopDownCameraLogic::bottomInset).Range(0, 0.5);
 }
 
 float TopDownCameraLogic::FitDistance(Vec2 size, platform::Quat rotation, const platform::RenderCamera& lens) {
@@ -41,6 +42,49 @@ float TopDownCameraLogic::FitDistance(Vec2 size, platform::Quat rotation, const 
         (fits(mid) ? hi : lo) = mid;
     }
     return hi;
+}
+
+TopDownCameraLogic::Framing TopDownCameraLogic::Frame(Vec2 size, platform::Quat rotation,
+                                                       const platform::RenderCamera& lens, float bottomInset) {
+    if (bottomInset <= 0) return {FitDistance(size, rotation, lens), 0};
+    Vec3 forward = platform::Rotate(rotation, platform::axis::Forward);
+    Vec3 up = platform::Rotate(rotation, platform::axis::Up);
+    platform::RenderCamera cam = lens;
+    cam.rotation = rotation;
+    float h = float(cam.pixelHeight), low = bottomInset * h;
+    float pixelsPerUnit = h / (2 * std::tan(cam.fieldOfView * platform::Deg2Rad * 0.5f)); // at depth 1
+    // Lowering the camera raises the picture: by about pixelsPerUnit / depth pixels per unit, the
+    // depth taken at the look point. The check after the move is exact, so a rough lift only costs
+    // a little distance.
+    auto place = [&](float d) {
+        cam.position = -forward * d;
+        float top = -1e30f, bottom = 1e30f;
+        for (float sx : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+                float y = cam.WorldToScreenPoint(Vec3(sx * size.x, 0, sz * size.y)).y;
+                top = std::max(top, y);
+                bottom = std::min(bottom, y);
+            }
+        float raise = 0.5f * (low + h) - 0.5f * (top + bottom); // pixels
+        float lower = raise * d / pixelsPerUnit;
+        cam.position -= up * lower;
+        return lower;
+    };
+    auto fits = [&](float d) {
+        place(d);
+        for (float sx : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+                Vec3 p = cam.WorldToScreenPoint(Vec3(sx * size.x, 0, sz * size.y));
+                if (p.z <= cam.nearClip || p.x < 0 || p.y < low || p.x > cam.pixelWidth || p.y > h) return false;
+            }
+        return true;
+    };
+    float lo = 0.5f, hi = 4096;
+    for (int i = 0; i < 32; ++i) {
+        float mid = 0.5f * (lo + hi);
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return {hi, place(hi)};
 }
 
 Vec2 TopDownCameraLogic::LookPoint(Vec2 mapMin, Vec2 mapMax, Vec2 view, Vec2 hero) {
@@ -82,10 +126,11 @@ void TopDownCameraLogic::OnLateFrame() {
     _placed = true;
 
     platform::Quat rotation = platform::Euler(pitch, yaw, 0);
-    float distance = FitDistance(view, rotation, camera->Snapshot());
+    Framing framing = Frame(view, rotation, camera->Snapshot(), bottomInset);
     Vec3 forward = platform::Rotate(rotation, platform::axis::Forward);
+    Vec3 up = platform::Rotate(rotation, platform::axis::Up);
     platform::Transform& transform = camera->transform();
-    transform.SetPosition(Vec3(_look.x, 0, _look.y) - forward * distance);
+    transform.SetPosition(Vec3(_look.x, 0, _look.y) - forward * framing.distance - up * framing.lower);
     transform.SetRotation(rotation);
 }
 

@@ -15,6 +15,9 @@ class TopDownCameraLogic : public platform::Component {
     float wholeMapSize = 48;   // cells a side that one screen shows
     float margin = 1.5f;       // cells of border kept around what is framed
     float followRate = 4;      // per second: fraction of the gap to the hero closed (clamped to 1)
+    // Fraction of the screen's height kept clear of the map at the bottom: the hero bar's band (its
+    // top is 14-23% up the screen from 4:3 to 21:9, the canvas scaling with width and height).
+    float bottomInset = 0.24f;
 
     void OnLateFrame() override;
     static void Describe(platform::TypeBuilder<TopDownCameraLogic>& t);
@@ -23,6 +26,14 @@ class TopDownCameraLogic : public platform::Component {
     // whole ground rectangle of `size` (x, z) centred on the point it looks at. Monotonic search: 32
     // projections of the four corners.
     static float FitDistance(platform::Vec2 size, platform::Quat rotation, const platform::RenderCamera& lens);
+    // The same for the part of the screen above `bottomInset` of its height: the distance, and how
+    // far the camera sinks along its own down axis so that the rectangle sits centred in that part.
+    struct Framing {
+        float distance = 0;
+        float lower = 0;
+    };
+    static Framing Frame(platform::Vec2 size, platform::Quat rotation, const platform::RenderCamera& lens,
+                         float bottomInset);
     // Where the camera looks on a map spanning [mapMin, mapMax] (x, z): the map's centre when it fits
     // within `view`, else `hero` kept `view` / 2 inside the map's edges on each axis.
     static platform::Vec2 LookPoint(platform::Vec2 mapMin, platform::Vec2 mapMax, platform::Vec2 view,

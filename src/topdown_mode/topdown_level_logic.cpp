@@ -91,7 +91,7 @@ void TopDownLevelLogic::LoadLevel() {
     data.mapMax = plan.mapMax;
     if (heroes && plan.hero) PlaceHero(*heroes, *plan.hero);
     if (guards) PlaceGuards(*guards, plan, *level);
-    TopDownSystem::Events().LevelReady.Raise(levelData.levelNumber);
+    TopDownSystem::Raise().LevelReady(levelData.levelNumber);
 }
 
 // The old level goes at the end of the frame, its guards with it; the paths they and the hero walked

@@ -37,7 +37,7 @@ void TopDownGoalLogic::EnemyStateChanged(EnemyObject*, EnemyState state, EnemySt
     if (state != EnemyState::Die) return;
     HeroComponent* hero = CurrentHero(scene());
     ItemComponent* weapon = hero ? hero->currentWeapon.Get() : nullptr;
-    if (weapon && weapon->Preset) SoundSystem::Events().PlaySoundPreset.Raise(weapon->Preset->soundAttack.get());
+    if (weapon && weapon->Preset) SoundSystem::Raise().PlaySoundPreset(weapon->Preset->soundAttack.get());
 
     TopDownData& data = TopDownSystem::Data();
     EnemiesFeature* guards = _enemiesFeature.Get();
@@ -48,8 +48,8 @@ void TopDownGoalLogic::EnemyStateChanged(EnemyObject*, EnemyState state, EnemySt
     if (anyLeft) return;
     data.status = TopDownStatus::Complete;
     LevelSystem::Data().levelNumber += 1;
-    StoreSystem::Events().SaveStoreData.Raise();
-    TopDownSystem::Events().LevelComplete.Raise();
+    StoreSystem::Raise().SaveStoreData();
+    TopDownSystem::Raise().LevelComplete();
 }
 
 void TopDownAlarmLogic::OnCreate() {
@@ -76,7 +76,7 @@ void TopDownAlarmLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, 
     if (settings.alarmCone)
         for (SectorVision* cone : Cones(*enemy))
             if (auto* renderer = cone->GetComponent<platform::MeshRenderer>()) renderer->SetSharedMaterials({settings.alarmCone});
-    SoundSystem::Events().PlaySoundPreset.Raise(settings.soundAlarm.get());
+    SoundSystem::Raise().PlaySoundPreset(settings.soundAlarm.get());
 }
 
 void TopDownAlarmLogic::OnLateFrame() {
@@ -111,7 +111,7 @@ void TopDownAlarmLogic::Warn(EnemyObject& guard, const HeroComponent& hero, floa
     guards->Events.SetState.Raise(&guard, EnemyState::Attack);
     TopDownSystem::Data().status = TopDownStatus::Fail;
     if (auto* heroes = scene().FindFirst<HeroFeature>()) heroes->Events.SetState.Raise(HeroState::Die);
-    TopDownSystem::Events().LevelFail.Raise();
+    TopDownSystem::Raise().LevelFail();
 }
 
 } // namespace game

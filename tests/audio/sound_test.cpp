@@ -1,4 +1,6 @@
 // Sound by preset, on caller-owned sources and footsteps, over a silent audio service.
+#include "audio/music_logic.h"
+#include "mech/mech_sound_logic.h"
 #include "mech/spine_world.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@ namespace {
 
 struct Sound : ::testing::Test {
     World world{WithoutGameLogic()};
-    SoundEvents& events = SoundSystem::Events();
+    SoundEvents& events = SoundSystem::Raise();
     platform::AudioSource* SourceOf(const SoundPreset* p) {
         for (auto& s : SoundSystem::Data().sounds)
             if (s->Preset.get() == p) return s->audioSource.Get();
@@ -139,3 +141,81 @@ TEST_F(Sound, CallerOwnedSourcesTakeEachPresetInTurnAndLoopOnRequest) {
 }
 
 } // namespace
+
+// The music's two voices: a change of track crossfades at equal power, the sound switch silences
+// and restores the music at once, and no track fades the music out and stops it.
+TEST_F(Sound, MusicCrossfadesAndFollowsTheSoundSwitch) {
+    auto* music = world.scene.CreateObject("Music Player")->AddComponent<MusicLogic>();
+    music->CrossfadeTime = 1;
+    auto menu = world.Preset("menu"), battle = world.Preset("battle");
+    auto voices = [&] {
+        std::vector<platform::AudioSource*> out;
+        for (platform::Object* o : music->object().children())
+            out.push_back(o->GetComponent<platform::AudioSource>());
+        return out;
+    };
+    const float full = SoundSystem::Data().CurrentMusicVolume; // preset volume 1, sound on
+    ASSERT_GT(full, 0);
+
+    events.PlayMusic.Raise(menu.get());
+    world.Step(31); // a second at 30 fps, and the frame that applies it
+    ASSERT_EQ(voices().size(), 1u);
+    EXPECT_TRUE(voices()[0]->isPlaying());
+    EXPECT_TRUE(voices()[0]->loop);
+    EXPECT_NEAR(voices()[0]->volume, full, 1e-4f);
+
+    events.PlayMusic.Raise(battle.get());
+    events.PlayMusic.Raise(battle.get()); // the same track again changes nothing
+    world.Step(15);
+    ASSERT_EQ(voices().size(), 2u);
+    float a = voices()[0]->volume / full, b = voices()[1]->volume / full;
+    EXPECT_NEAR(a * a + b * b, 1.0f, 0.02f) << "equal power halfway";
+    world.Step(16);
+    EXPECT_FALSE(voices()[0]->isPlaying());
+    EXPECT_NEAR(voices()[1]->volume, full, 1e-4f);
+    EXPECT_EQ(voices()[1]->clip.get(), battle->Clip.get());
+
+    events.SoundValue.Raise(0);
+    world.Step(1);
+    EXPECT_EQ(voices()[1]->volume, 0);
+    events.SoundValue.Raise(1);
+    world.Step(1);
+    EXPECT_NEAR(voices()[1]->volume, full, 1e-4f);
+
+    events.PlayMusic.Raise(nullptr);
+    world.Step(31);
+    EXPECT_FALSE(voices()[1]->isPlaying());
+    EXPECT_EQ(music->Track(), nullptr);
+}
+
+// The body's turn is heard while Aim turns it: the loop swells with the turn and dies away, and
+// stops, once the body stands still; walking turns are not its business.
+TEST_F(Sound, TheMechsTurnIsHeardWhileAimingAndStopsWithTheTurn) {
+    auto* turn = world.scene.CreateObject("Mech Sound")->AddComponent<MechSoundLogic>();
+    turn->SoundTurn = world.Preset("turn");
+    auto source = [] {
+        for (platform::Object* o : SoundSystem::SystemObject()->children())
+            if (o->name() == "turn") return o->GetComponent<platform::AudioSource>();
+        return static_cast<platform::AudioSource*>(nullptr);
+    };
+    auto turnFor = [&](int frames, float degreesPerFrame) {
+        for (int i = 0; i < frames; ++i) {
+            platform::Transform& t = world.mech->transform();
+            t.SetRotation(t.rotation() * platform::Euler(0, degreesPerFrame, 0));
+            world.Step(1);
+        }
+    };
+    world.mech->MechStatus = MechStatus::MoveMode;
+    turnFor(15, 1);
+    EXPECT_FALSE(source()) << "no whine while walking";
+
+    world.mech->MechStatus = MechStatus::Aim;
+    turnFor(15, 1); // 30 degrees a second
+    ASSERT_TRUE(source());
+    EXPECT_TRUE(source()->isPlaying());
+    EXPECT_TRUE(source()->loop);
+    EXPECT_GT(source()->volume, 0.8f * EffectiveVolume(*turn->SoundTurn));
+    turnFor(60, 0);
+    EXPECT_FALSE(source()->isPlaying());
+    EXPECT_EQ(turn->TurnLevel(), 0);
+}

@@ -19,7 +19,7 @@ struct Vibration : ::testing::Test {
     void TearDown() override { platform::InstallHaptics(previous); }
     void Request(float time, VibrationEnum type) {
         world.scene.time().time = time;
-        VibrationSystem::Events().VibrationPlay.Raise(type);
+        VibrationSystem::Raise().VibrationPlay(type);
     }
     std::vector<HapticImpact> Played() const {
         std::vector<HapticImpact> out;
@@ -91,9 +91,9 @@ TEST_F(Vibration, OnAndOffSetTheVolumeWhateverTheSettingsSay) {
     auto settings = std::make_shared<VibrationSettings>();
     settings->Volume = 0.3f;
     VibrationSystem::Instance->settings = settings;
-    VibrationSystem::Events().VibrationOff.Raise();
+    VibrationSystem::Raise().VibrationOff();
     EXPECT_FLOAT_EQ(VibrationSystem::Data().CurrentVibrationVolume, 0);
-    VibrationSystem::Events().VibrationOn.Raise();
+    VibrationSystem::Raise().VibrationOn();
     EXPECT_FLOAT_EQ(VibrationSystem::Data().CurrentVibrationVolume, 1);
 }
 

@@ -141,8 +141,8 @@ struct Cockpit : ::testing::Test {
         scene.EndBatch(created);
 
         LevelSystem::Data().levelNumber = 1;
-        MechSystem::Events().StartMechLogic.Raise(); // the level placed, MoveMode requested
-        CockpitUISystem::Events().Show.Raise();      // as the start button does
+        MechSystem::Raise().StartMechLogic(); // the level placed, MoveMode requested
+        CockpitUISystem::Raise().Show();      // as the start button does
         world.Step();
     }
 
@@ -182,7 +182,7 @@ TEST_F(Cockpit, TheMoveButtonIsSeenWhereTheCameraShowsItAndHoldingItWalks) {
     EXPECT_TRUE(capture.Events("MechEvents.WalkStop").empty());
 
     // Enemies detected: the bot lets go, which the touch layer answers with WalkStop.
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::DetectEnemy);
+    MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy);
     Play(world.scene, bot, 2, [] { return false; });
     EXPECT_EQ(bot.hold(), Autoplay::Hold::None);
     EXPECT_EQ(capture.Events("MechEvents.WalkStop").size(), 1u);

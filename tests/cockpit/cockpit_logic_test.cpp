@@ -64,7 +64,7 @@ TEST(CockpitStatus, EachStatusPlaysItsPanelsSoundsCounterAndJolt) {
             world.headRoot->transform().SetLocalPosition(HeadRest);
             world.TakeCockpitSounds();
 
-            MechSystem::Events().SetMechStatus.Raise(row.status);
+            MechSystem::Raise().SetMechStatus(row.status);
 
             std::vector<const SoundPreset*> expected;
             for (auto sound : row.sounds)
@@ -88,13 +88,13 @@ TEST(CockpitStatus, TheWalkControlSwaysTheInteriorInAnyStatus) {
     CockpitWorld world;
     platform::Animator& anim = *world.animator;
     for (MechStatus status : {MechStatus::MoveMode, MechStatus::Aim}) {
-        MechSystem::Events().SetMechStatus.Raise(status);
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().SetMechStatus(status);
+        MechSystem::Raise().WalkStart();
         EXPECT_FLOAT_EQ(anim.GetFloat("Speed Move"), 1);
-        MechSystem::Events().WalkStop.Raise();
+        MechSystem::Raise().WalkStop();
         EXPECT_FLOAT_EQ(anim.GetFloat("Speed Move"), 0);
     }
-    MechSystem::Events().WalkStop.Raise(); // a release without a press
+    MechSystem::Raise().WalkStop(); // a release without a press
     EXPECT_FLOAT_EQ(anim.GetFloat("Speed Move"), 0);
 }
 
@@ -117,7 +117,7 @@ TEST(CockpitJolt, MovesEachJointAtMostAHundredthInXAndZAndNeverInY) {
         std::vector<Vec3> before;
         for (const Joint& j : joints)
             before.push_back(j.object->transform().localPosition());
-        MechSystem::Events().SetMechStatus.Raise(i % 2 ? MechStatus::MoveMode : MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(i % 2 ? MechStatus::MoveMode : MechStatus::BattleComplete);
         for (std::size_t k = 0; k < 2; ++k) {
             Vec3 step = joints[k].object->transform().localPosition() - before[k];
             ASSERT_LE(std::abs(step.x), reach) << k << " after " << i;
@@ -158,12 +158,12 @@ TEST(CockpitJolt, JointsSettleBackByTheFrameDurationsFraction) {
         EXPECT_NEAR(platform::Distance(j.object->transform().localPosition(), j.rest), 0, 1e-6f);
 
     // A jolt before the last has settled keeps the displaced position as its rest.
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     world.Step(3);
     std::vector<Vec3> unsettled;
     for (const Joint& j : joints)
         unsettled.push_back(j.object->transform().localPosition());
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
     // A frame of a second or more puts the joints all the way back at once.
     world.scene.time().maxDeltaTime = 2;
     world.scene.time().fixedFrameDuration = 1.5f;
@@ -185,7 +185,7 @@ TEST(CockpitBattle, TheCounterShowsTheDetectedUnitsThenTheLivingOnes) {
     world.Load();
     world.Step();
     platform::Animator& anim = *world.animator;
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     world.Step(2);
     EXPECT_FLOAT_EQ(anim.GetFloat("Speed Move"), 1);
     world.TakeCockpitSounds();
@@ -197,7 +197,7 @@ TEST(CockpitBattle, TheCounterShowsTheDetectedUnitsThenTheLivingOnes) {
     EXPECT_TRUE(anim.GetBool("Battle button"));
     EXPECT_EQ(world.TakeCockpitSounds(), std::vector<const SoundPreset*>{world.battleReady.get()});
 
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     EXPECT_FALSE(anim.GetBool("Battle button"));
     EXPECT_TRUE(anim.GetBool("Show weapons"));
     world.Kill(units[1]);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace cockpit_test;
 
 namespace {
@@ -22,6 +24,22 @@ struct Selection : ::testing::Test {
     }
     // Frames until the clip calls for the swap (at most two seconds' worth), checking that the
     // models stay as `before` until then.
+    // The firing and reload logics beside the cockpit's; the mech in battle with the trigger held.
+    void AddWeaponsLogic() {
+        platform::Object* logic = world.scene.CreateObject("Weapons Logic");
+        logic->AddComponent<BulletsSystem>();
+        logic->AddComponent<WeaponsFireLogic>();
+        logic->AddComponent<WeaponsReloadLogic>();
+    }
+    void StartFiring() {
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
+        world.Joystick(true);
+    }
+    int WeaponSetSounds() const {
+        return int(std::count_if(world.played.begin(), world.played.end(), [this](const SoundPreset* p) {
+            return p == world.gunKind->soundWeaponSet.get() || p == world.heavyKind->soundWeaponSet.get();
+        }));
+    }
     int StepToSwap(const Shown& before) {
         int frames = 0;
         while (swaps == 0 && frames < 60) {
@@ -42,7 +60,7 @@ TEST_F(Selection, TheScenesFirstWeaponIsMarkedAtCreation) {
 }
 
 TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
-    CockpitSystem::Events().SetWeapon.Raise(world.heavyPanel);
+    CockpitSystem::Raise().SetWeapon(world.heavyPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
     EXPECT_TRUE(world.heavy->IsSelected);
     EXPECT_FALSE(world.gunLeft->IsSelected);
@@ -58,7 +76,7 @@ TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
 
     // Back to the pair: both guns of the kind come out together.
     world.Step(30); // the change clip ends
-    CockpitSystem::Events().SetWeapon.Raise(world.gunPanel);
+    CockpitSystem::Raise().SetWeapon(world.gunPanel);
     swaps = 0;
     StepToSwap({false, false, true});
     EXPECT_EQ(swaps, 1);
@@ -70,7 +88,7 @@ TEST_F(Selection, TheWeaponIsSelectedAtOnceAndItsModelsSwapAtTheClipsEvent) {
 }
 
 TEST_F(Selection, SelectingTheSelectedWeaponStillChangesAndSounds) {
-    CockpitSystem::Events().SetWeapon.Raise(world.gunPanel);
+    CockpitSystem::Raise().SetWeapon(world.gunPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.gunLeft);
     EXPECT_TRUE(world.gunLeft->IsSelected);
     EXPECT_TRUE(world.animator->GetBool("Change weapon"));
@@ -82,7 +100,7 @@ TEST_F(Selection, SelectingTheSelectedWeaponStillChangesAndSounds) {
 
 TEST_F(Selection, AReloadingWeaponIsSelectedAllTheSame) {
     world.heavy->IsReloading = true; // the caller decides; the cockpit does not check
-    CockpitSystem::Events().SetWeapon.Raise(world.heavyPanel);
+    CockpitSystem::Raise().SetWeapon(world.heavyPanel);
     EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.heavy);
     EXPECT_TRUE(world.heavy->IsSelected);
 }
@@ -99,17 +117,13 @@ TEST_F(Selection, AWeaponRunningDryHandsOverAndTheNextFiresOnceItsModelIsOut) {
         std::string gun;
     };
     std::vector<Shot> shots;
-    platform::Object* logic = world.scene.CreateObject("Weapons Logic");
-    logic->AddComponent<BulletsSystem>();
+    AddWeaponsLogic();
     BulletsSystem::Events().Fire.Subscribe([&](const BulletPreset*, WeaponRef* ref) {
         shots.push_back({world.frame(), ref ? ref->object().name() : "?"});
     });
     int swapFrame = 0;
     CockpitSystem::Events().ChangeModelWeapon.Subscribe([&] { swapFrame = world.frame(); });
-    logic->AddComponent<WeaponsFireLogic>();
-    logic->AddComponent<WeaponsReloadLogic>();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
-    world.Joystick(true);
+    StartFiring();
 
     world.Step(60);
     ASSERT_EQ(swaps, 1);
@@ -129,6 +143,34 @@ TEST_F(Selection, AWeaponRunningDryHandsOverAndTheNextFiresOnceItsModelIsOut) {
     EXPECT_EQ(pairShots, 6); // three from each gun of the pair: the fourth tick empties it
     EXPECT_EQ(heavyBefore, 0);
     EXPECT_GT(heavyAfter, 10);
+}
+
+// A weapon running dry with nothing ready to take over stays the current one and loses only its
+// mark, which comes back when its reload ends: neither is a weapon change, so no clip and no sound.
+TEST_F(Selection, ARunDryAndItsReloadMoveOnlyTheMark) {
+    world.gunKind->Ammo = 4;
+    world.gunKind->TimeReload = 2; // 2 rounds a second back: full again 2 s after running dry
+    world.gunKind->FireInterval = 0.1f;
+    world.gunKind->TimeStart = 0;
+    AddWeaponsLogic();
+    // Nothing to hand over to: the heavy gun is empty and refills one round a second.
+    world.heavyKind->TimeReload = world.heavyKind->Ammo;
+    world.heavy->CurrentAmmo = 0;
+    world.heavy->IsReloading = true;
+    StartFiring();
+    world.Step(20);
+    world.Joystick(false);
+    ASSERT_TRUE(world.gunLeft->IsReloading);
+    EXPECT_EQ(MechSystem::Data().CurrentWeapon.Get(), world.gunLeft);
+    EXPECT_FALSE(world.gunLeft->IsSelected);
+
+    world.Step(75);
+    EXPECT_FALSE(world.gunLeft->IsReloading);
+    EXPECT_TRUE(world.gunLeft->IsSelected);
+    EXPECT_FALSE(world.heavy->IsSelected);
+    EXPECT_EQ(swaps, 0);
+    EXPECT_EQ(WeaponSetSounds(), 0);
+    EXPECT_EQ(world.WeaponsShown(), (Shown{true, true, false}));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ struct CockpitTouch : ::testing::Test {
         scene.EndBatch(created);
 
         LevelSystem::Data().levelNumber = 1;
-        MechSystem::Events().StartMechLogic.Raise(); // the level is placed and MoveMode requested
+        MechSystem::Raise().StartMechLogic(); // the level is placed and MoveMode requested
         world.Step();
     }
 
@@ -126,7 +126,7 @@ struct CockpitTouch : ::testing::Test {
 TEST_F(CockpitTouch, TheLayerIsBuiltOnceFromTheTemplateOverThePlaceholders) {
     EXPECT_TRUE(host->children().empty()); // the placeholder went at creation
     EXPECT_FALSE(CockpitUISystem::Data().uiObj);
-    CockpitUISystem::Events().Show.Raise();
+    CockpitUISystem::Raise().Show();
     ASSERT_TRUE(CockpitUISystem::Data().uiObj);
     CockpitUIObject& layer = *CockpitUISystem::Data().uiObj;
     EXPECT_EQ(layer.object().parent(), host);
@@ -136,8 +136,8 @@ TEST_F(CockpitTouch, TheLayerIsBuiltOnceFromTheTemplateOverThePlaceholders) {
     EXPECT_TRUE(view().ButtonBattleStart);
     EXPECT_EQ(view().ButtonSelectMode->onPointerDown.listenerCount(), 1u);
 
-    CockpitUISystem::Events().Show.Raise();
-    CockpitUISystem::Events().Hide.Raise(); // declared, heard by nobody
+    CockpitUISystem::Raise().Show();
+    CockpitUISystem::Raise().Hide(); // declared, heard by nobody
     world.Step();
     EXPECT_EQ(host->children().size(), 1u);
     EXPECT_EQ(CockpitUISystem::Data().uiObj.Get(), &layer);
@@ -149,7 +149,7 @@ TEST_F(CockpitTouch, TheLayerIsBuiltOnceFromTheTemplateOverThePlaceholders) {
 }
 
 TEST_F(CockpitTouch, HoldingTheMoveButtonWalksAndReleasingAnywhereStops) {
-    CockpitUISystem::Events().Show.Raise();
+    CockpitUISystem::Raise().Show();
     ASSERT_EQ(world.mech->MechStatus, MechStatus::MoveMode);
     Press(MoveButtonAt);
     EXPECT_EQ(Raised("MechEvents.WalkStart"), 1u);
@@ -168,7 +168,7 @@ TEST_F(CockpitTouch, HoldingTheMoveButtonWalksAndReleasingAnywhereStops) {
 }
 
 TEST_F(CockpitTouch, PressingAWeaponPanelSelectsItsWeaponThenTheReleaseStopsWalking) {
-    CockpitUISystem::Events().Show.Raise();
+    CockpitUISystem::Raise().Show();
     std::vector<CockpitWeaponRef*> selected;
     CockpitSystem::Events().SetWeapon.Subscribe([&](CockpitWeaponRef* p) { selected.push_back(p); });
     Press(RightPanelAt);
@@ -186,7 +186,7 @@ TEST_F(CockpitTouch, PressingAWeaponPanelSelectsItsWeaponThenTheReleaseStopsWalk
 }
 
 TEST_F(CockpitTouch, APressThatHitsNothingWithinReachDoesNothingButItsReleaseStillStops) {
-    CockpitUISystem::Events().Show.Raise();
+    CockpitUISystem::Raise().Show();
     for (Vec2 at : {EmptyDashAt, FarWallAt}) {
         Press(at);
         Release(at);
@@ -202,7 +202,7 @@ TEST_F(CockpitTouch, APressThatHitsNothingWithinReachDoesNothingButItsReleaseSti
 }
 
 TEST_F(CockpitTouch, TheBattleStartButtonActsOnlyWhileAiming) {
-    CockpitUISystem::Events().Show.Raise();
+    CockpitUISystem::Raise().Show();
     for (MechStatus status :
          {MechStatus::None, MechStatus::MoveMode, MechStatus::DetectEnemy, MechStatus::Battle,
           MechStatus::BattleComplete, MechStatus::BattleFail, MechStatus::PathEnd}) {
@@ -218,8 +218,8 @@ TEST_F(CockpitTouch, TheBattleStartButtonActsOnlyWhileAiming) {
 }
 
 TEST_F(CockpitTouch, TheBattleStartButtonHidesForTheBattleAndReturnsAfterIt) {
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle); // before the layer exists: nothing to hide
-    CockpitUISystem::Events().Show.Raise();
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle); // before the layer exists: nothing to hide
+    CockpitUISystem::Raise().Show();
     Object& button = view().ButtonBattleStart->object();
     EXPECT_TRUE(button.activeSelf()); // the template shows it
     struct Case {
@@ -233,7 +233,7 @@ TEST_F(CockpitTouch, TheBattleStartButtonHidesForTheBattleAndReturnsAfterIt) {
         {MechStatus::Battle, false},      {MechStatus::None, true},
     };
     for (const Case& c : cases) {
-        MechSystem::Events().SetMechStatus.Raise(c.requested);
+        MechSystem::Raise().SetMechStatus(c.requested);
         EXPECT_EQ(button.activeSelf(), c.shownAfter) << int(c.requested);
     }
 }

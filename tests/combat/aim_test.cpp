@@ -19,7 +19,7 @@ float Signed(float degrees) {
 struct InBattle {
     InBattle() {
         world.Load();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         Pose(Euler(45, 0, 0));
     }
     void Pose(platform::Quat local) {
@@ -82,7 +82,7 @@ TEST(CockpitRotation, AYawReadBackAs358LiesInsideTheRange) {
 TEST(CockpitRotation, WalkingEasesBackToTheWalkingPoseWithoutOvershoot) {
     InBattle b;
     b.Press({0.6f, 0.8f, 0}); // (33, 9)
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     platform::Quat walk = Euler(35, 0, 0);
     float start = platform::Angle(b.world.cockpit->transform().localRotation(), walk);
     float last = start;
@@ -129,7 +129,7 @@ TEST(AimObject, ShownOnlyFromBattleToItsEnd) {
           Step{MechStatus::PathEnd, true}, Step{MechStatus::BattleComplete, false},
           Step{MechStatus::Battle, true}, Step{MechStatus::BattleFail, false}, Step{MechStatus::Battle, true},
           Step{MechStatus::None, false}, Step{MechStatus::DetectEnemy, false}}) {
-        MechSystem::Events().SetMechStatus.Raise(s.status);
+        MechSystem::Raise().SetMechStatus(s.status);
         EXPECT_EQ(aim.activeSelf(), s.shown) << int(s.status);
     }
 }
@@ -155,7 +155,7 @@ struct AimRay {
         panel->transform().SetLocalPosition({0, 0, 0.5f});
         AddBox(*panel, {1, 1, 0.1f});
         world.Load();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::PathEnd); // nothing turns the cockpit
+        MechSystem::Raise().SetMechStatus(MechStatus::PathEnd); // nothing turns the cockpit
     }
     Vec3 Target() { return world.aimTarget->transform().position(); }
     BattleWorld world;
@@ -193,7 +193,7 @@ TEST(AimRay, TheOffsetTiltsTheRayUpFromTheLineOfSight) {
 TEST(WeaponsAim, ActiveWeaponsFaceTheAimPointAlongTheirFirePoints) {
     BattleWorld world;
     world.Load();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::PathEnd);
+    MechSystem::Raise().SetMechStatus(MechStatus::PathEnd);
     auto addWeapon = [&](Vec3 position) {
         platform::Object* o = world.scene.CreateObject("Weapon", &world.cockpit->object());
         o->transform().SetPosition(position);

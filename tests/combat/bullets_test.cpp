@@ -19,7 +19,7 @@ struct Bullets : ::testing::Test {
     CombatWorld world;
     WeaponRef& gun() { return *world.weapons[0]->Ref; }
     BulletObject* Fire(const std::shared_ptr<BulletPreset>& preset) {
-        BulletsSystem::Events().Fire.Raise(preset.get(), &gun());
+        BulletsSystem::Raise().Fire(preset.get(), &gun());
         return world.activeBullets().empty() ? nullptr : world.activeBullets().back().Get();
     }
     BulletObject* Fire() { return Fire(world.bullet); }
@@ -155,7 +155,7 @@ TEST_P(BulletSplash, DamagesEachColliderOfEveryUnitWithin) {
     UnitObject* second = world.AddUnit({1.2f, 0, 5}, c.second, {0.4f, 0.4f, 0.4f});
     auto preset = world.BulletPresetNamed("Splash");
     preset->Splash = c.splash;
-    BulletsSystem::Events().Fire.Raise(preset.get(), world.weapons[0]->Ref.Get());
+    BulletsSystem::Raise().Fire(preset.get(), world.weapons[0]->Ref.Get());
     world.Step(40);
     EXPECT_EQ(std::count(world.damaged.begin(), world.damaged.end(), first), c.first);
     EXPECT_EQ(std::count(world.damaged.begin(), world.damaged.end(), second), c.secondDamages);
@@ -231,6 +231,20 @@ TEST_F(Bullets, ThePoolReusesFreeBulletsOfTheSamePresetOnlyAndClearsTheirTrails)
     // Drawn from the fire point, not from where the bullet was last pooled.
     for (auto& p : again->Ref->Trail->trail().Points())
         EXPECT_LT(p.position.z, 1.5f);
+}
+
+TEST_F(Bullets, ThePoolTakesTheFirstFreeBulletInCreationOrderWhateverOrderTheyWereFreed) {
+    std::vector<BulletObject*> made;
+    for (int i = 0; i < 4; ++i) made.push_back(Fire());
+    for (int i : {3, 0, 2}) BulletsSystem::Raise().RemoveBullet(made[size_t(i)]);
+    BulletsSystem::Raise().RemoveBullet(made[3]); // given back twice: still one bullet
+    auto take = [&] { return BulletsSystem::Raise().GetBullet(world.bullet.get()).value_or(nullptr); };
+    EXPECT_EQ(take(), made[0]);
+    EXPECT_EQ(take(), made[2]);
+    EXPECT_EQ(take(), made[3]);
+    BulletObject* fresh = take();
+    EXPECT_EQ(std::count(made.begin(), made.end(), fresh), 0);
+    EXPECT_EQ(world.pool->poolSize(), 5u);
 }
 
 TEST(BulletsFromWeapons, AShotLaunchesItsPresetsBulletFromTheFirePoint) {

@@ -213,7 +213,7 @@ TEST_F(UnitBattle, ADestroyedUnitsWeaponGoesOffAndNeverFiresAgain) {
     world.Status(MechStatus::Battle);
     world.Step(2 * FramesPerSecond);
     ASSERT_TRUE(Weapon(gunner)->activeSelf());
-    UnitsSystem::Events().UnitDamage.Raise(gunner, world.Bullet(10, {0, 1, 30}));
+    UnitsSystem::Raise().UnitDamage(gunner, world.Bullet(10, {0, 1, 30}));
     std::size_t hits = world.damage.size();
     world.Step(1);
     EXPECT_FALSE(Weapon(gunner)->activeSelf());

@@ -12,7 +12,10 @@ namespace {
 struct ShippedUnits : ::testing::Test {
     UnitWorld world;
     platform::AssetDatabase db;
-    void SetUp() override { ASSERT_TRUE(db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets")); }
+    void SetUp() override {
+        ASSERT_TRUE(db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets"));
+        ASSERT_TRUE(db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets")); // the generated sounds
+    }
 
     Object* Place(const std::string& path, Vec3 position) {
         std::string error;
@@ -25,7 +28,7 @@ struct ShippedUnits : ::testing::Test {
     }
     void Kill(UnitObject* unit) {
         Vec3 p = unit->transform().position();
-        UnitsSystem::Events().UnitDamage.Raise(unit, world.Bullet(1000, p + Vec3(0.5f, 1.5f, -0.5f)));
+        UnitsSystem::Raise().UnitDamage(unit, world.Bullet(1000, p + Vec3(0.5f, 1.5f, -0.5f)));
     }
 };
 

@@ -10,7 +10,7 @@ namespace {
 struct UnitDamage : ::testing::Test {
     UnitWorld world;
     void Hit(UnitObject* unit, float damage, Vec3 hitPoint = Vec3(0, 1, 0)) {
-        UnitsSystem::Events().UnitDamage.Raise(unit, world.Bullet(damage, hitPoint));
+        UnitsSystem::Raise().UnitDamage(unit, world.Bullet(damage, hitPoint));
     }
     float BarScale(UnitObject* unit) { return unit->Ref->ProgressHealth->transform().localScale().x; }
 };
@@ -22,17 +22,21 @@ TEST_F(UnitDamage, HealthFallsPerEventAndTheUnitDiesOnce) {
         std::vector<float> hits;
         std::vector<float> healthAfter;
         int dies;
+        int hitsMarked; // UnitHit: the hits that took health
     };
     const Case cases[] = {
-        {"exactly lethal", 10, {10}, {0}, 1},
-        {"two colliders in one splash", 15, {10, 10, 10}, {5, 0, 0}, 1},
-        {"overkill stops at 0", 30, {50}, {0}, 1},
-        {"survives", 100, {10, 10}, {90, 80}, 0},
-        {"a bullet without damage", 20, {0}, {20}, 0},
+        {"exactly lethal", 10, {10}, {0}, 1, 1},
+        {"two colliders in one splash", 15, {10, 10, 10}, {5, 0, 0}, 1, 2},
+        {"overkill stops at 0", 30, {50}, {0}, 1, 1},
+        {"survives", 100, {10, 10}, {90, 80}, 0, 2},
+        {"a bullet without damage", 20, {0}, {20}, 0, 0},
     };
+    int marked = 0;
+    UnitsSystem::Events().UnitHit.Subscribe([&](UnitObject*) { ++marked; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.log.clear();
+        marked = 0;
         UnitObject* unit = world.AddUnit(c.name, {.health = c.health, .presetHealth = 40});
         for (std::size_t i = 0; i < c.hits.size(); ++i) {
             Hit(unit, c.hits[i]);
@@ -41,6 +45,7 @@ TEST_F(UnitDamage, HealthFallsPerEventAndTheUnitDiesOnce) {
         }
         EXPECT_EQ(unit->IsDie, c.dies == 1);
         EXPECT_EQ(std::count(world.log.begin(), world.log.end(), std::string("UnitDie ") + c.name), c.dies);
+        EXPECT_EQ(marked, c.hitsMarked);
     }
 }
 
@@ -72,6 +77,8 @@ TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
     // The explosion sound is the killing bullet's, then the preset's pattern, then the death.
     EXPECT_EQ(world.log, (std::vector<std::string>{"Sound presets/sounds/explosion.json", "Vibration 9",
                                                    "UnitDie tank"}));
+    ASSERT_EQ(world.soundPoints.size(), 1u);
+    EXPECT_LT(Distance(world.soundPoints[0], Vec3(4, 0, 9)), 1e-4f) << "heard from where the tank stood";
     EXPECT_GT(Length(tank->Ref->ModelDestroy->children()[0]->GetComponent<platform::Rigidbody>()->velocity()),
               1);
 
@@ -83,9 +90,12 @@ TEST_F(UnitDamage, AVehicleDiesAfterItsWreckEffectSoundAndVibration) {
     EXPECT_EQ(world.CountNamed("Wreck"), 1);
 }
 
-TEST_F(UnitDamage, ASoldierFallsWithoutEffectOrSoundButVibrates) {
+TEST_F(UnitDamage, ASoldierFallsWithoutEffectOrExplosionButCriesAndVibrates) {
     UnitObject* soldier =
         world.AddUnit("soldier", {.health = 5, .vibration = VibrationEnum::LowShort, .idleRun = true});
+    auto cry = std::make_shared<SoundPreset>();
+    cry->path = "presets/sounds/soldier_death.json";
+    world.presets.back()->SoundDestroy = cry;
     Object* limb = world.scene.CreateObject("Limb", &soldier->object());
     limb->transform().SetLocalPosition({0.5f, 1, 0});
     auto* ragdoll = soldier->object().AddComponent<Ragdoll>();
@@ -95,7 +105,8 @@ TEST_F(UnitDamage, ASoldierFallsWithoutEffectOrSoundButVibrates) {
     soldier->Ref->Ragdoll = ragdoll;
 
     Hit(soldier, 10, {0, 1.2f, 0});
-    EXPECT_EQ(world.log, (std::vector<std::string>{"Vibration 1", "UnitDie soldier"}));
+    EXPECT_EQ(world.log, (std::vector<std::string>{"Sound presets/sounds/soldier_death.json", "Vibration 1",
+                                                   "UnitDie soldier"}));
     EXPECT_EQ(world.CountNamed("Fx Destroy"), 0);
     EXPECT_FALSE(soldier->Ref->IdleState->activeSelf());
     EXPECT_FALSE(soldier->Ref->RunState->activeSelf());
@@ -146,7 +157,7 @@ TEST_F(UnitDamage, FindNearUnitsKeepsLiveActiveUnitsWithinTheDistance) {
     UnitObject* atFive = world.AddUnit("at five", {.position = {13, 0, 14}}); // 3-4-5
     world.AddUnit("just past", {.position = {13, 0, 14.01f}});
     UnitObject* dead = world.AddUnit("dead", {.position = {11, 0, 10}, .health = 1});
-    UnitsSystem::Events().UnitDamage.Raise(dead, world.Bullet(5, {11, 1, 10}));
+    UnitsSystem::Raise().UnitDamage(dead, world.Bullet(5, {11, 1, 10}));
     UnitObject* hidden = world.AddUnit("hidden", {.position = {10, 0, 11}});
     hidden->object().SetActive(false);
     UnitObject* disabled = world.AddUnit("disabled", {.position = {10, 0, 11}});
@@ -165,7 +176,7 @@ TEST_F(UnitDamage, FindNearUnitsKeepsLiveActiveUnitsWithinTheDistance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        auto found = UnitsSystem::Events().FindNearUnits.Raise(Vec3(10, 0, 10), c.distance);
+        auto found = UnitsSystem::Raise().FindNearUnits(Vec3(10, 0, 10), c.distance);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(*found, c.found);
     }

@@ -1,12 +1,14 @@
 // The muzzle flash's blink, at frames of 1/50 s.
 #include "combat/weapon_flash_gun.h"
 
+#include "mech/spine_world.h"
 #include "platform/math/random.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,3 +92,17 @@ TEST(FlashGun, RollsCoverMinusTenToNineInclusiveAndNothingOutside) {
 }
 
 } // namespace
+
+// A flash left unset is said once per gun, however many frames go by, and the gun does nothing.
+TEST(FlashGun, AnUnsetFlashIsLoggedOncePerGun) {
+    spine_test::Capture capture;
+    platform::Scene scene;
+    scene.time().fixedFrameDuration = 0.02f;
+    scene.CreateObject("Left Muzzle")->AddComponent<game::FlashGun>();
+    scene.CreateObject("Right Muzzle")->AddComponent<game::FlashGun>();
+    for (int frame = 0; frame < 20; ++frame)
+        scene.Step(0);
+    EXPECT_EQ(capture.errors,
+              (std::vector<std::string>{"FlashGun on Left Muzzle: optional reference Flash is not set",
+                                        "FlashGun on Right Muzzle: optional reference Flash is not set"}));
+}

@@ -147,7 +147,7 @@ TEST_F(TwoQuickWeapons, ALevelLoadPutsEveryWeaponBackFullAndAtRest) {
     world.StepUntil([&] { return a.IsReloading && b.AnimAction > 0; });
     ASSERT_LT(b.AnimAction, 1);
     world.Press(false);
-    GameSystem::Events().GameLevelReady.Raise();
+    GameSystem::Raise().GameLevelReady();
     for (WeaponObject* w : world.weapons) {
         EXPECT_FALSE(w->IsReloading);
         EXPECT_FLOAT_EQ(w->CurrentAmmo, 3);
@@ -223,7 +223,7 @@ TEST(WeaponsFire, APhaseStartsAndStopsForEveryListedWeaponOnlyInBattle) {
     auto record = [&](const char* what) {
         return [&, what](WeaponObject* w) { seen.push_back(std::string(what) + " " + w->object().name()); };
     };
-    WeaponsEvents& e = WeaponsSystem::Events();
+    const WeaponsEvents& e = WeaponsSystem::Events();
     e.FireStart.Subscribe(record("Start"));
     e.FireOn.Subscribe(record("On"));
     e.FireOff.Subscribe(record("Off"));

@@ -6,6 +6,28 @@
 using namespace game;
 using Strings = std::vector<std::string>;
 
+// A const record is the subscribe-only view: subscribing compiles on it, raising does not.
+template <class E>
+concept RaisesSetWeapon = requires(E& e) {
+    e.SetWeapon(nullptr);
+};
+template <class E>
+concept RaisesSetWeaponByName = requires(E& e) {
+    e.SetWeapon.Raise(nullptr);
+};
+template <class E>
+concept SubscribesSetWeapon = requires(E& e) {
+    e.SetWeapon.Subscribe([](CockpitWeaponRef*) {});
+};
+template <class E>
+concept AsksFindNearUnits = requires(E& e) {
+    e.FindNearUnits.Raise(platform::Vec3(0), 1.0f);
+};
+static_assert(SubscribesSetWeapon<const CockpitEvents> && SubscribesSetWeapon<CockpitEvents>);
+static_assert(!RaisesSetWeapon<const CockpitEvents> && !RaisesSetWeaponByName<const CockpitEvents>);
+static_assert(RaisesSetWeapon<CockpitEvents> && RaisesSetWeaponByName<CockpitEvents>);
+static_assert(!AsksFindNearUnits<const UnitsEvents> && AsksFindNearUnits<UnitsEvents>);
+
 TEST(Event, FreshRecordsRaiseAsNoOps) {
     MechEvents mech;
     UnitsEvents units;
@@ -133,6 +155,8 @@ TEST(Trace, OneLinePerRaiseWithFrameAndNamedArguments) {
     auto* unitHolder = scene.CreateObject("Tank 1");
     Event<platform::Object*> withObject{"Test.Object"};
     withObject(unitHolder);
+    Event<int> untraced{nullptr};
+    untraced(1);
     platform::trace::SetSink(nullptr, nullptr);
     EXPECT_EQ(lines, (Strings{"1 StoreEvents.StoreDataLoaded", "3 MechEvents.SetMechStatus MoveMode",
                               "3 MechEvents.MechDamage 2.5", "3 Test.Object Tank 1"}));

@@ -32,13 +32,13 @@ template <class R> struct Owner : platform::Component {
         StoreSystem::Events().SaveStoreData.Subscribe(this, &Owner::Save);
     }
     void Load() {
-        StoreSystem::Events().LoadDataByType.Raise(AnyRecord::Of(R{}), key, [this](const AnyRecord* r) {
+        StoreSystem::Raise().LoadDataByType(AnyRecord::Of(R{}), key, [this](const AnyRecord* r) {
             ++loads;
             gotRecord = r != nullptr;
         });
     }
     void Save() {
-        StoreSystem::Events().SaveDataByType.Raise(AnyRecord::Of(R{}), key, [this] { ++saves; });
+        StoreSystem::Raise().SaveDataByType(AnyRecord::Of(R{}), key, [this] { ++saves; });
     }
 };
 struct RecordA : TestRecord {};
@@ -84,7 +84,7 @@ TEST_F(Store, CompletionIsRaisedLateInTheFrameInWhichTheLastRecordIsAccountedFor
         if (c.owners > 0) made.push_back(&AddOwner<RecordA>("a")->object());
         if (c.owners > 1) made.push_back(&AddOwner<RecordB>("b")->object());
         if (c.owners > 2) made.push_back(&AddOwner<RecordC>("c")->object());
-        StoreSystem::Events().LoadStoreData.Raise();
+        StoreSystem::Raise().LoadStoreData();
         EXPECT_EQ(StoreSystem::Data().status.size(), std::size_t(c.owners)); // read at once, accounted later
         RunFrames(first + 4);
         ASSERT_EQ(notifications.size(), 1u) << c.owners;
@@ -98,7 +98,7 @@ TEST_F(Store, CompletionIsRaisedLateInTheFrameInWhichTheLastRecordIsAccountedFor
 TEST_F(Store, ASecondOperationOnATypeStillInTheTableRunsAndIsAccountedForOnce) {
     auto* a = AddOwner<RecordA>("a");
     auto* b = AddOwner<RecordB>("b");
-    StoreSystem::Events().SaveStoreData.Raise(); // frame 1: two entries
+    StoreSystem::Raise().SaveStoreData();        // frame 1: two entries
     scene.Step(0);                               // late in frame 1: one removed
     a->Save();                                   // frame 2: a again, while b's entry is still listed
     EXPECT_EQ(a->saves, 2);
@@ -117,7 +117,7 @@ TEST_F(Store, AnEntryInErrorIsLoggedAndDropped) {
             if (isError) static_cast<std::vector<std::string>*>(user)->emplace_back(line);
         },
         &errors);
-    StoreSystem::Events().LoadStoreData.Raise();
+    StoreSystem::Raise().LoadStoreData();
     StoreSystem::Data().status["LevelStore"] = StoreStatus::Error;
     scene.Step(0);
     platform::log::SetSink(nullptr, nullptr);
@@ -149,7 +149,7 @@ TEST_F(Store, AFailedSaveIsNotAnnouncedAndTheNextSaveWritesIt) {
     platform::KeyValueStore refusing = platform::KeyValueStore::Open({}, [](std::string_view) {});
     Tools::SetPrefsStore(&refusing);
     CapturedLog log;
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
     RunFrames(3);
     EXPECT_TRUE(notifications.empty());
     EXPECT_EQ(StoreSystem::Data().Status, StoreStatus::Error);
@@ -157,7 +157,7 @@ TEST_F(Store, AFailedSaveIsNotAnnouncedAndTheNextSaveWritesIt) {
     EXPECT_FALSE(log.Has(log.info, "SaveStoreData Complete"));
 
     Tools::SetPrefsStore(&kv); // room on the disk again
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
     RunFrames(6);
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_EQ(notifications[0].second, "saved");
@@ -170,10 +170,10 @@ TEST_F(Store, UnchangedRecordsAreNotWrittenAgain) {
     kv.SetString("a", "{}");
     AddOwner<RecordA>("a");
     AddOwner<RecordB>("b"); // nothing stored: its defaults are new to the store
-    StoreSystem::Events().LoadStoreData.Raise();
+    StoreSystem::Raise().LoadStoreData();
     RunFrames(3);
     kv.SetString("a", "{ }"); // saved by someone else
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
     RunFrames(6);
     EXPECT_EQ(kv.GetString("a"), "{ }");
     EXPECT_EQ(kv.GetString("b"), "{}");
@@ -194,7 +194,7 @@ TEST_F(Store, ARecordThatCouldNotBeReadIsNeverSavedOver) {
     Tools::SetPrefsStore(&locked);
     auto* a = AddOwner<RecordA>("a");
     CapturedLog log;
-    StoreSystem::Events().LoadStoreData.Raise();
+    StoreSystem::Raise().LoadStoreData();
     RunFrames(3);
     EXPECT_FALSE(a->gotRecord);
     EXPECT_EQ(notifications.at(0).second, "loaded"); // the game starts on its defaults all the same
@@ -202,7 +202,7 @@ TEST_F(Store, ARecordThatCouldNotBeReadIsNeverSavedOver) {
 
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    StoreSystem::Events().SaveStoreData.Raise();
+    StoreSystem::Raise().SaveStoreData();
     RunFrames(6);
     EXPECT_EQ(StoreSystem::Data().Status, StoreStatus::Error);
     locked = platform::KeyValueStore::OpenInMemory(); // lets go of the folder
@@ -213,8 +213,8 @@ TEST_F(Store, ARecordThatCouldNotBeReadIsNeverSavedOver) {
 TEST(Prefs, RecordsRoundTripAndUnreadableTextsGiveNothing) {
     platform::KeyValueStore kv = platform::KeyValueStore::OpenInMemory();
     Tools::SetPrefsStore(&kv);
-    EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2})));
-    EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2})");
+    EXPECT_TRUE(Tools::SetDataToPrefs("k", AnyRecord::Of(LevelStore{0, 4, 2, {}})));
+    EXPECT_EQ(kv.GetString("k"), R"({"levelLoop":0,"levelNumber":4,"levelCount":2,"levelStars":[]})");
     AnyRecord back = Tools::GetDataFromPrefs("k", AnyRecord::Of(LevelStore{}));
     ASSERT_TRUE(back.As<LevelStore>());
     EXPECT_EQ(back.As<LevelStore>()->levelNumber, 4);
@@ -236,6 +236,9 @@ TEST(Prefs, StoredValuesOutsideTheirRangesGiveNothingAndNameTheField) {
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":2147483647})", "/levelNumber"},
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000,"levelCount":-1})", "/levelCount"},
         {AnyRecord::Of(LevelStore{}), R"({"levelNumber":1000000000})", nullptr},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[3,0,1]})", nullptr},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[3,0,4]})", "/levelStars/2"},
+        {AnyRecord::Of(LevelStore{}), R"({"levelNumber":3,"levelStars":[-1]})", "/levelStars/0"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":-5,"MusicVolume":0})", "/SoundVolume"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":1,"MusicVolume":1e30})", "/MusicVolume"},
         {AnyRecord::Of(SoundStore{}), R"({"SoundVolume":0,"MusicVolume":1})", nullptr},

@@ -1,6 +1,8 @@
 // The executable from outside: flags, headless frames, screenshots, logs, and broken content.
 #include "run_game.h"
 
+#include "platform/render/material.h"
+
 #include <gtest/gtest.h>
 
 using namespace e2e;
@@ -30,6 +32,30 @@ TEST(Executable, HeadlessRunWritesScreenshotLogAndTrace) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_NE(ReadFile(dir + "/game.log").find("renderer:"), std::string::npos);
     EXPECT_TRUE(std::ifstream(dir + "/trace.txt").good());
+}
+
+// A portrait window on a desktop: the game is drawn as a 4:3 landscape band across its width, the
+// bars above and below stay black.
+TEST(Executable, APortraitWindowShowsTheGameLetterboxedInLandscape) {
+    std::string dir = TempDir("letterbox");
+    GameRun run = RunGame({"--headless", "--assets", FixtureAssets(), "--scene", "Sky", "--frames", "3",
+                           "--fixed-dt", "0.02", "--width", "240", "--height", "480", "--screenshot",
+                           dir + "/shot.png", "--data-dir", dir + "/data"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    auto shot = platform::Texture::Load(dir + "/shot.png", &error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->Width(), 240);
+    ASSERT_EQ(shot->Height(), 480);
+    // The band is 240 x 180, rows 150 to 329 from the top.
+    auto rowIsBlack = [&](int row) {
+        for (int x = 0; x < 240; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (shot->Pixels()[(std::size_t(row) * 240 + x) * 4 + c] > 2) return false;
+        return true;
+    };
+    for (int row : {0, 100, 148, 331, 400, 479}) EXPECT_TRUE(rowIsBlack(row)) << "row " << row;
+    for (int row : {152, 200, 240, 280, 327}) EXPECT_FALSE(rowIsBlack(row)) << "row " << row;
 }
 
 TEST(Executable, NoRenderRunsTheSameLoopWithoutAContext) {

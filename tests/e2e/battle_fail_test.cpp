@@ -42,12 +42,14 @@ TEST(LostBattle, UnitsReachingAMechThatDoesNotFireFailTheBattleAndReplayKeepsThe
     for (const TraceLine& t : ReadTrace(dir + "/trace.txt")) {
         if (t.event == "MechEvents.MechStatusChanged" && t.args == "Battle") inBattle = true;
         if (!inBattle) continue;
-        if (t.event == "MechEvents.MechStatusChanged" || t.event == "GameEvents.GameLevelLoad" ||
-            t.event == "GameEvents.GameStartPage" || t.event.find("UIEvents.") != std::string::npos)
+        if (t.event == "MechEvents.MechStatusChanged" || t.event == "MechEvents.BattleFailBy" ||
+            t.event == "GameEvents.GameLevelLoad" || t.event == "GameEvents.GameStartPage" ||
+            t.event.find("UIEvents.") != std::string::npos)
             flow.push_back(t.event + (t.args.empty() ? "" : " " + t.args));
     }
     const std::vector<std::string> expected = {
         "MechEvents.MechStatusChanged Battle",
+        "MechEvents.BattleFailBy EnemyReached", // the fail view says so
         "MechEvents.MechStatusChanged BattleFail",
         "LevelProgressUIEvents.Hide",
         "LevelFailUIEvents.Show",

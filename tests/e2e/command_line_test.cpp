@@ -97,7 +97,8 @@ TEST(CommandLine, QuitSignalsSaveAndCompleteTheTrace) {
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines.back().event, "StoreEvents.SaveDataByType") << "the trace ends with the quit save";
         const platform::KeyValueStore store = platform::KeyValueStore::Open(dir + "/data");
-        EXPECT_EQ(store.GetString("level"), R"({"levelLoop":0,"levelNumber":1,"levelCount":5})");
+        EXPECT_EQ(store.GetString("level"),
+                  R"({"levelLoop":0,"levelNumber":1,"levelCount":5,"levelStars":[]})");
         EXPECT_EQ(store.GetString("vibration"), R"({"Volume":1.0})");
     }
 }

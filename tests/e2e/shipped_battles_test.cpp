@@ -36,19 +36,19 @@ TEST(ShippedBattles, ABattleStartedOnTheFirstAimFrameCanBeWonAtEveryBattlePoint)
     int points = 0;
     for (int level = 1; level <= levels; ++level) {
         LevelSystem::Data().levelNumber = level;
-        MechSystem::Events().StartMechLogic.Raise();
+        MechSystem::Raise().StartMechLogic();
         game.Step(1);
         // Walk the route; at each detection start the battle at once.
         for (int frame = 0; frame < 60 * 240 && mech->MechStatus != MechStatus::PathEnd; ++frame) {
             if (mech->MechStatus == MechStatus::MoveMode && mech->CurrentSpeed == 0)
-                MechSystem::Events().WalkStart.Raise();
+                MechSystem::Raise().WalkStart();
             game.Step(1);
             if (mech->MechStatus != MechStatus::Aim) continue;
             SCOPED_TRACE("level " + std::to_string(level) + ", battle point " + std::to_string(++points));
             float before = 0;
             for (auto& unit : MechSystem::Data().targetUnits)
                 before = std::max(before, std::abs(YawTo(mech->transform(), unit->transform().position())));
-            MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+            MechSystem::Raise().SetMechStatus(MechStatus::Battle);
             game.Step(90); // a second and a half: the longest turn left at detection is under 1.2 s
             ASSERT_EQ(mech->MechStatus, MechStatus::Battle);
             for (auto& unit : MechSystem::Data().targetUnits) {
@@ -59,7 +59,7 @@ TEST(ShippedBattles, ABattleStartedOnTheFirstAimFrameCanBeWonAtEveryBattlePoint)
             // Win it: every target destroyed, the battle completes and the walk goes on.
             for (auto& unit : MechSystem::Data().targetUnits) {
                 unit->IsDie = true;
-                UnitsSystem::Events().UnitDie.Raise(unit.Get());
+                UnitsSystem::Raise().UnitDie(unit.Get());
             }
             ASSERT_EQ(mech->MechStatus, MechStatus::MoveMode);
         }

@@ -12,6 +12,7 @@
 #include "core/tools.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_components.h"
+#include "platform/ui/ui_components.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,8 @@ TEST(ShippedCockpit, TheAimRayFromThePilotsHeadLeavesTheMech) {
 TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     Seat seat;
     ASSERT_TRUE(seat.inner && seat.camera);
-    GameSystem::Events().GameLevelLoad.Raise(); // back on the start point, in move mode
-    CockpitUISystem::Events().Show.Raise();
+    GameSystem::Raise().GameLevelLoad(); // back on the start point, in move mode
+    CockpitUISystem::Raise().Show();
     seat.game.Step(1);
     MechObject& mech = *seat.game.mech();
     const platform::Vec3 start = mech.transform().position();
@@ -142,26 +143,29 @@ TEST(ShippedCockpit, PressingTheMoveButtonWalksAndTheReleaseStops) {
     EXPECT_EQ(mech.transform().position(), stopped);
 }
 
-// The interior's controller as the cockpit drives it: the alert brings up the battle sight, the
-// battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
+// The interior's controller as the cockpit drives it: the alert dims the move button (the battle
+// prompt is the bright control then), the battle raises the weapon panels, a weapon change swaps the models once at its dip, and the way
 // back to the route puts the panels away.
 TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
     Seat seat;
     ASSERT_TRUE(seat.inner && seat.inner->AnimController);
     platform::Animator& anim = *seat.inner->AnimController;
-    platform::Object* prompt = Tools::FindChild(&seat.inner->object(), "Battle Prompt");
+    platform::Object* cap = Tools::FindChild(&seat.inner->object(), "Cap");
+    platform::Object* dimCap = Tools::FindChild(&seat.inner->object(), "Cap Dim");
     platform::Object* weapons = Tools::FindChild(&seat.inner->object(), "Panel Weapons");
-    ASSERT_TRUE(prompt && weapons);
+    ASSERT_TRUE(cap && dimCap && weapons);
     static int swaps = 0;
     CockpitSystem::Events().ChangeModelWeapon.Subscribe([] { ++swaps; });
 
     anim.SetBool("Battle button", true);
     seat.game.Step(2);
-    EXPECT_TRUE(prompt->activeSelf());
+    EXPECT_TRUE(dimCap->activeSelf());
+    EXPECT_FALSE(cap->activeSelf());
     anim.SetBool("Battle button", false);
     anim.SetTrigger("Battle");
     seat.game.Step(60);
-    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_TRUE(cap->activeSelf());
+    EXPECT_FALSE(dimCap->activeSelf());
     EXPECT_TRUE(weapons->activeSelf());
 
     anim.SetTrigger("Change weapon");
@@ -173,4 +177,37 @@ TEST(ShippedCockpit, TheInteriorsControllerAnswersTheCockpitsParameters) {
     seat.game.Step(60);
     EXPECT_FALSE(weapons->activeSelf());
     EXPECT_EQ(swaps, 1);
+}
+
+// The battle prompt on the screen layer: up while enemies wait (DetectEnemy, then Aim), its brackets
+// moving, and gone for the battle and after it; the move button is dimmed exactly while it is up.
+TEST(ShippedCockpit, TheBattlePromptShowsWhileEnemiesWaitAndPulses) {
+    Seat seat;
+    GameSystem::Raise().GameLevelLoad();
+    CockpitUISystem::Raise().Show();
+    seat.game.Step(30);
+    platform::Object* layer = &CockpitUISystem::Data().uiObj->object();
+    platform::Object* prompt = Tools::FindChild(layer, "Prompt");
+    platform::Object* brackets = Tools::FindChild(layer, "Brackets");
+    platform::Object* dimCap = Tools::FindChild(&seat.inner->object(), "Cap Dim");
+    ASSERT_TRUE(prompt && brackets && dimCap);
+    EXPECT_FALSE(prompt->activeInHierarchy());
+
+    MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy); // and at once Aim
+    seat.game.Step(2);
+    EXPECT_TRUE(prompt->activeInHierarchy());
+    EXPECT_TRUE(dimCap->activeInHierarchy());
+    auto width = [&] { return brackets->GetComponent<platform::UIRect>()->offsetMax.x; };
+    const float first = width();
+    seat.game.Step(20); // a third of a second: the pulse is half open
+    EXPECT_GT(width(), first + 3);
+
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
+    seat.game.Step(2);
+    EXPECT_FALSE(prompt->activeInHierarchy());
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
+    seat.game.Step(60);
+    EXPECT_FALSE(prompt->activeInHierarchy());
+    EXPECT_FALSE(dimCap->activeInHierarchy());
 }

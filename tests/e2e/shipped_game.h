@@ -15,11 +15,13 @@ namespace shipped {
 
 struct ShippedGame {
     platform::KeyValueStore store = platform::KeyValueStore::OpenInMemory();
-    platform::AudioService audio{platform::AudioOptions{.output = platform::AudioOutput::Silent}};
+    platform::AudioService audio;
     platform::Scene scene;
     std::string error; // empty once the scene has loaded
 
-    ShippedGame() {
+    // Silent by default; a WAV output records the mix in game time.
+    explicit ShippedGame(const platform::AudioOptions& output = {.output = platform::AudioOutput::Silent})
+        : audio(output) {
         game::Tools::SetPrefsStore(&store);
         auto& db = platform::AssetDatabase::Default();
         db.AddRoot(std::string(IRONSTRIDE_SOURCE_DIR) + "/assets", "assets");

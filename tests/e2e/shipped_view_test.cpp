@@ -115,8 +115,8 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
     ASSERT_EQ(view.game.error, "");
     CockpitRef* inner = view.cockpit->RefInner.Get();
     const CockpitPreset& preset = *view.cockpit->Preset;
-    MechSystem::Events().StartMechLogic.Raise();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().StartMechLogic();
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     view.game.Step(60);
     platform::Object* health = inner->PanelBattle->FindChild("Panel Health");
     platform::Object* targets = inner->PanelBattle->FindChild("Panel Targets");
@@ -124,8 +124,9 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
     float worst = 0;
     std::string worstPose;
     for (std::size_t set = 0; set < inner->WeaponRefs.size(); ++set) {
-        CockpitSystem::Events().SetWeapon.Raise(inner->WeaponRefs[set].Get());
+        CockpitSystem::Raise().SetWeapon(inner->WeaponRefs[set].Get());
         view.game.Step(60);
+        float setWorst = 0;
         for (float pitch : {preset.LookAtBattle - preset.DeltaHorizontally, preset.LookAtBattle,
                             preset.LookAtBattle + preset.DeltaHorizontally})
             for (float yaw : {-preset.DeltaVertically, -preset.DeltaVertically / 2, 0.0f, preset.DeltaVertically / 2,
@@ -137,19 +138,19 @@ TEST(ShippedView, TheMechsOwnGeometryCoversLittleOfTheWindscreenAndNoneOfAHudPan
                 Mask mask = view.MechMask();
                 float windscreen = mask.Coverage(WindX0, WindY0, WindX1, WindY1);
                 if (windscreen > worst) worst = windscreen, worstPose = pose;
-                // Looking fully down to a side the guns' housings still come in (up to 13%): under
-                // that limit the view is clear to within 5%.
-                EXPECT_LE(windscreen, pitch < preset.LookAtBattle + preset.DeltaHorizontally ? 0.05f : 0.15f) << pose;
+                setWorst = std::max(setWorst, windscreen);
+                EXPECT_LE(windscreen, 0.05f) << pose;
                 Mask near = view.MechMask(0.95f);
                 for (platform::Object* panel : {health, targets}) {
                     auto r = view.Rect(*panel);
                     EXPECT_EQ(near.Coverage(r[0], r[1], r[2], r[3]), 0) << panel->name() << " at " << pose;
                 }
             }
+        std::printf("weapon set %zu: at worst %.1f%% of the windscreen\n", set + 1, setWorst * 100);
     }
     std::printf("the mech's own geometry over the windscreen: worst %.1f%% (%s)\n", worst * 100, worstPose.c_str());
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
     view.game.Step(240); // the walking pose
     float walking = view.MechMask().Coverage(WindX0, WindY0, WindX1, WindY1);
     std::printf("walking: %.1f%%\n", walking * 100);

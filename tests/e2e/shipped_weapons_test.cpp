@@ -27,10 +27,10 @@ TEST(ShippedWeapons, TheFirstBulletLeavesSoonAfterThePressWithEachWeapon) {
     for (Case c : {Case{0, 0.25f}, Case{1, 0.6f}}) {
         CockpitWeaponRef* panel = inner->WeaponRefs[c.panel].Get();
         SCOPED_TRACE(panel->Weapon->Preset->Name);
-        MechSystem::Events().StartMechLogic.Raise(); // a clean level: full, spun-down guns
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().StartMechLogic(); // a clean level: full, spun-down guns
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
         game.Step(60); // the battle panels up
-        CockpitSystem::Events().SetWeapon.Raise(panel);
+        CockpitSystem::Raise().SetWeapon(panel);
         game.Step(60); // the change animation swaps the models
         ASSERT_TRUE(panel->Weapon->object().activeSelf());
         bullets = 0;
@@ -46,7 +46,7 @@ TEST(ShippedWeapons, TheFirstBulletLeavesSoonAfterThePressWithEachWeapon) {
         EXPECT_GT(latency, 0.1f) << "the spin-up is still there, and heard";
         input.PushPointer(platform::PointerPhase::Up, {0.5f, 0.7f});
         game.Step(1);
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleComplete);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleComplete);
         game.Step(1);
     }
 }

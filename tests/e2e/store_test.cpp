@@ -36,14 +36,14 @@ std::vector<std::string> ErrorLines(const std::string& dir) {
 TEST(StoredProgress, RouteEndIsSavedAndTheNextRunContinuesFromIt) {
     std::string dir = TempDir("progress");
     ASSERT_EQ(RunRouteEnd(dir).exitCode, 0);
-    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2})");
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2,"levelStars":[]})");
     EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
     EXPECT_EQ(Stored(dir, "vibration"), R"({"Volume":1.0})");
 
     GameRun second = RunRouteEnd(dir);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     // Started on level 2, ended its route: 3.
-    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":3,"levelCount":2})");
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":3,"levelCount":2,"levelStars":[]})");
     EXPECT_TRUE(ErrorLines(dir).empty());
 }
 
@@ -85,7 +85,7 @@ TEST(StoredProgress, BadStoredDataGivesDefaultsOneLogLineAndAGoodNextSave) {
         std::vector<std::string> errors = ErrorLines(dir);
         ASSERT_EQ(errors.size(), 1u) << run.output;
         EXPECT_NE(errors[0].find(c.logMentions), std::string::npos) << errors[0];
-        EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2})");
+        EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":2,"levelStars":[]})");
         EXPECT_EQ(Stored(dir, "sound"), R"({"SoundVolume":1.0,"MusicVolume":0.5})");
         EXPECT_EQ(Stored(dir, "vibration"), R"({"Volume":1.0})");
     }
@@ -114,5 +114,6 @@ TEST(StoredProgress, ASecondCopyOnTheSameFolderNeverOverwritesTheFirstsProgress)
 
     EXPECT_NE(ReadFile(dir + "/second.log").find("another copy of the game is using"), std::string::npos);
     EXPECT_EQ(ReadFile(dir + "/first.log").find("another copy"), std::string::npos);
-    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":5})");
+    // The bot wins level 1 with three stars, saved with the number.
+    EXPECT_EQ(Stored(dir, "level"), R"({"levelLoop":0,"levelNumber":2,"levelCount":5,"levelStars":[3]})");
 }

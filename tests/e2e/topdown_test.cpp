@@ -84,7 +84,7 @@ TEST(TopDownGame, WalkingIntoAConeFailsTheLevelAndReplayPlacesItAgain) {
     // Start, then walk onto the patrol of the guard in the north-east room: it turns at the end of
     // its run and sees the hero standing in its way. Replay is the fail view's left button.
     std::ofstream(dir + "/input.txt") << "5 down 0.5 0.301\n6 up 0.5 0.301\n"
-                                         "10 down 0.734 0.632\n11 up 0.734 0.632\n"
+                                         "10 down 0.728 0.811\n11 up 0.728 0.811\n"
                                          "300 down 0.3906 0.347\n301 up 0.3906 0.347\n";
     GameRun run = TopDown(dir, dir + "/data", 330, {"--input", dir + "/input.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -109,7 +109,7 @@ TEST(TopDownGame, WalkingIntoAConeFailsTheLevelAndReplayPlacesItAgain) {
     ASSERT_GE(alarm, 0) << run.output;
     EXPECT_NEAR(attack - alarm, 36, 1) << "1.2 s of warning at 30 frames a second";
     EXPECT_EQ(fail, attack);
-    EXPECT_EQ(failShown, fail) << "the fail view at once";
+    EXPECT_NEAR(failShown - fail, 33, 1) << "the fail view once the hero has fallen: 1.1 s";
     EXPECT_EQ(replayLoad, 301);
     EXPECT_EQ(ready, 301) << "replay places level 1 again";
     EXPECT_NE(run.output.find("EnemyState: " + guard + " Alarm => Attack"), std::string::npos);

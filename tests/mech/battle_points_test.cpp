@@ -50,7 +50,7 @@ TEST(BattlePointDetection, StopsTheWalkGathersTheUnitsInReachOpensHangarsAndAims
     world.Kill(world.AddUnit({0, 0, 21}));        // destroyed before the battle
     Capture capture;
     world.Load();
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     // 1 unit per frame: the point comes within 5 after 15 frames.
     world.Step(14);
     EXPECT_EQ(world.mech->MechStatus, MechStatus::MoveMode);
@@ -70,8 +70,8 @@ TEST(BattlePointDetection, StopsTheWalkGathersTheUnitsInReachOpensHangarsAndAims
     EXPECT_LT(detect, aim);
 
     // Each point is fought once per level load: walking on through it detects nothing more.
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
+    MechSystem::Raise().WalkStart();
     world.Step(10);
     EXPECT_EQ(world.findNearUnitsCalls, 1);
     EXPECT_EQ(mech.MechStatus, MechStatus::MoveMode);
@@ -86,7 +86,7 @@ TEST(BattlePointDetection, TwoPointsInReachAreFoughtInListOrder) {
     EXPECT_EQ(world.mech->CurrentBattlePoint.Get(), points[0]);
     EXPECT_FALSE(points[1]->InComplete);
     // An empty battle ends at the next death of any unit.
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     world.Kill(world.AddUnit({500, 0, 0}));
     EXPECT_EQ(world.mech->MechStatus, MechStatus::MoveMode);
     world.Step(1);
@@ -119,7 +119,7 @@ struct StartedBattle {
         world.Load();
         world.Step(1);
         heading = world.mech->CurrentTargetPoint.Get();
-        MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+        MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     }
     BattleWorld world;
     UnitObject* first = nullptr;
@@ -169,7 +169,7 @@ TEST(BattleCompletion, DeathsOutsideARunningBattleCompleteNothing) {
           Case{"at the route's end", MechStatus::PathEnd}}) {
         StartedBattle b;
         b.world.Kill(b.first);
-        MechSystem::Events().SetMechStatus.Raise(c.status);
+        MechSystem::Raise().SetMechStatus(c.status);
         LevelPointMoveRef* target = b.world.mech->CurrentTargetPoint.Get();
         int requests = 0;
         MechSystem::Events().SetMechStatus.Subscribe([&](MechStatus) { ++requests; });

@@ -70,7 +70,7 @@ struct Persistence : ::testing::Test {
         return world;
     }
     static void Save(World& world) {
-        StoreSystem::Events().SaveStoreData.Raise();
+        StoreSystem::Raise().SaveStoreData();
         world.Step(3);
     }
 };
@@ -86,7 +86,8 @@ TEST_F(Persistence, RecordsSurviveARestartWithLevelLoopAlwaysZero) {
         Capture capture;
         Save(*world);
         EXPECT_EQ(capture.log, (std::vector<std::string>{"SaveStoreData ===>>>", "SaveStoreData Complete"}));
-        EXPECT_EQ(store.GetString("level"), R"({"levelLoop":0,"levelNumber":7,"levelCount":0})");
+        EXPECT_EQ(store.GetString("level"),
+                  R"({"levelLoop":0,"levelNumber":7,"levelCount":0,"levelStars":[]})");
     }
     platform::KeyValueStore store = Open();
     auto world = Start(store);
@@ -95,6 +96,20 @@ TEST_F(Persistence, RecordsSurviveARestartWithLevelLoopAlwaysZero) {
     EXPECT_FLOAT_EQ(SoundSystem::Data().CurrentSoundVolume, 0);
     EXPECT_FLOAT_EQ(SoundSystem::Data().CurrentMusicVolume, 0.5f);
     EXPECT_FLOAT_EQ(VibrationSystem::Data().CurrentVibrationVolume, 0);
+}
+
+TEST_F(Persistence, ALevelRecordSavedBeforeRatingsLoadsWithNoneAndTheNextSaveAddsThem) {
+    platform::KeyValueStore store = Open();
+    store.SetString("level", R"({"levelLoop":0,"levelNumber":4,"levelCount":2})");
+    Capture capture;
+    auto world = Start(store);
+    EXPECT_TRUE(capture.errors.empty());
+    EXPECT_EQ(LevelSystem::Data().levelNumber, 4);
+    EXPECT_TRUE(LevelSystem::Data().levelStars.empty());
+    LevelSystem::Data().levelStars = {3, 1};
+    Save(*world);
+    EXPECT_EQ(store.GetString("level"),
+              R"({"levelLoop":0,"levelNumber":4,"levelCount":2,"levelStars":[3,1]})");
 }
 
 TEST_F(Persistence, UnreadableRecordsGiveDefaultsOneLineEachAndTheNextSaveRepairsThem) {
@@ -150,11 +165,11 @@ TEST_F(Persistence, TheLevelRecordIsSavedAtTheRouteEnd) {
     o.route = {{0, 0, 0}, {0, 0, 3}};
     World world(o);
     world.Step(3);
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     world.Step(10);
     EXPECT_EQ(world.mech->MechStatus, MechStatus::PathEnd);
     EXPECT_EQ(platform::KeyValueStore::Open(dataDir.path()).GetString("level"),
-              R"({"levelLoop":0,"levelNumber":2,"levelCount":0})");
+              R"({"levelLoop":0,"levelNumber":2,"levelCount":0,"levelStars":[]})");
 }
 
 TEST_F(Persistence, EveryRecordIsSavedWhenTheAppGoesToTheBackground) {

@@ -41,7 +41,7 @@ struct Levels : ::testing::Test {
     World world{WithoutGameLogic(3, {{5, 0, 7}, {5, 0, 30}})};
     void Load(int32_t number) {
         LevelSystem::Data().levelNumber = number;
-        MechSystem::Events().StartMechLogic.Raise();
+        MechSystem::Raise().StartMechLogic();
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(Levels, EveryStatusRequestIsAppliedNotifiedAndDrivesTheAmbience) {
     platform::AudioSource* ambience = nullptr;
     for (const Case& c : cases) {
         capture.trace.clear();
-        MechSystem::Events().SetMechStatus.Raise(c.status);
+        MechSystem::Raise().SetMechStatus(c.status);
         EXPECT_EQ(world.mech->MechStatus, c.status);
         ASSERT_EQ(capture.Events("MechEvents.MechStatusChanged").size(), 1u);
         auto sounds = capture.Events("SoundEvents.");
@@ -112,11 +112,11 @@ TEST_F(Levels, RequestsInsideANotificationCompleteBeforeLaterListeners) {
     // An early listener turns DetectEnemy into Aim at once: the stored status is Aim, and a later
     // listener hears Aim before DetectEnemy.
     MechSystem::Events().MechStatusChanged.Subscribe([](MechStatus s) {
-        if (s == MechStatus::DetectEnemy) MechSystem::Events().SetMechStatus.Raise(MechStatus::Aim);
+        if (s == MechStatus::DetectEnemy) MechSystem::Raise().SetMechStatus(MechStatus::Aim);
     });
     std::vector<MechStatus> heard;
     MechSystem::Events().MechStatusChanged.Subscribe([&](MechStatus s) { heard.push_back(s); });
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::DetectEnemy);
+    MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy);
     EXPECT_EQ(world.mech->MechStatus, MechStatus::Aim);
     EXPECT_EQ(heard, (std::vector<MechStatus>{MechStatus::Aim, MechStatus::DetectEnemy}));
 }

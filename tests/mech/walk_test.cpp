@@ -16,7 +16,7 @@ struct Walk : ::testing::Test {
         o.route = std::move(route);
         world = std::make_unique<World>(o);
         LevelSystem::Data().levelNumber = levelNumber;
-        MechSystem::Events().StartMechLogic.Raise();
+        MechSystem::Raise().StartMechLogic();
     }
     MechObject& mech() { return *world->mech; }
     Vec3 position() { return mech().transform().position(); }
@@ -28,11 +28,11 @@ TEST_F(Walk, AdvancesThreeTimesSpeedMovePerSecondOnlyWhileHeld) {
     ASSERT_EQ(mech().MechStatus, MechStatus::MoveMode);
     world->Step(3);
     EXPECT_NEAR(position().z, 0, 1e-5f); // standing: it turns but never moves
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     EXPECT_FLOAT_EQ(mech().CurrentSpeed, 10);
     world->Step(30);
     EXPECT_NEAR(position().z, 30, 1e-3f); // 1 unit per frame with SpeedMove 10
-    MechSystem::Events().WalkStop.Raise();
+    MechSystem::Raise().WalkStop();
     world->Step(5);
     EXPECT_NEAR(position().z, 30, 1e-3f);
     EXPECT_FLOAT_EQ(mech().CurrentSpeed, 0);
@@ -55,7 +55,7 @@ TEST_F(Walk, TakesAWaypointWithinOneStepWithoutMoving) {
     auto* level = world->currentLevel();
     ASSERT_TRUE(level);
     LevelPointMoveRef* second = level->StartPoint->NextPoint.Get();
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     world->Step(2);
     EXPECT_NEAR(position().z, 2, 1e-4f);
     EXPECT_FALSE(second->InComplete);
@@ -99,18 +99,18 @@ TEST_F(Walk, RouteEndAtTheLastLevelNumberKeepsIt) {
 TEST_F(Walk, WalkStartOutsideMoveModeIsIgnoredAndWalkStopStopsFootsteps) {
     Load({{0, 0, 0}, {0, 0, 100}});
     for (MechStatus s : {MechStatus::Aim, MechStatus::Battle, MechStatus::DetectEnemy}) {
-        MechSystem::Events().SetMechStatus.Raise(s);
-        MechSystem::Events().WalkStart.Raise();
+        MechSystem::Raise().SetMechStatus(s);
+        MechSystem::Raise().WalkStart();
         world->Step(2);
         EXPECT_FLOAT_EQ(mech().CurrentSpeed, 0) << int(s);
         EXPECT_NEAR(position().z, 0, 1e-5f);
     }
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::MoveMode);
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().SetMechStatus(MechStatus::MoveMode);
+    MechSystem::Raise().WalkStart();
     world->animationEvents->FootStep();
     std::vector<const SoundPreset*> stopped;
     SoundSystem::Events().StopSoundPreset.Subscribe([&](const SoundPreset* p) { stopped.push_back(p); });
-    MechSystem::Events().WalkStop.Raise();
+    MechSystem::Raise().WalkStop();
     EXPECT_EQ(stopped, std::vector<const SoundPreset*>{world->footStep.get()});
 }
 

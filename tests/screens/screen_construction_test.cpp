@@ -101,7 +101,7 @@ TEST_F(ScreenConstruction, ShowBuildsAStretchedObjectWithTheViewAndHideDestroysI
     EXPECT_FALSE(placeholder); // …and are destroyed at the end of the frame
     EXPECT_TRUE(host->children().empty());
 
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     ASSERT_EQ(liveChildren().size(), 1u);
     Object* uiObject = liveChildren()[0];
     EXPECT_EQ(uiObject->name(), "ProbeObject");
@@ -125,7 +125,7 @@ TEST_F(ScreenConstruction, ShowBuildsAStretchedObjectWithTheViewAndHideDestroysI
     EXPECT_EQ(logic->clicks, 1);
 
     platform::Ref<Object> shownObject(uiObject);
-    ProbeSystem::Events().Hide.Raise();
+    ProbeSystem::Raise().Hide();
     EXPECT_EQ(logic->hidden, 1);
     EXPECT_TRUE(logic->hiddenWhileAlive); // the screen's own steps run before the object goes
     scene.Step(0);
@@ -136,14 +136,14 @@ TEST_F(ScreenConstruction, ShowBuildsAStretchedObjectWithTheViewAndHideDestroysI
 TEST_F(ScreenConstruction, HideWithoutAViewDoesNothingAndEachShowBuildsAFreshView) {
     Build(Preset());
     scene.Step(0);
-    ProbeSystem::Events().Hide.Raise();
+    ProbeSystem::Raise().Hide();
     EXPECT_EQ(logic->hidden, 0);
 
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     platform::Ref<ProbeView> first = ProbeSystem::Data().UiObj->View;
-    ProbeSystem::Events().Hide.Raise();
+    ProbeSystem::Raise().Hide();
     scene.Step(0);
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     ASSERT_TRUE(ProbeSystem::Data().UiObj);
     EXPECT_FALSE(first);
     EXPECT_TRUE(ProbeSystem::Data().UiObj->View);
@@ -153,18 +153,18 @@ TEST_F(ScreenConstruction, HideWithoutAViewDoesNothingAndEachShowBuildsAFreshVie
 TEST_F(ScreenConstruction, ASecondShowBuildsNothingMoreAndAHideInTheSameFrameMakesRoomForANewView) {
     Build(Preset());
     scene.Step(0);
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     platform::Ref<ProbeObject> first = ProbeSystem::Data().UiObj;
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     EXPECT_EQ(logic->shown, 1);
     EXPECT_EQ(liveChildren().size(), 1u);
     EXPECT_EQ(ProbeSystem::Data().UiObj, first);
 
     // Hide marks the view for the end of the frame; a Show right after must not take the dying one.
-    ProbeSystem::Events().Hide.Raise();
-    ProbeSystem::Events().Hide.Raise();
+    ProbeSystem::Raise().Hide();
+    ProbeSystem::Raise().Hide();
     EXPECT_EQ(logic->hidden, 1);
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     EXPECT_EQ(logic->shown, 2);
     ASSERT_EQ(liveChildren().size(), 1u);
     EXPECT_NE(ProbeSystem::Data().UiObj, first);
@@ -177,7 +177,7 @@ TEST_F(ScreenConstruction, ASecondShowBuildsNothingMoreAndAHideInTheSameFrameMak
 TEST_F(ScreenConstruction, APresetWithoutTemplateIsReportedAndShowsAnEmptyLayer) {
     screens_test::LogCapture log;
     Build(std::make_shared<ProbePreset>());
-    ProbeSystem::Events().Show.Raise();
+    ProbeSystem::Raise().Show();
     ASSERT_TRUE(ProbeSystem::Data().UiObj);
     EXPECT_FALSE(ProbeSystem::Data().UiObj->View);
     EXPECT_EQ(logic->shown, 1);

@@ -67,7 +67,7 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
     ASSERT_TRUE(CockpitUISystem::Data().uiObj);
 
     // Walk the whole route: the walking logic advances the level number, then PathEnd.
-    MechSystem::Events().WalkStart.Raise();
+    MechSystem::Raise().WalkStart();
     int pathEnd = -1;
     for (int i = 0; i < 300 && pathEnd < 0; ++i) {
         w.world.Step();
@@ -109,10 +109,32 @@ TEST_F(ScreenFlow, StartPageThenPlayingThenCompleteOneSecondAfterPathEndThenTheN
     EXPECT_TRUE(capture.errors.empty()) << capture.errors.front();
 }
 
+// The fail view says how the battle was lost, whichever way the last one went.
+TEST_F(ScreenFlow, TheFailScreenNamesTheRuleThatLostTheBattle) {
+    struct Case {
+        BattleFailCause cause;
+        const char* heading;
+        const char* reason;
+    };
+    for (Case c : {Case{BattleFailCause::EnemyReached, "MECH OVERRUN", "An enemy unit reached the mech"},
+                   Case{BattleFailCause::HullLost, "MECH DESTROYED", "The hull is gone"}}) {
+        PressStart();
+        MechSystem::Raise().BattleFailBy(c.cause);
+        MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
+        LevelFailUIView* view = w.View<LevelFailUISystem>();
+        ASSERT_TRUE(view && view->LabelHeading && view->LabelReason);
+        EXPECT_EQ(view->LabelHeading->text, c.heading);
+        EXPECT_NE(view->LabelReason->text.find(c.reason), std::string::npos) << view->LabelReason->text;
+        w.world.Step();
+        ScreensWorld::Press(view->ButtonReplay);
+        w.world.Step();
+    }
+}
+
 TEST_F(ScreenFlow, BattleFailSwapsTheInLevelScreenForTheFailScreenAndReplayKeepsTheLevel) {
     PressStart();
     std::size_t mark = capture.trace.size();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::BattleFail);
+    MechSystem::Raise().SetMechStatus(MechStatus::BattleFail);
     EXPECT_EQ(ScreenEvents(capture, mark),
               (std::vector<std::string>{"LevelProgressUIEvents.Hide", "LevelFailUIEvents.Show"}));
     EXPECT_FALSE(w.View<LevelProgressUISystem>());
@@ -130,7 +152,7 @@ TEST_F(ScreenFlow, BattleFailSwapsTheInLevelScreenForTheFailScreenAndReplayKeeps
 
 TEST_F(ScreenFlow, RestartPutsTheCockpitDownKeepsTheLevelAndEndsOnTheStartPage) {
     PressStart();
-    MechSystem::Events().SetMechStatus.Raise(MechStatus::Battle);
+    MechSystem::Raise().SetMechStatus(MechStatus::Battle);
     std::size_t mark = capture.trace.size();
     ScreensWorld::Press(w.View<LevelProgressUISystem>()->ButtonRestart);
     std::vector<std::string> raised;

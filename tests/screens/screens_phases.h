@@ -19,20 +19,27 @@ inline void ShowAllHints(ScreensWorld& w) {
             if (*panel) (*panel)->SetActive(true);
 }
 
-// start page → playing (walk hint) → battle hint → fire hint → fail → start page with sound and
+inline PausePanel* PauseOf(ScreensWorld& w) {
+    LevelProgressUIView* v = w.View<LevelProgressUISystem>();
+    return v ? v->object().GetComponent<PausePanel>() : nullptr;
+}
+
+// start page → playing (walk hint) → battle hint → fire hint → paused → asked to restart → fail → start page with sound and
 // vibration off → playing → complete.
 inline std::vector<Phase> PlayerPhases() {
-    auto status = [](MechStatus s) { MechSystem::Events().SetMechStatus.Raise(s); };
+    auto status = [](MechStatus s) { MechSystem::Raise().SetMechStatus(s); };
     return {
         {"start_page", [](ScreensWorld& w) { w.StartUp(); }},
         {"playing", [](ScreensWorld& w) { ScreensWorld::Press(w.View<LevelStartUISystem>()->ButtonStart); }},
         {"hint_battle",
          [status](ScreensWorld& w) {
-             MechSystem::Events().WalkStart.Raise();
-             MechSystem::Events().WalkStop.Raise();
+             MechSystem::Raise().WalkStart();
+             MechSystem::Raise().WalkStop();
              status(MechStatus::DetectEnemy);
          }},
         {"hint_fire", [status](ScreensWorld&) { status(MechStatus::Battle); }},
+        {"paused", [](ScreensWorld& w) { ScreensWorld::Press(PauseOf(w)->ButtonPause); }},
+        {"restart_confirm", [](ScreensWorld& w) { ScreensWorld::Press(PauseOf(w)->ButtonRestart); }},
         {"level_fail", [status](ScreensWorld&) { status(MechStatus::BattleFail); }},
         {"start_page_muted",
          [](ScreensWorld& w) {

@@ -28,7 +28,7 @@ TEST(ScreensScreenshots, EveryScreenIsDrawnAndSaved) {
     // The UI draws sprites from the default database: the painted icons live in the build's assets.
     platform::AssetDatabase::Default().AddRoot(IRONSTRIDE_BINARY_DIR "/assets");
     spine_test::Capture capture;
-    for (Shot size : {Shot{1280, 720}, Shot{1560, 720}}) {
+    for (Shot size : {Shot{1280, 720}, Shot{1560, 720}, Shot{2340, 1080}, Shot{2048, 1536}}) {
         std::string error;
         auto window = platform::Window::Create({size.width, size.height, true, "screens"}, &error);
         ASSERT_TRUE(window) << "headless GL context could not be made: " << error;

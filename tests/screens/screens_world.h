@@ -10,8 +10,10 @@
 #include "screens/level_complete_ui.h"
 #include "screens/level_fail_ui.h"
 #include "screens/level_progress_ui.h"
+#include "screens/level_score.h"
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
+#include "screens/pause_panel.h"
 #include "screens/setup_ui.h"
 #include "screens/ui_logic.h"
 
@@ -38,20 +40,7 @@ struct ScreensWorld {
     // `level` is the number played when nothing is stored. The canvas is placed before the game flow
     // starts, as in the game scene, so that the screen flow hears each level load before GameLogic
     // answers it with the start page.
-    explicit ScreensWorld(spine_test::WorldOptions options = StraightRoute(), int level = 1)
-        : world(WithoutGameLogic(options)) {
-        platform::RegisterRenderAssetLoaders();
-        world.db.AddRoot(IRONSTRIDE_SOURCE_DIR "/assets");
-        world.db.AddRoot(IRONSTRIDE_BINARY_DIR "/assets");
-        world.levelSettings->levelNumber = level;
-        world.scene.CreateObject("Weapons")->AddComponent<WeaponsSystem>(); // FireStart's record
-        world.scene.CreateObject("Cockpit")->AddComponent<CockpitSystem>(); // read by the touch layer
-        std::string error;
-        canvasTemplate = world.db.Load<platform::Template>("ui/screens/screen_canvas.json", &error);
-        if (canvasTemplate) canvas = platform::Instantiate(world.scene, *canvasTemplate);
-        loadError = error;
-        world.rootGame->parent()->AddComponent<GameLogic>();
-    }
+    explicit ScreensWorld(spine_test::WorldOptions options = StraightRoute(), int level = 1);
 
     // Runs the start-up chain to the first start page.
     void StartUp() { world.Step(3); }

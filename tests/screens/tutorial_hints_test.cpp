@@ -31,12 +31,12 @@ struct TutorialHints : ::testing::Test {
         if (!v) return {false, false, false};
         return {Shown(v->PanelTutorMove), Shown(v->PanelTutorBattleMode), Shown(v->PanelTutorFire)};
     }
-    static void Status(MechStatus s) { MechSystem::Events().SetMechStatus.Raise(s); }
-    static void Fire() { WeaponsSystem::Events().FireStart.Raise(nullptr); }
+    static void Status(MechStatus s) { MechSystem::Raise().SetMechStatus(s); }
+    static void Fire() { WeaponsSystem::Raise().FireStart(nullptr); }
     // A tap on the move button: pressed and let go, so the mech stays short of the route's end.
     static void TapMove() {
-        MechSystem::Events().WalkStart.Raise();
-        MechSystem::Events().WalkStop.Raise();
+        MechSystem::Raise().WalkStart();
+        MechSystem::Raise().WalkStop();
     }
 };
 

@@ -30,31 +30,15 @@ struct GeneratedLevel {
         scene.time().fixedFrameDuration = 1.0f / 30;
         if (file) platform::InstantiateScene(scene, *file);
 
-        scene.CreateObject("Game")->AddComponent<GameSystem>()->data.GameSpeed = 1;
-        platform::Object* p = scene.CreateObject("Paths");
-        paths = p->AddComponent<PathFeature>();
-        p->AddComponent<PathCreateLogic>();
-        p->AddComponent<PathDrawLogic>();
-        platform::Object* e = scene.CreateObject("Enemies");
-        enemies = e->AddComponent<EnemiesFeature>();
         auto enemiesSettings = std::make_shared<EnemiesSettings>();
         enemiesSettings->pathLine = db.Load<platform::Template>("topdown/actors/guard_path_line.json");
-        enemies->Settings = enemiesSettings;
-        e->AddComponent<EnemiesStateLogic>();
-        e->AddComponent<EnemiesLookAroundLogic>();
-        e->AddComponent<EnemiesPatrolLogic>();
-        e->AddComponent<EnemiesRotateLogic>();
-        e->AddComponent<EnemiesDieLogic>();
-        platform::Object* h = scene.CreateObject("Heroes");
-        heroes = h->AddComponent<HeroFeature>();
         auto heroSettings = std::make_shared<HeroSettings>();
         heroSettings->pathLine = db.Load<platform::Template>("topdown/actors/hero_path_line.json");
-        heroes->Settings = heroSettings;
-        h->AddComponent<HeroTargetLogic>();
-        h->AddComponent<HeroMoveLogic>();
-        h->AddComponent<HeroActionLogic>();
-        h->AddComponent<HeroAttackLogic>();
-        h->AddComponent<HeroStateLogic>();
+        TopDownFeatures features =
+            AddTopDownFeatures(scene, {.enemiesSettings = enemiesSettings, .heroSettings = heroSettings});
+        paths = features.paths;
+        enemies = features.enemies;
+        heroes = features.heroes;
         platform::Object* body = scene.CreateObject("Hero");
         hero = body->AddComponent<HeroComponent>();
         heroPreset->speedMove = 3;
@@ -67,13 +51,7 @@ struct GeneratedLevel {
         scene.Step(0); // the level generates before this first frame
     }
     EnemyObject* Guard(const std::string& name, Vec3 at, EnemyState state, std::vector<Vec3> route = {}) {
-        platform::Object* o = scene.CreateObject(name);
-        o->transform().SetPosition(at);
-        auto* guard = o->AddComponent<EnemyObject>();
-        guard->state = state;
-        guard->pathPatrol = std::move(route);
-        enemies->Data.enemies.push_back(guard);
-        return guard;
+        return AddGuard(scene, *enemies, name, at, state, std::move(route));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/game_feature.h"
 #include "core/tools.h"
 #include "screens/level_fail_ui.h"
+#include "topdown_mode/topdown_ui_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(TopDownAlarm, ASeenHeroMakesTheGuardWarnThenAttackAndTheLevelFails) {
     CutRay ray = FindCutRay(w);
     ASSERT_TRUE(ray.guard);
     platform::Ref<game::EnemyObject> guard = ray.guard;
-    game::GameSystem::Events().GameLevelStart.Raise(); // seen only once the level has started
+    game::GameSystem::Raise().GameLevelStart(); // seen only once the level has started
     w.hero()->transform().SetPosition(ray.origin + (ray.inside - ray.origin) * 0.6f); // well inside
     ASSERT_TRUE(game::TopDownAlarmLogic::Sees(*guard, w.hero()->transform().position()));
     EXPECT_EQ(game::TopDownSystem::Data().status, game::TopDownStatus::Playing);
@@ -96,6 +97,8 @@ TEST(TopDownAlarm, ASeenHeroMakesTheGuardWarnThenAttackAndTheLevelFails) {
     EXPECT_EQ(guard->state, EnemyState::Attack);
     EXPECT_EQ(game::TopDownSystem::Data().status, game::TopDownStatus::Fail);
     EXPECT_EQ(w.hero()->State, game::HeroState::Die);
+    EXPECT_FALSE(game::LevelFailUISystem::Data().UiObj) << "not before the hero has fallen";
+    w.Step(int((game::TopDownUILogic::HeroFallTime + game::TopDownUILogic::FailDelay) * 60) + 2);
     EXPECT_TRUE(game::LevelFailUISystem::Data().UiObj) << "the fail view";
     EXPECT_TRUE(w.Logged("EnemyState: " + guard->object().name() + " Alarm => Attack"));
 }

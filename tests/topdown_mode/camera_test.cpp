@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using game::TopDownCameraLogic;
@@ -36,6 +38,33 @@ TEST(TopDownCamera, FitDistanceShowsTheWholeMapAndNoMore) {
         };
         EXPECT_TRUE(cornersOn(d)) << w << "x" << h;
         EXPECT_FALSE(cornersOn(d * 0.9f)) << w << "x" << h;
+    }
+}
+
+// With the hero bar's band kept clear, the whole map sits above it, centred in the rest, on every
+// landscape shape from 4:3 to 21:9.
+TEST(TopDownCamera, FramingKeepsTheBottomBandClearAndCentresTheMapAboveIt) {
+    constexpr float Inset = 0.24f;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{2048, 1536}, std::pair{2520, 1080}}) {
+        platform::RenderCamera cam = Lens(w, h);
+        cam.rotation = platform::Euler(58, 0, 0);
+        for (Vec2 size : {Vec2{27, 19}, Vec2{51, 51}}) {
+            TopDownCameraLogic::Framing f = TopDownCameraLogic::Frame(size, cam.rotation, cam, Inset);
+            cam.position = -platform::Rotate(cam.rotation, platform::axis::Forward) * f.distance -
+                           platform::Rotate(cam.rotation, platform::axis::Up) * f.lower;
+            float top = 0, bottom = float(h);
+            for (float x : {-0.5f, 0.5f})
+                for (float z : {-0.5f, 0.5f}) {
+                    Vec3 p = cam.WorldToScreenPoint(Vec3(x * size.x, 0, z * size.y));
+                    EXPECT_GE(p.x, -0.5f);
+                    EXPECT_LE(p.x, w + 0.5f);
+                    top = std::max(top, p.y);
+                    bottom = std::min(bottom, p.y);
+                }
+            EXPECT_GE(bottom, Inset * h - 0.5f) << w << "x" << h << " map " << size.x;
+            EXPECT_LE(top, h + 0.5f) << w << "x" << h << " map " << size.x;
+            EXPECT_NEAR(0.5f * (top + bottom), 0.5f * (Inset * h + h), 0.02f * h) << w << "x" << h;
+        }
     }
 }
 

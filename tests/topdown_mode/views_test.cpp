@@ -12,6 +12,7 @@
 #include "screens/level_start_ui.h"
 #include "screens/level_start_ui_view.h"
 #include "topdown_mode/topdown_feature.h"
+#include "topdown_mode/topdown_ui_logic.h"
 #include "topdown_world.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,15 @@ TEST(TopDownViews, TheLevelLabelReadsTheNumberEachTimeTheStartPageIsShown) {
     EXPECT_EQ(label(), "Level 1");
     LevelSystem::Data().levelNumber = 4;
     EXPECT_EQ(label(), "Level 1") << "not rewritten while shown";
-    LevelStartUISystem::Events().Hide.Raise();
-    LevelStartUISystem::Events().Show.Raise();
+    LevelStartUISystem::Raise().Hide();
+    LevelStartUISystem::Raise().Show();
     EXPECT_EQ(label(), "Level 4");
 }
 
 TEST(TopDownViews, TheHeroBarHoldsOneButtonPerLookAndIsRebuiltOnEveryShow) {
     topdown_test::TopDownWorld w;
     ASSERT_TRUE(w.error.empty()) << w.error;
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
     LevelProgressView* bar = Bar();
     ASSERT_TRUE(bar);
     const HeroSettings& settings = w.scene.FindFirst<HeroFeature>()->settings();
@@ -68,8 +69,8 @@ TEST(TopDownViews, TheHeroBarHoldsOneButtonPerLookAndIsRebuiltOnEveryShow) {
     EXPECT_EQ(bar->heroButtonRef->object().parent(), &bar->object());
 
     // Hidden and shown again in one frame: the old buttons go at the frame's end, three new ones stay.
-    LevelProgressUISystem::Events().Hide.Raise();
-    LevelProgressUISystem::Events().Show.Raise();
+    LevelProgressUISystem::Raise().Hide();
+    LevelProgressUISystem::Raise().Show();
     w.Step();
     bar = Bar();
     ASSERT_TRUE(bar);
@@ -80,7 +81,7 @@ TEST(TopDownViews, TheHeroBarHoldsOneButtonPerLookAndIsRebuiltOnEveryShow) {
 TEST(TopDownViews, ALookIsPickedFromTheBarAndTheTutorialPulseEndsThen) {
     topdown_test::TopDownWorld w;
     ASSERT_TRUE(w.error.empty()) << w.error;
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
     w.Step();
     LevelProgressView* bar = Bar();
     ASSERT_TRUE(bar && bar->heroButtons.size() == 3);
@@ -103,11 +104,52 @@ TEST(TopDownViews, ALookIsPickedFromTheBarAndTheTutorialPulseEndsThen) {
     EXPECT_FALSE(Pulsing(*first)) << "used: the pulse ends";
 }
 
+TEST(TopDownViews, TheWalkHintOfTheFirstLevelsGoesWhenTheHeroFirstWalks) {
+    topdown_test::TopDownWorld w;
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    GameSystem::Raise().GameLevelStart();
+    w.Step();
+    LevelProgressUIObject* shown = LevelProgressUISystem::Data().UiObj.Get();
+    ASSERT_TRUE(shown && shown->View && shown->View->PanelTutorMove);
+    platform::Object* hint = shown->View->PanelTutorMove.Get();
+    EXPECT_TRUE(hint->activeSelf());
+    auto* heroes = w.scene.FindFirst<HeroFeature>();
+    heroes->Events.SetState.Raise(HeroState::Look);
+    w.Step();
+    EXPECT_TRUE(hint->activeSelf()) << "standing is not walking";
+    heroes->Events.SetState.Raise(HeroState::Move);
+    w.Step();
+    EXPECT_FALSE(hint->activeSelf());
+}
+
+TEST(TopDownViews, ACaughtHeroTopplesOverBeforeTheFailViewComesUp) {
+    topdown_test::TopDownWorld w;
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    GameSystem::Raise().GameLevelStart();
+    w.Step();
+    HeroComponent* hero = w.hero();
+    ASSERT_TRUE(hero);
+    auto upright = [&] { return platform::Dot(hero->transform().up(), platform::axis::Up); };
+    TopDownSystem::Data().status = TopDownStatus::Fail;
+    TopDownSystem::Raise().LevelFail();
+    w.Step(int(TopDownUILogic::HeroFallTime * 60 / 2));
+    EXPECT_FALSE(LevelFailUISystem::Data().UiObj) << "not while it falls";
+    EXPECT_LT(upright(), 0.9f);
+    EXPECT_GT(upright(), 0.1f) << "half way down";
+    w.Step(int(TopDownUILogic::HeroFallTime * 60 / 2) + 2);
+    EXPECT_LT(upright(), 0.05f) << "lying";
+    EXPECT_FALSE(LevelFailUISystem::Data().UiObj);
+    w.Step(int(TopDownUILogic::FailDelay * 60) + 2);
+    EXPECT_TRUE(LevelFailUISystem::Data().UiObj);
+}
+
 TEST(TopDownViews, SkipLevelMovesOnSavesAndPlacesTheNextMapWithoutThePulse) {
     topdown_test::TopDownWorld w;
     ASSERT_TRUE(w.error.empty()) << w.error;
-    GameSystem::Events().GameLevelStart.Raise();
-    TopDownSystem::Events().LevelFail.Raise();
+    GameSystem::Raise().GameLevelStart();
+    TopDownSystem::Data().status = TopDownStatus::Fail;
+    TopDownSystem::Raise().LevelFail();
+    w.Step(int((TopDownUILogic::HeroFallTime + TopDownUILogic::FailDelay) * 60) + 2); // the hero's fall
     LevelFailUIObject* shown = LevelFailUISystem::Data().UiObj.Get();
     ASSERT_TRUE(shown && shown->View);
     auto* view = shown->View->GetComponent<LevelFailView>();
@@ -121,7 +163,7 @@ TEST(TopDownViews, SkipLevelMovesOnSavesAndPlacesTheNextMapWithoutThePulse) {
     EXPECT_FALSE(Tools::GetDataFromPrefs("level", AnyRecord::Of(LevelStore{}))) << "the campaign's record is its own";
 
     w.Step(2);
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
     w.Step();
     LevelProgressView* bar = Bar();
     ASSERT_TRUE(bar && !bar->heroButtons.empty());
@@ -137,7 +179,7 @@ TEST(TopDownRecord, ADamagedRecordStartsOnLevelOneAndTheNextWinRepairsIt) {
     ASSERT_TRUE(w.error.empty()) << w.error;
     EXPECT_EQ(LevelSystem::Data().levelNumber, 1);
     EXPECT_EQ(TopDownSystem::Data().levelIndex, 0);
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
     for (EnemyObject* guard : w.guards()) w.scene.FindFirst<EnemiesFeature>()->Events.SetState.Raise(guard, EnemyState::Die);
     EXPECT_EQ(TopDownSystem::Data().status, TopDownStatus::Complete);
     AnyRecord stored = Tools::GetDataFromPrefs("topdown_level", AnyRecord::Of(LevelStore{}));
@@ -149,7 +191,7 @@ TEST(TopDownRecord, RestartPlacesTheSameMapAgain) {
     topdown_test::TopDownWorld w([](platform::KeyValueStore& store) { store.SetString("topdown_level", "{\"levelLoop\": 0, \"levelNumber\": 2, \"levelCount\": 3}"); });
     ASSERT_TRUE(w.error.empty()) << w.error;
     EXPECT_EQ(TopDownSystem::Data().levelIndex, 1) << "the stored level";
-    GameSystem::Events().GameLevelStart.Raise();
+    GameSystem::Raise().GameLevelStart();
     LevelProgressUIObject* shown = LevelProgressUISystem::Data().UiObj.Get();
     ASSERT_TRUE(shown && shown->View && shown->View->ButtonRestart);
     platform::Ref<LevelObject> before = LevelSystem::Data().curentLevel;

@@ -56,7 +56,7 @@ TEST(CameraFollow, ClosesAFractionOfTheGapSetByTheFrameTime) {
 
 TEST(CameraFollow, FollowsTheTargetAndTakesItsRotation) {
     CameraScene world;
-    CameraSystem::Events().SetTargetObject.Raise(&world.eye->transform());
+    CameraSystem::Raise().SetTargetObject(&world.eye->transform());
     world.scene.Step(0);
     ExpectNear(world.rigPosition(), {0, 0, 10});
     ExpectNear(world.rig->transform().eulerAngles(), {20, 90, 0}, 1e-3f);

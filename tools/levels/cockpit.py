@@ -20,6 +20,7 @@ MATERIALS = {
     "cockpit_panel": lit([0.22, 0.24, 0.27], specular=0.25),
     "cockpit_trim": lit([0.55, 0.32, 0.08], specular=0.2),
     "button_move": lit([0.05, 0.35, 0.12], specular=0.5, emissive=[0.15, 0.85, 0.3]),
+    "button_move_dim": lit([0.04, 0.12, 0.06], specular=0.2),
     "button_ring": lit([0.45, 0.47, 0.5], specular=0.6),
     "indicator_red": lit([0.25, 0.03, 0.02], emissive=[1.0, 0.12, 0.08]),
     "indicator_off": lit([0.08, 0.08, 0.09]),
@@ -86,13 +87,16 @@ def rotary_icon(heavy):
     return parts
 
 
-# Rest positions of the two panel groups and how far the battle moves them. The move button at rest
-# and the raised weapon panels keep their colliders 4% of the screen height clear of its bottom edge
-# (at 62 degrees the screen's bottom edge lies 0.6 below the view axis one unit ahead).
+# Where the two panel groups stand: the move button and the battle panels keep their colliders 4% of
+# the screen height clear of its bottom edge (at 62 degrees the screen's bottom edge lies 0.6 below
+# the view axis one unit ahead). They never leave those places: the battle folds the move panel
+# away and unfolds the battle panels where they stand, so that no control is ever cut by the
+# screen's edge, not even halfway through.
 MOVE_REST = [0, -0.38, 1.0]
-BATTLE_REST = [0, -0.76, 0.96]
-MOVE_DOWN = -0.45  # the move panel sinks this far in battle, label and all, off the screen
-BATTLE_UP = 0.33   # the battle panels rise this far
+BATTLE_RAISED = [0, -0.4, 0.96]
+FOLDED = 0.03   # the scale of a folded panel: too small to see or touch, never degenerate
+FOLD = 0.3      # seconds the move panel takes to fold or unfold
+UNFOLD = 0.5    # seconds the battle panels take
 
 
 def interior(ids, weapons):
@@ -132,38 +136,27 @@ def interior(ids, weapons):
         shape("Lamp Off", "box", C("indicator_off"), [0, 0, 0], [0.2, 0.02, 0.08]),
         shape("Lamp On", "box", C("indicator_red"), [0, -0.002, 0], [0.21, 0.02, 0.085]),
     ])
-    # While enemies wait for the battle to start: a sight frame with "BATTLE" across the middle of
-    # the windshield, where the touch layer's battle-start area lies (a third to a half of the way
-    # up the screen). No collider: the press is taken by the 2D layer.
-    r = C("indicator_red")
-    prompt = obj("Battle Prompt", [0, -0.1, 1.6], active=False, children=[
-        label("Caption", "BATTLE", [0, 0, 0], 0.12, [1.0, 0.3, 0.2]),
-        shape("Bracket TL", "box", r, [-0.36, 0.1, 0], [0.14, 0.015, 0.01]),
-        shape("Bracket TR", "box", r, [0.36, 0.1, 0], [0.14, 0.015, 0.01]),
-        shape("Bracket BL", "box", r, [-0.36, -0.1, 0], [0.14, 0.015, 0.01]),
-        shape("Bracket BR", "box", r, [0.36, -0.1, 0], [0.14, 0.015, 0.01]),
-        shape("Bracket L", "box", r, [-0.43, 0, 0], [0.015, 0.2, 0.01]),
-        shape("Bracket R", "box", r, [0.43, 0, 0], [0.015, 0.2, 0.01]),
-    ])
-
     # The move panel in the middle of the dash: one round button the touch ray walks the mech with.
     # Its collider is a little larger than the button, so a thumb's width of error still walks.
+    # While the battle prompt is up (the alert clip) the glowing cap and caption give way to dim
+    # ones, so that the prompt is the one bright control.
     button = obj("Button Move", [0, 0, 0], [-52, 0, 0], components=[
         {"$type": "BoxCollider", "id": button_id, "size": [0.26, 0.06, 0.26]}], children=[
         shape("Ring", "cylinder", C("button_ring"), [0, 0, 0], [0.21, 0.03, 0.21]),
         shape("Cap", "cylinder", C("button_move"), [0, 0.02, 0], [0.165, 0.03, 0.165]),
+        dict(shape("Cap Dim", "cylinder", C("button_move_dim"), [0, 0.02, 0], [0.165, 0.03, 0.165]), active=False),
     ])
     panel_move = obj("Panel Move", MOVE_REST, ident=panel_move_id, children=[
         button,
         label("Caption", "MOVE", [0, 0.105, 0.03], 0.035, [0.55, 1.0, 0.65]),
+        dict(label("Caption Dim", "MOVE", [0, 0.105, 0.03], 0.035, [0.2, 0.32, 0.24]), active=False),
     ])
 
-    # The battle panels rise from behind the dash: health on the left, the weapons in the middle
-    # (where the move button sinks), the target counter on the right. Their rest pose, below the
-    # dash's top edge, is where the clips start; "Raised" is 0.24 higher.
+    # The battle panels unfold in front of the dash: health on the left, the weapons in the middle
+    # (where the move button folds away), the target counter on the right.
     rotary_panel, rotary_ref = weapon_panel(ids, "Weapon Panel 1", weapons["rotary"], -0.17, rotary_icon(False))
     heavy_panel, heavy_ref = weapon_panel(ids, "Weapon Panel 2", weapons["heavy"], 0.17, rotary_icon(True))
-    panel_battle = obj("Panel Battle", BATTLE_REST, ident=panel_battle_id, children=[
+    panel_battle = obj("Panel Battle", BATTLE_RAISED, scale=[FOLDED] * 3, active=False, ident=panel_battle_id, children=[
         obj("Panel Health", [-0.6, 0, 0.02], children=[
             shape("Plate", "box", p, [0, 0, 0.01], [0.36, 0.13, 0.02]),
             label("Caption", "HULL", [0, 0.035, -0.004], 0.032, [0.7, 0.85, 0.75]),
@@ -195,7 +188,7 @@ def interior(ids, weapons):
          "ButtonMove": button_id, "AnimController": animator_id, "DiceRoot": dice_root_id,
          "HeadRoot": head_root_id, "WeaponRefs": [rotary_ref, heavy_ref]},
         {"$type": "Animator", "id": animator_id, "controller": "cockpit/cockpit_animator.json"},
-    ], children=[head, frame, alert, prompt, panel_move, panel_battle, dice])
+    ], children=[head, frame, alert, panel_move, panel_battle, dice])
     return tree, {"ref": ref_id, "player_head": player_head_id, "button": button_id}
 
 
@@ -207,27 +200,44 @@ def _ch(path, prop, keys):
     return {"path": path, "property": prop, "keys": [r3(k) for k in keys]}
 
 
-def _panels(t0, t1, up):
-    """Keys that move the battle panels up (or down) and the move panel the other way."""
-    mx, my, mz = MOVE_REST
-    bx, by, bz = BATTLE_REST
-    mv = [[t0, mx, my, mz], [t1, mx, my + MOVE_DOWN, mz]]
-    bt = [[t0, bx, by, bz], [t1, bx, by + BATTLE_UP, bz]]
-    if not up:
-        mv = [[t0, mx, my + MOVE_DOWN, mz], [t1, mx, my, mz]]
-        bt = [[t0, bx, by + BATTLE_UP, bz], [t1, bx, by, bz]]
-    return [_ch("Panel Move", "LocalPosition", mv), _ch("Panel Battle", "LocalPosition", bt)]
+def _panels(length, up):
+    """Keys that fold the move panel away and unfold the battle panels (or the other way round) over
+    a clip of `length` seconds: the one going away first, the other after it. A clip keys every
+    channel from its first frame, so a clip that interrupts another still ends in its own pose."""
+    f, one = [FOLDED] * 3, [1, 1, 1]
+    fold = min(FOLD, length)
+    if length < 0.01:  # a pose, not a movement
+        move, battle = (f, one) if up else (one, f)
+        return [_ch("Panel Move", "LocalScale", [[0] + move]), _ch("Panel Move", "Active", [[0, 0 if up else 1]]),
+                _ch("Panel Battle", "LocalScale", [[0] + battle]),
+                _ch("Panel Battle", "Active", [[0, 1 if up else 0]])]
+    if up:
+        move = [[0] + one, [fold] + f]
+        move_on = [[0, 1], [fold, 0]]
+        battle = [[0] + f, [length - min(UNFOLD, length)] + f, [length] + one]
+        battle_on = [[0, 1]]
+    else:
+        move = [[0] + f, [length - fold] + f, [length] + one]
+        move_on = [[0, 0], [length - fold, 1]]
+        battle = [[0] + one, [min(UNFOLD, length)] + f]
+        battle_on = [[0, 1], [min(UNFOLD, length), 0]]
+    return [_ch("Panel Move", "LocalScale", move), _ch("Panel Move", "Active", move_on),
+            _ch("Panel Battle", "LocalScale", battle), _ch("Panel Battle", "Active", battle_on)]
 
 
 def cockpit_clips():
-    # Every clip but the alert's puts the lamp out and the battle prompt away.
-    lamp = lambda on: [_ch("Alert Lamp/Lamp On", "Active", [[0, 1 if on else 0]]),
-                       _ch("Battle Prompt", "Active", [[0, 1 if on else 0]])]
+    # Every clip but the alert's puts the lamp out and lights the move button; the alert dims it
+    # while the battle prompt (on the screen layer) is up.
+    dim = lambda on: [_ch("Panel Move/Button Move/Cap", "Active", [[0, 0 if on else 1]]),
+                      _ch("Panel Move/Button Move/Cap Dim", "Active", [[0, 1 if on else 0]]),
+                      _ch("Panel Move/Caption", "Active", [[0, 0 if on else 1]]),
+                      _ch("Panel Move/Caption Dim", "Active", [[0, 1 if on else 0]])]
+    lamp = lambda on: [_ch("Alert Lamp/Lamp On", "Active", [[0, 1 if on else 0]])] + dim(on)
     weapons_shown = lambda v, t=0: _ch("Panel Battle/Panel Weapons", "Active", [[t, v]])
     return {
         # At rest on the route: the move button up, the battle panels down and put away.
         "move": {"$type": "AnimationClip", "length": 0.5, "loop": False,
-                 "channels": _panels(0, 0.001, False) + lamp(False) + [weapons_shown(0)]},
+                 "channels": _panels(0.001, False) + lamp(False) + [weapons_shown(0)]},
         # Walking: the dice swing on its cord and the button's cap glows a little brighter.
         "walk": {"$type": "AnimationClip", "length": 1.0, "loop": True, "channels": [
             _ch("Dice Root", "LocalRotation", [[0, 0, 0, 7], [0.25, 4, 0, 0], [0.5, 0, 0, -7], [0.75, -4, 0, 0],
@@ -235,19 +245,20 @@ def cockpit_clips():
             ] + lamp(False)},
         # Enemies detected: the alert lamp blinks until the battle starts.
         "alert": {"$type": "AnimationClip", "length": 0.6, "loop": True, "channels": [
-            _ch("Alert Lamp/Lamp On", "Active", [[0, 1], [0.3, 0]]), _ch("Battle Prompt", "Active", [[0, 1]])]},
-        # Into battle: the move panel sinks while the battle panels rise.
+            _ch("Alert Lamp/Lamp On", "Active", [[0, 1], [0.3, 0]])] + dim(True)},
+        # Into battle: the move panel folds away, then the battle panels unfold.
         "battle": {"$type": "AnimationClip", "length": 0.7, "loop": False,
-                   "channels": _panels(0, 0.7, True) + lamp(False) + [weapons_shown(1)]},
+                   "channels": _panels(0.7, True) + lamp(False) + [weapons_shown(1)]},
         "battle_ready": {"$type": "AnimationClip", "length": 0.5, "loop": False,
-                         "channels": _panels(0, 0.001, True) + lamp(False) + [weapons_shown(1)]},
-        # Back to the route: the battle panels go down, then the weapon panels are put away.
+                         "channels": _panels(0.001, True) + lamp(False) + [weapons_shown(1)]},
+        # Back to the route: the weapon panels go at once (no weapon is chosen on the way out), the
+        # other battle panels fold away, then the move panel unfolds.
         "lower": {"$type": "AnimationClip", "length": 0.7, "loop": False,
-                  "channels": _panels(0, 0.7, False) + lamp(False) + [
-                      _ch("Panel Battle/Panel Weapons", "Active", [[0, 1], [0.7, 0]])]},
+                  "channels": _panels(0.7, False) + lamp(False) + [
+                      _ch("Panel Battle/Panel Weapons", "Active", [[0, 0]])]},
         # A weapon change: the weapon panels dip and come back; the guns swap at the bottom of the dip.
         "change_weapon": {"$type": "AnimationClip", "length": 0.5, "loop": False, "channels": [
-            _ch("Panel Battle/Panel Weapons", "LocalPosition", [[0, 0, 0, 0], [0.22, 0, -0.05, 0], [0.5, 0, 0, 0]]),
+            _ch("Panel Battle/Panel Weapons", "LocalPosition", [[0, 0, 0, 0], [0.22, 0, -0.03, 0], [0.5, 0, 0, 0]]),
             weapons_shown(1)],
             "events": [{"time": 0.22, "operation": "AnimEvent"}]},
     }
@@ -287,8 +298,9 @@ def cockpit_animator():
                 {"to": "Move", "conditions": [standing], "duration": 0.4}]},
             {"name": "Alert", "clip": clip("alert"), "transitions": [
                 {"to": "Move", "conditions": [cond("Battle button", "False")]}]},
+            # A weapon chosen while the panels unfold changes once they stand (the trigger waits).
             {"name": "Battle", "clip": clip("battle"), "transitions": [
-                change, {"to": "Battle Ready", "hasExitTime": True, "exitTime": 1}]},
+                {"to": "Battle Ready", "hasExitTime": True, "exitTime": 1}]},
             {"name": "Battle Ready", "clip": clip("battle_ready"), "transitions": [change]},
             {"name": "Change Weapon", "clip": clip("change_weapon"), "transitions": [
                 {"to": "Battle Ready", "hasExitTime": True, "exitTime": 1}]},

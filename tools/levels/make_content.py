@@ -654,7 +654,8 @@ def build_level(spec):
     ])
     props["children"] = [c for c in props["children"] if c]
     root = obj(name, components=[
-        {"$type": "LevelObject", "id": level_object_id, "Ref": level_ref_id, "StartPoint": point_ids[0]},
+        {"$type": "LevelObject", "id": level_object_id, "Ref": level_ref_id, "StartPoint": point_ids[0],
+         "Title": spec["title"]},
         {"$type": "LevelRef", "id": level_ref_id, "rootFloor": ground_id, "rootObjects": props_id},
     ], children=[
         obj("Sun", rotation=sun["rotation"], components=[
@@ -698,9 +699,11 @@ def game_scene(level_template, model_template):
                 return f
         return None
 
-    # The weapons (the weapons' own models) stand on the torso, in front of the arm pods, where the
-    # pilot sees their muzzles at the lower corners of the windshield: the rotary pair one on each
-    # side, the heavy gun on the right. Only the selected kind is shown (the cockpit swaps them), so
+    # The weapons (the weapons' own models) ride low on the arm pods, their housings half sunk in
+    # the pods: looking ahead the pilot sees only their tracers rise from below the dash, and their
+    # barrels come into the windshield's lower corners only looking down to a side, never over more
+    # than 5% of it. The rotary pair one on each side, the heavy gun on the right, set further back
+    # as its barrels are longer. Only the selected kind is shown (the cockpit swaps them), so
     # the heavy gun starts put away.
     torso = find(model_tree, "Torso")
 
@@ -712,9 +715,9 @@ def game_scene(level_template, model_template):
         torso["children"].append(tree)
         return [c["id"] for c in tree["components"] if c["$type"] == "WeaponObject"][0]
 
-    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.9, 1.9], 1.3, True)
-    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.9, 1.9], 1.3, True)
-    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.9, 1.8], 1.2, False)
+    cannon_l_id = weapon("rotary_cannon", "Rotary Cannon L", [-3.6, 0.5, 0.6], 1.3, True)
+    cannon_r_id = weapon("rotary_cannon", "Rotary Cannon R", [3.6, 0.5, 0.6], 1.3, True)
+    heavy_id = weapon("heavy_rotary", "Heavy Rotary", [3.5, 0.5, -0.3], 1.2, False)
 
     # The cockpit sits in the head at the pilot's eye; its turning object is what the cockpit
     # rotation pitches and yaws, starting in the walking pose.
@@ -722,11 +725,15 @@ def game_scene(level_template, model_template):
     inner, inner_refs = cockpit.interior(ids, {"rotary": cannon_l_id, "heavy": heavy_id})
     camera_ids = {k: ids.take() for k in ("object", "ref", "camera", "cockpit")}
     camera = obj("Pilot Camera", ident=None, components=[
-        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "nearClipPlane": 0.05,
-         "farClipPlane": 1200, "depth": 0},
+        # 62 degrees high on 16:9; a narrower screen (4:3) keeps 16:9's width of view and sees more
+        # roof and dash, a wider one (21:9) sees more of the side walls: the windshield, both guns
+        # and every panel stay in view at every landscape shape.
+        {"$type": "Camera", "id": camera_ids["camera"], "fieldOfView": 62, "fitAspect": 1.7778,
+         "nearClipPlane": 0.05, "farClipPlane": 1200, "depth": 0},
         {"$type": "CameraObject", "id": camera_ids["object"], "Preset": "presets/camera.json", "Ref": camera_ids["ref"],
          "TargetObject": inner_refs["player_head"]},
-        {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]}])
+        {"$type": "CameraRef", "id": camera_ids["ref"], "camera": camera_ids["camera"]},
+        {"$type": "AudioListener"}])
     # The camera rides on the pilot's eye, so a follow step finds it on its target already.
     player_head = find(inner, "Player Head")
     player_head["children"] = [camera]
@@ -748,14 +755,19 @@ def game_scene(level_template, model_template):
             {"$type": "LevelSystem", "settings": "settings/level.json", "data": {"CurrentLevel": level_object_id}},
             {"$type": "LevelSaveLoadLogic"}]),
         obj("SoundSystem", components=[{"$type": "SoundSystem", "settings": "settings/sound.json"},
-                                       {"$type": "SoundLogic"}, {"$type": "SoundStoreLogic"}]),
+                                       {"$type": "SoundLogic"}, {"$type": "SoundStoreLogic"},
+                                       {"$type": "MusicLogic"},
+                                       {"$type": "UiTapSoundLogic", "Tap": "presets/sounds/ui_tap.json"}]),
         obj("VibrationSystem", components=[{"$type": "VibrationSystem", "settings": "settings/vibration.json"},
                                            {"$type": "VibrationLogic"}, {"$type": "VibrationStoreLogic"}]),
         obj("MechSystem", components=[
             {"$type": "MechSystem", "settings": "settings/mech.json",
              "data": {"MechObject": store_ids["mech_object"], "CurrentWeapon": cannon_l_id}},
             {"$type": "MechLogic"}, {"$type": "MechMoveLogic"}, {"$type": "MechDetectEnemyLogic"},
-            {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"}]),
+            {"$type": "MechBattleLogic"}, {"$type": "MechDamageLogic"}, {"$type": "BattleFailLogic"},
+            {"$type": "MechSoundLogic", "MusicMenu": "presets/sounds/music_menu.json",
+             "MusicBattle": "presets/sounds/music_battle.json", "SoundFail": "presets/sounds/level_fail.json",
+             "SoundTurn": "presets/sounds/mech_turn.json"}]),
         obj("UnitsSystem", components=[{"$type": "UnitsSystem"}, {"$type": "UnitsLogic"}, {"$type": "UnitsMoveLogic"},
                                        {"$type": "UnitsWeaponLogic"}]),
         obj("CameraSystem", components=[{"$type": "CameraSystem", "data": {"CameraObject": camera_ids["object"]}},
@@ -771,6 +783,11 @@ def game_scene(level_template, model_template):
             {"$type": "WeaponsFireLogic"}, {"$type": "WeaponsReloadLogic"}, {"$type": "WeaponsSoundLogic"}]),
         obj("BulletsSystem", components=[{"$type": "BulletsSystem"}, {"$type": "BulletsLogic"},
                                          {"$type": "BulletsPoolLogic"}]),
+        # The hit, hull and proximity warnings and the hit marker, on a canvas of their own.
+        obj("CockpitHud", components=[{"$type": "CockpitHudLogic",
+                                       "SoundImpact": "presets/sounds/mech_impact.json",
+                                       "SoundHullWarning": "presets/sounds/hull_warning.json",
+                                       "SoundProximity": "presets/sounds/proximity_warning.json"}]),
     ])
     game_root = obj("Game", ident=store_ids["game_root"], children=[level_tree])
     mech = obj("Mech", start.get("position"), start.get("rotation"), components=[

@@ -53,7 +53,7 @@ MATERIALS = {
     "hangar_steel": lit([0.36, 0.38, 0.4], specular=0.25),
     "hangar_door": lit([0.6, 0.47, 0.16], specular=0.15),
     "enemy_mark": lit([0.4, 0.04, 0.03], emissive=[0.9, 0.1, 0.05]),
-    "wreck_burnt": lit([0.07, 0.065, 0.06]),
+    "wreck_burnt": lit([0.17, 0.14, 0.12]),  # charred, but lit enough to show its shape
     "wreck_ember": lit([0.2, 0.05, 0.0], emissive=[1.0, 0.32, 0.05]),
     "muzzle_flash": flat("Additive", [1.0, 0.78, 0.32, 1]),
     "tracer": flat("Additive", [1.0, 0.55, 0.16, 0.95]),
@@ -61,7 +61,8 @@ MATERIALS = {
     "health_fill": flat("Unlit", [0.95, 0.16, 0.1, 1]),
     "fx_fire": flat("Additive", [1.0, 0.62, 0.22, 1]),
     "fx_smoke": flat("Transparent", [0.3, 0.29, 0.27, 0.5]),
-    "fx_flash": flat("Additive", [1.0, 0.85, 0.5, 0.8]),
+    "fx_flash": flat("Additive", [1.0, 0.62, 0.3, 0.5]),
+    "fx_debris": flat("Transparent", [0.16, 0.13, 0.11, 1]),
 }
 
 # --- building blocks --------------------------------------------------------------------------------
@@ -385,7 +386,8 @@ def explosion(scale, name):
         emitter("fx_fire", int(90 * s), [0.5, 1.2], [3 * s, 11 * s], [1.0 * s, 2.4 * s], 0.2,
                 [1, 0.85, 0.45, 1], [0.9, 0.2, 0.05, 0], 75, -2.0, 2.0)])
     parts = [
-        obj("Flash", active=False, children=[look("Look", "dome", "fx_flash", [0, 1.5 * s, 0], [7 * s] * 3)]),
+        # A brief warm glow behind the fireball, not a lit disc of its own.
+        obj("Flash", active=False, children=[look("Look", "dome", "fx_flash", [0, 1.5 * s, 0], [4 * s] * 3)]),
         fire("Fireball", [0, 1.2 * s, 0]),
         fire("Secondary", [0.8 * s, 2.0 * s, -0.6 * s]),
         obj("Sparks", [0, 1.2 * s, 0], [-90, 0, 0], active=False, components=[
@@ -394,6 +396,16 @@ def explosion(scale, name):
         obj("Smoke", [0, 1.5 * s, 0], [-90, 0, 0], active=False, components=[
             emitter("fx_smoke", int(40 * s), [2.0, 4.0], [1.0 * s, 3.5 * s], [2.0 * s, 3.5 * s], 2.2,
                     [0.45, 0.43, 0.4, 0.6], [0.3, 0.3, 0.3, 0], 40, -1.5, 0.8)]),
+        # Thrown scraps falling back in arcs, and the dark column that rises after the blast.
+        obj("Debris", [0, 1.0 * s, 0], [-90, 0, 0], active=False, components=[
+            emitter("fx_debris", int(45 * s), [0.8, 1.6], [6 * s, 16 * s], [0.15 * s, 0.45 * s], 0.7,
+                    [0.2, 0.16, 0.12, 1], [0.1, 0.1, 0.1, 0.6], 70, 14.0, 0.3)]),
+        obj("Column", [0, 2.0 * s, 0], [-90, 0, 0], active=False, components=[
+            emitter("fx_smoke", int(30 * s), [2.5, 4.5], [1.5 * s, 3.0 * s], [1.5 * s, 2.5 * s], 2.5,
+                    [0.16, 0.15, 0.14, 0.8], [0.35, 0.34, 0.32, 0], 20, -2.0, 0.6)]),
+        obj("Embers", [0, 1.2 * s, 0], [-90, 0, 0], active=False, components=[
+            emitter("fx_fire", int(40 * s), [1.5, 3.0], [0.5 * s, 2.5 * s], [0.1, 0.25], 0.3,
+                    [1, 0.6, 0.2, 1], [0.8, 0.15, 0.05, 0], 60, -1.0, 0.4)]),
     ]
     return {"$type": "Template", "root": obj(name, components=[
         {"$type": "Animator", "controller": "%s/anims/explosion.json" % UNITS}], children=parts)}
@@ -470,8 +482,9 @@ def hangar_animator():
 
 def explosion_animator():
     on = lambda path, at: channel(path, "Active", [[0, 0], [at, 1]] if at > 0 else [[0, 1]])
-    chans = [on("Flash", 0), channel("Flash", "LocalScale", [[0, 0.4, 0.4, 0.4], [0.12, 1, 1, 1], [0.25, 0, 0, 0]]),
-             on("Fireball", 0), on("Sparks", 0), on("Smoke", 0.15), on("Secondary", 0.4)]
+    chans = [on("Flash", 0), channel("Flash", "LocalScale", [[0, 0.5, 0.5, 0.5], [0.06, 1, 1, 1], [0.14, 0, 0, 0]]),
+             on("Fireball", 0), on("Sparks", 0), on("Debris", 0), on("Smoke", 0.15), on("Secondary", 0.4),
+             on("Embers", 0.3), on("Column", 0.6)]
     return controller([], [{"name": "Burst", "embeddedClip": clip(5, False, chans)}])
 
 
@@ -483,7 +496,7 @@ PRESET_VALUES = {
     "buggy": {"Name": "Buggy", "Health": 60, "Damage": 3, "FireDuration": 1.2, "SpeedMove": 5.5,
               "FxDestroy": "units/fx/explosion_vehicle.json", "VibrationDestroy": "NormalShort"},
     "soldier": {"Name": "Soldier", "Health": 20, "Damage": 2, "FireDuration": 1.5, "SpeedMove": 2.5,
-                "VibrationDestroy": "LowShort"},
+                "VibrationDestroy": "LowShort", "SoundDestroy": "presets/sounds/soldier_death.json"},
     "tower": {"Name": "Tower", "Health": 240, "Damage": 6, "FireDuration": 2, "SpeedMove": 0,
               "FxDestroy": "units/fx/explosion_structure.json", "VibrationDestroy": "HighLong"},
 }
@@ -493,6 +506,7 @@ def preset(kind):
     p = {"$type": "UnitPreset"}
     p.update(PRESET_VALUES[kind])
     p["Template"] = "%s/%s.json" % (UNITS, kind)
+    p["SoundFire"] = "presets/sounds/enemy_gunfire.json"  # every kind fires the same machine gun
     return p
 
 

@@ -2,6 +2,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/log.h"
+#include "platform/app/screen_shape.h"
 #include "platform/app/trace.h"
 #include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
@@ -116,8 +117,6 @@ bool App::Init(std::string& error) {
             error = "cannot start the renderer: " + why;
             return false;
         }
-        _width = _window->Width();
-        _height = _window->Height();
         log::Info("renderer: " + _window->GLDescription());
         log::Info("renderer: " + std::to_string(_renderer->MsaaSamples()) + " samples per pixel");
     }
@@ -163,6 +162,7 @@ bool App::Init(std::string& error) {
     render.SetScreenSize(_width, _height);
     _scene->Module<UIRenderModule>(); // takes the renderer and screen size from the render module
     _scene->Module<OverlayModule>().Attach(_window.get(), _input.get());
+    ApplyScreenShape();
     _sceneManager = std::make_unique<SceneManager>(*_scene, db);
 
     _input->AddLifecycleListener([this](AppLifecycle event) {
@@ -252,6 +252,21 @@ bool App::OutputsFailed() const {
     return true;
 }
 
+void App::ApplyScreenShape() {
+    // Without drawing, the size asked for stands for the window, so a no-render run lays out and
+    // aims exactly as the drawn run of the same size.
+    const int w = _window ? _window->Width() : _options.width, h = _window ? _window->Height() : _options.height;
+    if (w <= 0 || h <= 0) return; // minimised: keep the last shape
+    const ScreenViewport game = LandscapeViewport(w, h);
+    if (game == _scene->Module<RenderModule>().viewport()) return;
+    _width = game.width;
+    _height = game.height;
+    _scene->Module<RenderModule>().SetViewport(game);
+    _scene->Module<InputModule>().SetScreenSize(game.width, game.height);
+    _input->SetViewport(Vec2(game.x, game.y) / Vec2(w, h), Vec2(game.width, game.height) / Vec2(w, h));
+    _scene->Module<OverlayModule>().SetViewport(game);
+}
+
 int App::Run() {
     using Clock = std::chrono::steady_clock;
     std::FILE* frameTimes = nullptr; // "FRAME MILLISECONDS": the whole frame, the swap and its waits included
@@ -265,6 +280,7 @@ int App::Run() {
         auto now = Clock::now();
         float real = std::chrono::duration<float>(now - last).count();
         last = now;
+        ApplyScreenShape(); // the window may have been resized or turned
         _scene->Step(real);
         if (afterFrame) afterFrame(*this);
         // frameCount already names the next frame: N frames have run once it passes N.

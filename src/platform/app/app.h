@@ -54,6 +54,9 @@ public:
 
 private:
     bool CheckScenes(std::string& error);
+    // Fits the game's landscape rectangle into the window's drawable (screen_shape.h) and hands it
+    // to the renderer, the input and the overlay; called at start and before every frame.
+    void ApplyScreenShape();
     // False (logged) when a screenshot due this frame could not be written.
     bool TakeScreenshots(bool lastFrame);
     // True (logged) when an output file has failed.

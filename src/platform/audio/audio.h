@@ -26,9 +26,15 @@ class AudioClip : public Asset {
     int64_t Frames() const { return static_cast<int64_t>(_samples.size()) / _channels; }
     float Length() const { return static_cast<float>(Frames()) / static_cast<float>(_sampleRate); } // seconds
     const std::vector<int16_t>& Samples() const { return _samples; }
+    // Where a play begins: 0, or for a clip whose first sample is loud (a loop cut anywhere, which
+    // starts mid-wave) its first quiet or zero-crossing frame within 10 ms, so that starting it
+    // never steps the output from silence to a high sample.
+    int64_t StartFrame() const { return _startFrame; }
 
   private:
+    int64_t QuietStart() const;
     std::vector<int16_t> _samples;
+    int64_t _startFrame = 0;
     int _channels;
     int _sampleRate;
 };
@@ -112,8 +118,14 @@ class AudioService {
     // pull the sound toward the listener.
     void SetSpatialBlend(AudioSourceId id, float blend);
     float SpatialBlend(AudioSourceId id) const;
+    // World units within which a 3D source plays at full volume; beyond, its gain falls as
+    // distance / reference (20 keeps a source 60 units off at a third). Default 1.
+    void SetReferenceDistance(AudioSourceId id, float distance);
+    float ReferenceDistance(AudioSourceId id) const;
 
-    void Play(AudioSourceId id); // from the start, also when already playing; needs a clip
+    // From the start, also when already playing; needs a clip. A play under way is not cut: it fades
+    // out over a few frames beside the new one, as a stopped one does, so neither clicks.
+    void Play(AudioSourceId id);
     void Stop(AudioSourceId id);
     bool IsPlaying(AudioSourceId id) const;     // stays true through PauseAll
     float PlaybackTime(AudioSourceId id) const; // seconds into the clip

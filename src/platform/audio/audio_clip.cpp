@@ -15,6 +15,26 @@ AudioClip::AudioClip(std::vector<int16_t> samples, int channels, int sampleRate)
     assert(channels == 1 || channels == 2);
     assert(sampleRate > 0);
     assert(_samples.size() % static_cast<size_t>(channels) == 0);
+    _startFrame = QuietStart();
+}
+
+int64_t AudioClip::QuietStart() const {
+    // 1% of full scale: below that a start is a tick no one hears.
+    constexpr int quiet = 328;
+    auto level = [this](int64_t frame) {
+        int peak = 0;
+        for (int c = 0; c < _channels; ++c)
+            peak = std::max(peak, std::abs(int{_samples[static_cast<size_t>(frame * _channels + c)]}));
+        return peak;
+    };
+    int64_t frames = Frames();
+    if (frames == 0 || level(0) < quiet) return 0;
+    // The first channel's first change of sign, within 10 ms.
+    int64_t limit = std::min<int64_t>(frames, _sampleRate / 100);
+    bool positive = _samples[0] > 0;
+    for (int64_t f = 1; f < limit; ++f)
+        if (level(f) < quiet || (_samples[static_cast<size_t>(f * _channels)] > 0) != positive) return f;
+    return 0;
 }
 
 namespace {

@@ -17,6 +17,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Field("spatialBlend", &AudioSource::spatialBlend).Range(0, 1);
+    t.Field("referenceDistance", &AudioSource::referenceDistance).Range(0.01, 1e6);
 }
 
 void AudioSource::OnCreate() {
@@ -46,6 +47,7 @@ void AudioSource::Push(AudioService& audio) const {
     audio.SetPitch(_id, pitch);
     audio.SetLoop(_id, loop);
     audio.SetSpatialBlend(_id, spatialBlend);
+    audio.SetReferenceDistance(_id, referenceDistance);
     audio.SetPosition(_id, transform().position());
 }
 
@@ -89,8 +91,11 @@ AudioService& AudioModule::Service() {
 }
 
 void AudioModule::BeginFrame(Scene& scene) {
-    if (scene.paused() == _pausedByScene) return;
-    _pausedByScene = scene.paused();
+    // Game time standing still (a time scale of 0: the game's pause) holds the sounds as the app's
+    // background does.
+    bool paused = scene.paused() || scene.time().timeScale == 0;
+    if (paused == _pausedByScene) return;
+    _pausedByScene = paused;
     if (_pausedByScene)
         Service().PauseAll();
     else

@@ -16,6 +16,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false; // plays when enabled
     float spatialBlend = 0;   // 0: 2D, 1: 3D at this object's position
+    float referenceDistance = 1; // world units heard at full volume, for 3D
 
     // Field changes reach the service by the end of the frame; Play and Stop take effect at once,
     // with the fields as they are then.
@@ -52,7 +53,7 @@ class AudioModule : public SceneModule {
     void Attach(AudioService& service);
     AudioService& Service();
 
-    void BeginFrame(Scene& scene) override; // mirrors the scene's pause (the app in the background)
+    void BeginFrame(Scene& scene) override; // mirrors the scene's pause and a time scale of 0
     void EndFrame(Scene& scene) override;   // positions, listener, then Update(unscaled frame time)
 
   private:

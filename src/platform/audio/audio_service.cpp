@@ -11,6 +11,10 @@ namespace platform {
 namespace {
 
 constexpr float maxPitch = 4.0f;
+// A restarted or stopped voice keeps sounding this many frames while its gain ramps to zero, so a
+// restart never jumps the waveform from the old clip's middle to the new one's start. At 60 fps the
+// old voice is gone after 50 ms; OpenAL smooths each gain step over its own short ramp.
+constexpr int fadeFrames = 3;
 
 // Our frame is left-handed (z forward); OpenAL's is right-handed. Mirroring z keeps +x on the right.
 void ToAl(Vec3 v, ALfloat out[3]) {
@@ -40,6 +44,7 @@ struct AudioService::Impl {
         bool loop = false;
         Vec3 position{0};
         float spatialBlend = 0;
+        float referenceDistance = 1;
         // Time kept by hand for sources without an OpenAL source.
         bool playing = false;
         double time = 0; // seconds into the clip
@@ -48,12 +53,20 @@ struct AudioService::Impl {
         std::weak_ptr<const AudioClip> clip;
         ALuint al = 0;
     };
+    // A voice handed over by a restart, a stop or a destroy, fading out before it stops.
+    struct Fading {
+        ALuint al = 0;
+        float gain = 0; // where the ramp started
+        int framesLeft = fadeFrames;
+    };
 
     detail::AudioOutputDevice output;
     std::string outputError;
     std::vector<Source> sources;
     std::vector<uint32_t> freeSlots;
     std::unordered_map<const AudioClip*, Buffer> buffers;
+    std::vector<Fading> fading;
+    std::vector<ALuint> spareVoices; // stopped OpenAL sources kept for the next hand-over
     Vec3 listenerPosition{0};
     Quat listenerRotation = QuatIdentity;
     float masterVolume = 1;
@@ -120,6 +133,73 @@ struct AudioService::Impl {
         alSourcefv(s.al, AL_POSITION, p);
     }
 
+    // A fresh OpenAL source carrying every setting of `s`, or 0 when OpenAL has none left.
+    ALuint NewVoice(const Source& s) {
+        ALuint al = 0;
+        if (!spareVoices.empty()) {
+            al = spareVoices.back();
+            spareVoices.pop_back();
+        } else {
+            alGetError();
+            alGenSources(1, &al);
+            if (alGetError() != AL_NO_ERROR) return 0;
+        }
+        alSourcei(al, AL_BUFFER, static_cast<ALint>(s.clip ? BufferFor(s.clip) : 0));
+        alSourcef(al, AL_GAIN, s.volume);
+        alSourcef(al, AL_PITCH, s.pitch);
+        alSourcei(al, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        alSourcef(al, AL_REFERENCE_DISTANCE, s.referenceDistance);
+        return al;
+    }
+
+    static bool Sounding(ALuint al) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(al, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING || state == AL_PAUSED;
+    }
+
+    // Lets the voice of `s` fade out on its own and gives `s` a new, idle one. `keep`: false when the
+    // source is going away and needs no new voice. Without a spare voice the old one stops at once.
+    void HandOver(Source& s, bool keep) {
+        if (!s.al) return;
+        if (!Sounding(s.al)) {
+            if (!keep) {
+                Release(s.al);
+                s.al = 0;
+            }
+            return;
+        }
+        ALuint next = keep ? NewVoice(s) : 0;
+        if (keep && !next) {
+            alSourceStop(s.al);
+            return;
+        }
+        fading.push_back({s.al, s.volume});
+        alSourcef(s.al, AL_GAIN, s.volume * fadeFrames / (fadeFrames + 1));
+        s.al = next;
+        if (next) ApplyPlacement(s);
+    }
+
+    void Release(ALuint al) {
+        alSourceStop(al);
+        alSourcei(al, AL_BUFFER, 0);
+        alSourcei(al, AL_SOURCE_RELATIVE, AL_FALSE);
+        spareVoices.push_back(al);
+    }
+
+    // Once per frame, after the frame's audio is mixed: each fading voice steps down.
+    void StepFades() {
+        for (auto it = fading.begin(); it != fading.end();) {
+            if (--it->framesLeft <= 0 || !Sounding(it->al)) {
+                Release(it->al);
+                it = fading.erase(it);
+                continue;
+            }
+            alSourcef(it->al, AL_GAIN, it->gain * static_cast<float>(it->framesLeft) / (fadeFrames + 1));
+            ++it;
+        }
+    }
+
     void Advance(float seconds) {
         for (Source& s : sources) {
             if (!(s.generation & 1u) || s.al || !s.playing || !s.clip) continue;
@@ -150,6 +230,10 @@ AudioService::~AudioService() {
     if (_impl->HasAl()) {
         for (auto& s : _impl->sources)
             if (s.al) alDeleteSources(1, &s.al);
+        for (auto& f : _impl->fading)
+            alDeleteSources(1, &f.al);
+        for (ALuint al : _impl->spareVoices)
+            alDeleteSources(1, &al);
         for (auto& [clip, b] : _impl->buffers)
             alDeleteBuffers(1, &b.al);
     }
@@ -195,10 +279,8 @@ AudioSourceId AudioService::CreateSource() {
 void AudioService::DestroySource(AudioSourceId id) {
     Impl::Source* s = _impl->Find(id);
     if (!s) return;
-    if (s->al) {
-        alSourceStop(s->al);
-        alDeleteSources(1, &s->al);
-    }
+    _impl->HandOver(*s, false);
+    if (s->al) alDeleteSources(1, &s->al);
     uint32_t generation = s->generation + 1;
     *s = Impl::Source{};
     s->generation = generation;
@@ -283,6 +365,19 @@ void AudioService::SetSpatialBlend(AudioSourceId id, float blend) {
     _impl->ApplyPlacement(*s);
 }
 
+void AudioService::SetReferenceDistance(AudioSourceId id, float distance) {
+    Impl::Source* s = _impl->Find(id);
+    float d = std::isfinite(distance) ? Clamp(distance, 0.01f, 1e6f) : 1.0f;
+    if (!s || s->referenceDistance == d) return;
+    s->referenceDistance = d;
+    if (s->al) alSourcef(s->al, AL_REFERENCE_DISTANCE, d);
+}
+
+float AudioService::ReferenceDistance(AudioSourceId id) const {
+    const Impl::Source* s = _impl->Find(id);
+    return s ? s->referenceDistance : 1.0f;
+}
+
 float AudioService::SpatialBlend(AudioSourceId id) const {
     const Impl::Source* s = _impl->Find(id);
     return s ? s->spatialBlend : 0.0f;
@@ -292,8 +387,10 @@ void AudioService::Play(AudioSourceId id) {
     Impl::Source* s = _impl->Find(id);
     if (!s || !s->clip) return;
     if (s->al) {
-        // alSourcePlay on a playing source restarts it; rewinding first covers paused ones too.
+        // The old play fades out on its own voice; the new one starts from the clip's start.
+        _impl->HandOver(*s, true);
         alSourceRewind(s->al);
+        alSourcei(s->al, AL_SAMPLE_OFFSET, static_cast<ALint>(s->clip->StartFrame()));
         alSourcePlay(s->al);
     } else {
         s->playing = true;
@@ -304,7 +401,7 @@ void AudioService::Play(AudioSourceId id) {
 void AudioService::Stop(AudioSourceId id) {
     Impl::Source* s = _impl->Find(id);
     if (!s) return;
-    if (s->al) alSourceStop(s->al);
+    _impl->HandOver(*s, true);
     s->playing = false;
     s->time = 0;
 }
@@ -370,6 +467,7 @@ void AudioService::Update(float seconds) {
     if (!(seconds > 0)) return;
     _impl->output.Advance(seconds);
     if (_impl->paused) return;
+    if (_impl->HasAl()) _impl->StepFades();
     _impl->Advance(seconds);
     // Expired clips are rare (level changes); a sweep every second or so is plenty.
     if (_impl->HasAl() && ++_impl->framesSincePurge >= 60) {

@@ -30,7 +30,11 @@ void Input::BeginFrame(std::int64_t frameNumber, int screenW, int screenH) {
     for (Touch& t : _touches)
         t.phase = TouchPhase::Stationary;
 
+    const std::size_t queued = s.queue.size();
     PollSdlEvents(s.queue, s.screen, s.otherEvents);
+    for (std::size_t i = queued; i < s.queue.size(); ++i)
+        if (detail::InputEvent& e = s.queue[i]; e.kind == detail::InputEvent::Kind::Pointer && e.inFraction)
+            e.position = (e.position - s.viewOrigin) / s.viewSize;
     for (; s.scriptNext < s.script.size() && s.script[s.scriptNext].frame <= frameNumber; ++s.scriptNext) {
         const ScriptEvent& e = s.script[s.scriptNext];
         InputEvent raw;
@@ -310,6 +314,11 @@ void Input::PushPointerPixels(PointerPhase phase, Vec2 pixels) {
     e.position = pixels;
     e.inFraction = false;
     _impl->queue.push_back(e);
+}
+
+void Input::SetViewport(Vec2 originFraction, Vec2 sizeFraction) {
+    _impl->viewOrigin = originFraction;
+    _impl->viewSize = glm::max(sizeFraction, Vec2(1e-6f));
 }
 
 void Input::PushLifecycle(AppLifecycle event) {

@@ -90,6 +90,10 @@ class Input {
     const std::vector<Touch>& Touches() const { return _touches; }
     // The drawable size passed to the last BeginFrame, pixels.
     Vec2 ScreenSize() const;
+    // The game's rectangle in the window as fractions of it, from the bottom-left (a letterbox):
+    // the window's pointer positions are read relative to it, a press on a bar lands on the game's
+    // nearest edge. Scripted and pushed positions are the game's already. Default: the whole window.
+    void SetViewport(Vec2 originFraction, Vec2 sizeFraction);
 
     bool InBackground() const { return _inBackground; }
     bool QuitRequested() const { return _quitRequested; }

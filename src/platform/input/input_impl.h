@@ -53,6 +53,10 @@ struct Input::Impl {
     Vec2 recordedPosition{0};
     std::int64_t frame = 0;
     Vec2 screen{1, 1};
+    // Where the game lies in the window, as fractions of it (a letterboxed window): SDL's pointer
+    // positions, fractions of the window, are mapped through it into fractions of the game.
+    Vec2 viewOrigin{0, 0};
+    Vec2 viewSize{1, 1};
 };
 
 // Drains SDL's queue into `out` (pointer and lifecycle events); other events go to `other`.

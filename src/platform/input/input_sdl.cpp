@@ -41,11 +41,13 @@ bool Translate(const SDL_Event& ev, Vec2 screen, InputEvent& out) {
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST: // a desktop window left for another: as a phone app leaving
             out = Lifecycle(AppLifecycle::EnterBackground);
             return true;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
             out = Lifecycle(AppLifecycle::EnterForeground);
             return true;
         case SDL_WINDOWEVENT_CLOSE:

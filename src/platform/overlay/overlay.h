@@ -9,6 +9,7 @@
 #include "platform/math/math.h"
 #include "platform/overlay/inspector_model.h"
 #include "platform/render/font.h"
+#include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
 #include <memory>
@@ -53,6 +54,9 @@ class OverlayModule : public SceneModule {
     void Attach(Window* window, Input* input = nullptr);
 
     void AddLabel(OverlayLabel label);
+    // Labels are placed in the game's rectangle of the window (pixels from its bottom-left corner);
+    // the inspector keeps the whole window.
+    void SetViewport(ScreenViewport viewport) { _viewport = viewport; }
     // The labels of the most recent pass, drawn or (without a window) dropped.
     const std::vector<OverlayLabel>& lastLabels() const { return _lastLabels; }
 
@@ -80,6 +84,7 @@ class OverlayModule : public SceneModule {
 
     Window* _window = nullptr;
     Input* _input = nullptr;
+    ScreenViewport _viewport; // zero size: the whole window
     std::vector<OverlayLabel> _labels;     // queued for the next pass
     std::vector<OverlayLabel> _lastLabels; // the previous pass's, kept for tests and diagnostics
     bool _inspectorOpen = false;

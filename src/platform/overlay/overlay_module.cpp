@@ -214,7 +214,8 @@ void OverlayModule::Render(Scene& scene) {
     const float dt = scene.time().unscaledDeltaTime;
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f; // ImGui needs time to pass; Step(0) has none
     if (inspector && _input) {
-        const Vec2 p = _input->PointerPosition();
+        // The pointer is read in the game's rectangle; the inspector spans the whole window.
+        const Vec2 p = _input->PointerPosition() + Vec2(static_cast<float>(_viewport.x), static_cast<float>(_viewport.y));
         io.MousePos = ImVec2(p.x, static_cast<float>(height) - p.y);
         // Input splits a press and release within one frame over two frames, so a tap is seen.
         io.MouseDown[0] = _input->GetPointer() || _input->GetPointerDown();
@@ -226,8 +227,12 @@ void OverlayModule::Render(Scene& scene) {
     ImGui::NewFrame();
     // Labels go on the background list, so inspector windows cover them.
     ImDrawList& background = *ImGui::GetBackgroundDrawList();
-    for (const OverlayLabel& label : _lastLabels)
+    const Vec2 origin(static_cast<float>(_viewport.x), static_cast<float>(_viewport.y));
+    for (OverlayLabel label : _lastLabels) {
+        label.min += origin;
+        label.max += origin;
         DrawLabel(background, _gui->LabelFont(label.fontSize), label, static_cast<float>(height));
+    }
     if (inspector) overlay_detail::DrawInspector(_model);
     ImGui::Render();
     _gui->renderer->Draw(*ImGui::GetDrawData(), width, height);

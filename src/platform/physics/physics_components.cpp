@@ -23,10 +23,6 @@ TriggerQuery Triggers() {
     return g_queriesHitTriggers ? TriggerQuery::Collide : TriggerQuery::Ignore;
 }
 
-template <class T> void Forget(std::vector<T*>& list, T* item) {
-    std::erase(list, item);
-}
-
 int Depth(const Object& o) {
     int d = 0;
     for (const Object* p = o.parent(); p; p = p->parent())
@@ -59,8 +55,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::OnEnable() {
     PhysicsModule& m = scene().Module<PhysicsModule>();
-    if (std::find(m._colliders.begin(), m._colliders.end(), this) == m._colliders.end())
-        m._colliders.push_back(this);
+    m._colliders.Add(*this);
     if (_id) m.world.SetColliderEnabled(_id, true);
     m._bindingsDirty = true;
     m.SyncCollider(*this);
@@ -166,7 +161,7 @@ void Rigidbody::OnEnable() {
     m.Watch(*this);
     if (m._bodyByIndex.size() <= _id.index) m._bodyByIndex.resize(_id.index + 1);
     m._bodyByIndex[_id.index] = this;
-    m._bodies.push_back(this);
+    m._bodies.Add(*this);
     m._bindingsDirty = true;
 }
 
@@ -176,7 +171,7 @@ void Rigidbody::OnDisable() {
     if (!m || !_id) return;
     m->world.DestroyBody(_id);
     m->_bodyByIndex[_id.index] = nullptr;
-    Forget(m->_bodies, this);
+    m->_bodies.Remove(*this);
     _id = {};
     m->_bindingsDirty = true;
 }
@@ -232,13 +227,13 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
 
 void CharacterJoint::OnEnable() {
     PhysicsModule& m = scene().Module<PhysicsModule>();
-    if (std::find(m._joints.begin(), m._joints.end(), this) == m._joints.end()) m._joints.push_back(this);
+    m._joints.Add(*this);
 }
 
 void CharacterJoint::OnDisable() {
     if (auto* m = scene().FindModule<PhysicsModule>()) {
         m->world.DestroyJoint(_id);
-        Forget(m->_joints, this);
+        m->_joints.Remove(*this);
     }
     _id = {};
     _failed = false;
@@ -331,26 +326,24 @@ void PhysicsModule::SyncBodyPose(Rigidbody& b) {
 void PhysicsModule::SyncBindings() {
     if (!_bindingsDirty) return;
     _bindingsDirty = false;
-    for (Collider* c : _colliders) {
-        Rigidbody* b = c->attachedRigidbody();
+    _colliders.ForEach([&](Collider& c) {
+        Rigidbody* b = c.attachedRigidbody();
         BodyId id = b ? b->id() : BodyId{};
-        if (c->_id && c->_body != id) world.SetColliderBody(c->_id, id);
-        c->_body = id;
-    }
+        if (c._id && c._body != id) world.SetColliderBody(c._id, id);
+        c._body = id;
+    });
 }
 
 void PhysicsModule::Sync() {
     _fullSyncDue = false;
     if (_scene) _scene->TakeMoved(_moved); // all of it is covered below
-    for (Rigidbody* b : _bodies) {
-        b->Apply();
-        SyncBodyPose(*b);
-    }
-    for (Collider* c : _colliders)
-        SyncCollider(*c);
+    _bodies.ForEach([&](Rigidbody& b) {
+        b.Apply();
+        SyncBodyPose(b);
+    });
+    _colliders.ForEach([&](Collider& c) { SyncCollider(c); });
     SyncBindings();
-    for (CharacterJoint* j : _joints)
-        SyncJoint(*j);
+    _joints.ForEach([&](CharacterJoint& j) { SyncJoint(j); });
 }
 
 void PhysicsModule::SyncForQuery() {
@@ -376,8 +369,9 @@ void PhysicsModule::SyncForQuery() {
     // Trigger flags are plain fields; they change what a query finds only when queries skip
     // triggers, which the game never asks for.
     if (!g_queriesHitTriggers)
-        for (Collider* c : _colliders)
-            if (c->_id && c->_trigger != c->isTrigger) world.SetColliderTrigger(c->_id, c->_trigger = c->isTrigger);
+        _colliders.ForEach([&](Collider& c) {
+            if (c._id && c._trigger != c.isTrigger) world.SetColliderTrigger(c._id, c._trigger = c.isTrigger);
+        });
 }
 
 void PhysicsModule::PhysicsStep(Scene&, float dt) {
@@ -408,7 +402,7 @@ void PhysicsModule::ComponentDestroyed(Scene&, Component& c) {
         auto* col = static_cast<Collider*>(&c);
         world.DestroyCollider(col->_id);
         col->_id = {};
-        Forget(_colliders, col);
+        _colliders.Remove(*col);
     } else if (c.type().IsA(TypeOf<Rigidbody>())) {
         auto* body = static_cast<Rigidbody*>(&c);
         if (body->_id) {
@@ -416,13 +410,13 @@ void PhysicsModule::ComponentDestroyed(Scene&, Component& c) {
             _bodyByIndex[body->_id.index] = nullptr;
             body->_id = {};
         }
-        Forget(_bodies, body);
+        _bodies.Remove(*body);
         _bindingsDirty = true;
     } else if (c.type().IsA(TypeOf<CharacterJoint>())) {
         auto* joint = static_cast<CharacterJoint*>(&c);
         world.DestroyJoint(joint->_id);
         joint->_id = {};
-        Forget(_joints, joint);
+        _joints.Remove(*joint);
     }
 }
 

@@ -8,6 +8,7 @@
 // in the frame refresh only what changed since: the objects whose transforms or layers changed (the
 // scene's moved list, O(changes)), so a pose moved by code is seen at once. After each step, moved
 // dynamic bodies write their poses back to their objects, parents before children.
+#include "platform/physics/member_list.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 
@@ -40,8 +41,10 @@ class Collider : public Component {
 
   private:
     friend class PhysicsModule;
+    friend class MemberList<Collider>;
     ColliderId _id;
     BodyId _body;
+    int _memberSlot = -1;
     uint32_t _version = 0;
     int _layer = -1;
     bool _trigger = false;
@@ -114,8 +117,10 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsModule;
+    friend class MemberList<Rigidbody>;
     void Apply(); // pushes changed fields into the world before they are relied on
     BodyId _id;
+    int _memberSlot = -1;
     uint32_t _version = 0;
     float _mass = 1, _drag = 0, _angularDrag = 0.05f;
     bool _useGravity = true, _isKinematic = false;
@@ -141,7 +146,9 @@ class CharacterJoint : public Component {
 
   private:
     friend class PhysicsModule;
+    friend class MemberList<CharacterJoint>;
     JointId _id;
+    int _memberSlot = -1;
     bool _failed = false; // refused once: reported, not retried every step
 };
 
@@ -181,9 +188,9 @@ class PhysicsModule : public SceneModule {
     void Watch(Component& c); // its object's moves and layer changes reach the moved list
     void WriteBack();
     bool Fill(const RaycastHit& raw, PhysicsHit& hit) const;
-    std::vector<Collider*> _colliders;
-    std::vector<Rigidbody*> _bodies;
-    std::vector<CharacterJoint*> _joints;
+    MemberList<Collider> _colliders;
+    MemberList<Rigidbody> _bodies;
+    MemberList<CharacterJoint> _joints;
     std::vector<Rigidbody*> _bodyByIndex; // BodyId.index -> component
     bool _bindingsDirty = true;
     bool _fullSyncDue = true;

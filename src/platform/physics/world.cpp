@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -86,20 +87,40 @@ void PhysicsWorld::Impl::PlaceColliderObject(ColliderSlot& c) {
     if (c.inWorld) world.updateSingleAabb(c.object.get());
 }
 
-void PhysicsWorld::Impl::RefreshColliderMembership(ColliderSlot& c) {
-    if (c.inWorld) world.removeCollisionObject(c.object.get());
-    c.inWorld = false;
-    if (!c.alive || !c.desc.enabled) return;
-    bool queryOnly = c.desc.isTrigger || bool(c.desc.body);
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (c.desc.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    c.object->setCollisionFlags(flags);
-    // Sleeping keeps the world from re-boxing every static collider on every step.
-    c.object->forceActivationState(ISLAND_SLEEPING);
-    c.object->setUserIndex3(c.desc.isTrigger ? 1 : 0);
-    world.addCollisionObject(c.object.get(), queryOnly ? group::QueryOnly : group::Static,
-                             queryOnly ? 0 : group::Dynamic);
-    c.inWorld = true;
+void PhysicsWorld::Impl::RefreshColliderMembership(ColliderSlot& c, bool rejoinWorld) {
+    c.rejoin |= rejoinWorld;
+    if (c.membershipDirty) return;
+    c.membershipDirty = true;
+    pendingMembership.push_back(uint32_t(&c - colliders.data()));
+}
+
+// Each removal costs Bullet a sweep of its pair cache and each insertion a broadphase descent, so a
+// collider that changed several times since the last Flush is settled once, at its final pose.
+void PhysicsWorld::Impl::ApplyMembership() {
+    for (size_t i = 0; i < pendingMembership.size(); ++i) {
+        ColliderSlot& c = colliders[pendingMembership[i]];
+        if (!c.membershipDirty) continue; // destroyed, or listed twice by a reused slot
+        c.membershipDirty = false;
+        const bool rejoin = std::exchange(c.rejoin, false);
+        const bool wanted = c.alive && c.desc.enabled;
+        const bool queryOnly = c.desc.isTrigger || bool(c.desc.body);
+        const int groupWanted = queryOnly ? group::QueryOnly : group::Static;
+        if (c.inWorld &&
+            (!wanted || rejoin || c.object->getBroadphaseHandle()->m_collisionFilterGroup != groupWanted)) {
+            world.removeCollisionObject(c.object.get());
+            c.inWorld = false;
+        }
+        if (!wanted || c.inWorld) continue;
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (c.desc.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        c.object->setCollisionFlags(flags);
+        // Sleeping keeps the world from re-boxing every static collider on every step.
+        c.object->forceActivationState(ISLAND_SLEEPING);
+        c.object->setUserIndex3(c.desc.isTrigger ? 1 : 0);
+        world.addCollisionObject(c.object.get(), groupWanted, queryOnly ? 0 : group::Dynamic);
+        c.inWorld = true;
+    }
+    pendingMembership.clear();
 }
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, std::string* error) {
@@ -130,6 +151,8 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, std::string* e
     c.object->setUserIndex2(int(LayerBit(desc.layer)));
     c.alive = true;
     c.poseDirty = false;
+    c.membershipDirty = false;
+    c.rejoin = false;
     w.PlaceColliderObject(c);
     if (desc.body)
         w.Attach(index, desc.body.index); // joins the world as a body part
@@ -145,6 +168,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     if (c->desc.body) w.Detach(id.index);
     if (c->inWorld) w.world.removeCollisionObject(c->object.get());
     c->inWorld = false;
+    c->membershipDirty = false;
     c->alive = false;
     c->object.reset();
     w.ReleaseShape(*c);
@@ -183,7 +207,7 @@ void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
     ColliderSlot* c = w.Find(id);
     if (!c || c->desc.isTrigger == isTrigger) return;
     c->desc.isTrigger = isTrigger;
-    w.RefreshColliderMembership(*c);
+    w.RefreshColliderMembership(*c, true);
     if (c->desc.body) w.RebuildBody(c->desc.body.index);
 }
 
@@ -208,7 +232,7 @@ bool PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& shape, st
     if (body) body->compound->removeChildShape(old);
     c->object->setCollisionShape(c->shape.get());
     w.PlaceColliderObject(*c);
-    w.RefreshColliderMembership(*c); // drops contact pairs built for the old shape
+    w.RefreshColliderMembership(*c, true); // drops contact pairs built for the old shape
     if (body) w.RebuildBody(c->desc.body.index);
     return true;
 }
@@ -550,7 +574,7 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float force, Vec3 centre, float 
 // --- simulation ------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::Flush() {
-    if (dirtyBodies.empty() && dirtyColliders.empty()) return;
+    if (dirtyBodies.empty() && dirtyColliders.empty() && pendingMembership.empty()) return;
     for (uint32_t bi : dirtyBodies) {
         BodySlot& b = bodies[bi];
         if (!b.alive || !b.poseDirty) continue;
@@ -569,7 +593,7 @@ void PhysicsWorld::Impl::Flush() {
             if (BuildShape(c, shape, nullptr)) {
                 if (c.desc.body) bodies[c.desc.body.index].compound->removeChildShape(old);
                 c.object->setCollisionShape(c.shape.get());
-                RefreshColliderMembership(c);
+                RefreshColliderMembership(c, true);
                 if (c.desc.body) rebuild.push_back(c.desc.body.index);
             }
         }
@@ -591,6 +615,7 @@ void PhysicsWorld::Impl::Flush() {
     rebuild.erase(std::unique(rebuild.begin(), rebuild.end()), rebuild.end());
     for (uint32_t bi : rebuild)
         RebuildBody(bi);
+    ApplyMembership();
 }
 
 void PhysicsWorld::Impl::WriteBack() {

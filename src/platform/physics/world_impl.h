@@ -48,6 +48,10 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     bool poseDirty = false;
+    // Joining, leaving or changing broadphase group waits for the next Flush, so that a collider
+    // created and then placed (or re-parented) by code enters the world once, where it ends up.
+    bool membershipDirty = false;
+    bool rejoin = false; // leave and join again even when the group stays: drops stale contact pairs
     uint32_t overlapStamp = 0;
 };
 
@@ -92,6 +96,7 @@ struct PhysicsWorld::Impl {
     std::vector<JointSlot> joints{1};
     std::vector<uint32_t> freeColliders, freeBodies, freeJoints;
     std::vector<uint32_t> dirtyColliders, dirtyBodies, dirtyShapes;
+    std::vector<uint32_t> pendingMembership; // collider slots whose world membership is due
     std::vector<BodyId> moved;
     std::unordered_map<const MeshData*, std::unique_ptr<MeshShapeCache>> meshes;
 
@@ -104,7 +109,7 @@ struct PhysicsWorld::Impl {
     JointSlot* Find(JointId id);
     ColliderId IdOf(uint32_t collider) const { return {collider, colliders[collider].generation}; }
 
-    // Applies every pending pose and shape change; O(number of pending changes).
+    // Applies every pending pose, shape and membership change; O(number of pending changes).
     void Flush();
 
     // shapes.cpp
@@ -114,7 +119,9 @@ struct PhysicsWorld::Impl {
 
     // world.cpp
     void PlaceColliderObject(ColliderSlot& c);
-    void RefreshColliderMembership(ColliderSlot& c);
+    // Marks the collider's membership due at the next Flush; `rejoin` forces a leave and join.
+    void RefreshColliderMembership(ColliderSlot& c, bool rejoin = false);
+    void ApplyMembership();
     void Attach(uint32_t collider, uint32_t body);
     void Detach(uint32_t collider);
     void MarkShapeDirty(uint32_t body);

@@ -4,6 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -207,9 +213,156 @@ bool CheckEntries(std::span<const MergeEntry> entries, std::string* error, bool&
     return true;
 }
 
-// A mesh of one sub-mesh is copied whole (its every vertex is taken to be used); a sub-mesh of a
-// larger mesh takes only the vertices it uses, in first-use order.
-bool CopiesWhole(const MergeEntry& e) { return e.mesh->SubMeshCount() == 1; }
+// What one (mesh, sub-mesh) pair contributes, prepared once however many entries copy it (a level
+// merges thousands of copies of a handful of pieces). A mesh of one sub-mesh is used in place, every
+// vertex taken; a sub-mesh of a larger mesh is compacted to the vertices it uses, in first-use order,
+// with its indices renumbered to match.
+struct MergeSource {
+    size_t vertexCount = 0;
+    const Vec3* positions = nullptr;
+    const Vec3* normals = nullptr; // null when the mesh has none; likewise below
+    const Vec2* uv = nullptr;
+    const Color* colors = nullptr;
+    const uint32_t* indices = nullptr;
+    size_t indexCount = 0; // whole triangles only
+    bool unitNormals = false; // every normal of unit length: a rotation keeps them so
+    // Storage of a compacted sub-mesh (moving the source keeps these buffers, so the pointers hold).
+    std::vector<Vec3> ownPositions, ownNormals;
+    std::vector<Vec2> ownUV;
+    std::vector<Color> ownColors;
+    std::vector<uint32_t> ownIndices;
+};
+static_assert(std::is_nothrow_move_constructible_v<MergeSource>, "growing the source list must not copy");
+
+bool AllUnit(const Vec3* n, size_t count) {
+    for (size_t k = 0; k < count; ++k)
+        if (std::fabs(glm::dot(n[k], n[k]) - 1.0f) > 1e-6f) return false;
+    return true;
+}
+
+// p = linear * p + translation for each point, in place. Plain float arithmetic with no dependency
+// from one point to the next, so the compiler can keep several points in flight.
+void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) {
+    const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
+                m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    float* p = &points[0].x;
+    for (size_t k = 0; k < count; ++k, p += 3) {
+        const float x = p[0], y = p[1], z = p[2];
+        p[0] = m00 * x + m10 * y + m20 * z + t.x;
+        p[1] = m01 * x + m11 * y + m21 * z + t.y;
+        p[2] = m02 * x + m12 * y + m22 * z + t.z;
+    }
+}
+
+// n = normalize(m * n) for each normal, in place (a zero result stays zero). Four at a time through
+// lane arrays, so that the square roots and divisions run four-wide.
+void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
+    const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
+                m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    float* p = &normals[0].x;
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4, p += 12) {
+        float x[4], y[4], z[4], scale[4];
+        for (int j = 0; j < 4; ++j) {
+            const float a = p[3 * j], b = p[3 * j + 1], c = p[3 * j + 2];
+            x[j] = m00 * a + m10 * b + m20 * c;
+            y[j] = m01 * a + m11 * b + m21 * c;
+            z[j] = m02 * a + m12 * b + m22 * c;
+        }
+#if defined(__SSE2__)
+        // The compiler will not vectorise std::sqrt (it may set errno); the same IEEE operations
+        // four-wide give the scalar loop's results bit for bit.
+        const __m128 vx = _mm_loadu_ps(x), vy = _mm_loadu_ps(y), vz = _mm_loadu_ps(z);
+        const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+        const __m128 positive = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(len2));
+        _mm_storeu_ps(scale, _mm_or_ps(_mm_and_ps(positive, inverse), _mm_andnot_ps(positive, one)));
+#else
+        for (int j = 0; j < 4; ++j) {
+            const float len2 = x[j] * x[j] + y[j] * y[j] + z[j] * z[j];
+            scale[j] = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
+        }
+#endif
+        for (int j = 0; j < 4; ++j) {
+            p[3 * j] = x[j] * scale[j];
+            p[3 * j + 1] = y[j] * scale[j];
+            p[3 * j + 2] = z[j] * scale[j];
+        }
+    }
+    for (; k < count; ++k) {
+        const Vec3 t = m * normals[k];
+        const float len2 = glm::dot(t, t);
+        normals[k] = len2 > 0 ? t * (1.0f / std::sqrt(len2)) : t;
+    }
+}
+
+// Bounds of the points in blocks of four (twelve floats), so that the minimum and maximum run
+// lane-wise; the lanes are folded back to x, y and z at the end.
+void GrowBounds(const Vec3* points, size_t count, Vec3& lo, Vec3& hi) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    const float* p = &points[0].x;
+    float blockLo[12], blockHi[12];
+    for (int j = 0; j < 12; ++j) blockLo[j] = lo[j % 3], blockHi[j] = hi[j % 3];
+    const size_t blocks = count / 4;
+    for (size_t b = 0; b < blocks; ++b, p += 12)
+        for (int j = 0; j < 12; ++j) {
+            blockLo[j] = std::min(blockLo[j], p[j]);
+            blockHi[j] = std::max(blockHi[j], p[j]);
+        }
+    for (int j = 0; j < 12; ++j) lo[j % 3] = std::min(lo[j % 3], blockLo[j]), hi[j % 3] = std::max(hi[j % 3], blockHi[j]);
+    for (size_t k = blocks * 4; k < count; ++k) lo = glm::min(lo, points[k]), hi = glm::max(hi, points[k]);
+}
+
+MergeSource PrepareSource(const Mesh& m, int subMesh) {
+    MergeSource s;
+    const auto& src = m.Triangles(subMesh);
+    s.indexCount = src.size() / 3 * 3;
+    if (m.SubMeshCount() == 1) {
+        s.vertexCount = m.Vertices().size();
+        s.positions = m.Vertices().data();
+        s.normals = m.Normals().empty() ? nullptr : m.Normals().data();
+        s.uv = m.UV().empty() ? nullptr : m.UV().data();
+        s.colors = m.Colors().empty() ? nullptr : m.Colors().data();
+        s.indices = src.data();
+        s.unitNormals = s.normals && AllUnit(s.normals, s.vertexCount);
+        return s;
+    }
+    constexpr uint32_t unused = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> remap(m.Vertices().size(), unused);
+    std::vector<uint32_t> order; // source vertex of each compacted one
+    s.ownIndices.resize(s.indexCount);
+    for (size_t i = 0; i < s.indexCount; ++i) {
+        uint32_t& to = remap[src[i]];
+        if (to == unused) {
+            to = uint32_t(order.size());
+            order.push_back(src[i]);
+        }
+        s.ownIndices[i] = to;
+    }
+    auto gather = [&](const auto& from, auto& into) -> decltype(from.data()) {
+        if (from.empty()) return nullptr;
+        into.reserve(order.size());
+        for (uint32_t v : order) into.push_back(from[v]);
+        return into.data();
+    };
+    s.vertexCount = order.size();
+    s.positions = gather(m.Vertices(), s.ownPositions);
+    s.normals = gather(m.Normals(), s.ownNormals);
+    s.unitNormals = s.normals && AllUnit(s.normals, s.vertexCount);
+    s.uv = gather(m.UV(), s.ownUV);
+    s.colors = gather(m.Colors(), s.ownColors);
+    s.indices = s.ownIndices.data();
+    return s;
+}
+
+// Appends n values from `from`, or n copies of `neutral` when the source lacks the stream.
+template <class T> void AppendStream(std::vector<T>& into, const T* from, size_t n, const T& neutral) {
+    if (from)
+        into.insert(into.end(), from, from + n);
+    else
+        into.insert(into.end(), n, neutral);
+}
 
 } // namespace
 
@@ -228,122 +381,118 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
     bool anyUV = false, anyColor = false, anyNormal = false;
     if (!CheckEntries(entries, error, anyNormal, anyUV, anyColor)) return false;
 
-    // Pass 1: exact sizes, so that pass 2 writes through plain pointers with no growth.
-    constexpr uint32_t unused = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> remap; // per source vertex of a partially used mesh; `unused` when not taken
-    size_t vertexTotal = 0, indexTotal = 0;
-    std::vector<uint32_t> taken(entries.size());
+    // Pass 1: each distinct source prepared once, and the exact sizes, so that pass 2 only appends
+    // into storage reserved up front (no growth, no zero-filling of what is about to be written).
+    std::vector<MergeSource> sources;
+    std::unordered_map<const Mesh*, std::vector<std::pair<int, uint32_t>>> sourceIndex; // sub-mesh, source
+    std::vector<uint32_t> sourceOf(entries.size());
+    size_t vertexTotal = 0;
     for (size_t e = 0; e < entries.size(); ++e) {
         const MergeEntry& entry = entries[e];
-        const auto& src = entry.mesh->Triangles(entry.subMesh);
-        const size_t triangles = src.size() / 3 * 3;
-        indexTotal += triangles;
-        if (CopiesWhole(entry)) {
-            taken[e] = uint32_t(entry.mesh->Vertices().size());
-        } else {
-            remap.assign(entry.mesh->Vertices().size(), unused);
-            uint32_t n = 0;
-            for (size_t i = 0; i < triangles; ++i)
-                if (remap[src[i]] == unused) remap[src[i]] = n++;
-            taken[e] = n;
+        auto& known = sourceIndex[entry.mesh];
+        auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == entry.subMesh; });
+        if (it == known.end()) {
+            sources.push_back(PrepareSource(*entry.mesh, entry.subMesh));
+            it = known.insert(known.end(), {entry.subMesh, uint32_t(sources.size() - 1)});
         }
-        vertexTotal += taken[e];
+        sourceOf[e] = it->second;
+        vertexTotal += sources[it->second].vertexCount;
     }
 
-    std::vector<Vec3> vertices(vertexTotal), normals(anyNormal ? vertexTotal : 0);
-    std::vector<Vec2> uv(anyUV ? vertexTotal : 0);
-    std::vector<Color> colors(anyColor ? vertexTotal : 0);
-    std::vector<std::vector<uint32_t>> subMeshes(groupEnds.size());
+    // The result is built in `out`'s own storage, so merging into the same mesh again reuses its
+    // capacity instead of fresh pages, unless `out` is itself one of the sources.
+    std::vector<Vec3> vertices, normals;
+    std::vector<Vec2> uv;
+    std::vector<Color> colors;
+    std::vector<std::vector<uint32_t>> subMeshes;
+    if (std::none_of(entries.begin(), entries.end(), [&](const MergeEntry& e) { return e.mesh == &out; })) {
+        vertices.swap(out._vertices);
+        normals.swap(out._normals);
+        uv.swap(out._uv);
+        colors.swap(out._colors);
+        subMeshes.swap(out._subMeshes);
+    }
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    vertices.reserve(vertexTotal);
+    if (anyNormal) normals.reserve(vertexTotal);
+    if (anyUV) uv.reserve(vertexTotal);
+    if (anyColor) colors.reserve(vertexTotal);
+    subMeshes.resize(groupEnds.size());
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
 
-    // Pass 2: vertices in entry order; a group's indices land in its sub-mesh.
+    // Pass 2: vertices in entry order; a group's indices land in its sub-mesh. Each stream is copied
+    // in bulk and then transformed in place while it is still in cache.
     uint32_t base = 0;
     size_t entry0 = 0;
     for (size_t g = 0; g < groupEnds.size(); ++g) {
         size_t groupIndices = 0;
-        for (size_t e = entry0; e < groupEnds[g]; ++e)
-            groupIndices += entries[e].mesh->Triangles(entries[e].subMesh).size() / 3 * 3;
+        for (size_t e = entry0; e < groupEnds[g]; ++e) groupIndices += sources[sourceOf[e]].indexCount;
         std::vector<uint32_t>& dst = subMeshes[g];
-        dst.resize(groupIndices);
-        uint32_t* idx = dst.data();
+        dst.clear();
+        dst.reserve(groupIndices);
         for (size_t e = entry0; e < groupEnds[g]; ++e) {
             const MergeEntry& entry = entries[e];
-            const Mesh& m = *entry.mesh;
-            const auto& src = m.Triangles(entry.subMesh);
-            const size_t triangles = src.size() / 3 * 3;
-            const bool whole = CopiesWhole(entry);
+            const MergeSource& s = sources[sourceOf[e]];
+            const size_t count = s.vertexCount;
             const bool identity = entry.matrix == Mat4(1.0f);
             const Mat3 linear(entry.matrix);
-            const Mat3 normalMatrix = identity ? Mat3(1.0f) : glm::transpose(glm::inverse(linear));
-            const bool mirrored = !identity && glm::determinant(linear) < 0;
             const Vec3 translation(entry.matrix[3]);
-            // The source vertex of each output vertex of this entry.
-            std::vector<uint32_t> order;
-            if (!whole) {
-                remap.assign(m.Vertices().size(), unused);
-                order.reserve(taken[e]);
-                for (size_t i = 0; i < triangles; ++i)
-                    if (remap[src[i]] == unused) {
-                        remap[src[i]] = uint32_t(order.size());
-                        order.push_back(src[i]);
-                    }
-            }
-            const uint32_t count = taken[e];
-            auto source = [&](uint32_t k) { return whole ? k : order[k]; };
-            Vec3* pos = vertices.data() + base;
-            if (identity && whole) {
-                std::copy_n(m.Vertices().data(), count, pos);
-            } else {
-                for (uint32_t k = 0; k < count; ++k)
-                    pos[k] = linear * m.Vertices()[source(k)] + translation;
-            }
+            // Normals take the inverse transpose, which is the cofactor matrix over the determinant;
+            // they are normalised afterwards, so only the determinant's sign is kept.
+            const float det = identity ? 1.0f : glm::determinant(linear);
+            const Mat3 normalMatrix =
+                identity ? Mat3(1.0f)
+                         : Mat3(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
+                                glm::cross(linear[0], linear[1])) *
+                               (det < 0 ? -1.0f : 1.0f);
+            const bool mirrored = det < 0;
+            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root. Its
+            // columns are unit length and at right angles (a determinant of 1 alone is not enough:
+            // a scale of 2 by 0.5 has one too).
+            auto unit = [](Vec3 c) { return std::fabs(glm::dot(c, c) - 1.0f) < 1e-5f; };
+            const bool keepsLength = identity || (unit(linear[0]) && unit(linear[1]) && unit(linear[2]) &&
+                                                  std::fabs(glm::dot(linear[0], linear[1])) < 1e-5f &&
+                                                  std::fabs(glm::dot(linear[1], linear[2])) < 1e-5f &&
+                                                  std::fabs(glm::dot(linear[0], linear[2])) < 1e-5f);
+            vertices.insert(vertices.end(), s.positions, s.positions + count);
+            if (!identity) TransformPoints(vertices.data() + base, count, linear, translation);
             if (anyNormal) {
-                Vec3* nrm = normals.data() + base;
-                if (m.Normals().empty()) {
-                    std::fill_n(nrm, count, Normalize(normalMatrix * axis::Up));
-                } else if (identity && whole) {
-                    std::copy_n(m.Normals().data(), count, nrm);
+                if (!s.normals) {
+                    normals.insert(normals.end(), count, Normalize(normalMatrix * axis::Up));
                 } else {
-                    for (uint32_t k = 0; k < count; ++k) {
-                        const Vec3 n = normalMatrix * m.Normals()[source(k)];
-                        const float len2 = glm::dot(n, n);
-                        nrm[k] = len2 > 0 ? n * (1.0f / std::sqrt(len2)) : n;
-                    }
+                    normals.insert(normals.end(), s.normals, s.normals + count);
+                    if (!identity && keepsLength && s.unitNormals)
+                        TransformPoints(normals.data() + base, count, normalMatrix, Vec3(0));
+                    else if (!identity)
+                        TransformNormals(normals.data() + base, count, normalMatrix);
                 }
             }
-            // A stream this mesh lacks reads as the stream's neutral value.
-            auto copyStream = [&](auto& into, const auto& from, auto neutral) {
-                auto* dst = into.data() + base;
-                if (from.empty())
-                    std::fill_n(dst, count, neutral);
-                else if (whole)
-                    std::copy_n(from.data(), count, dst);
-                else
-                    for (uint32_t k = 0; k < count; ++k) dst[k] = from[order[k]];
-            };
-            if (anyUV) copyStream(uv, m.UV(), Vec2(0));
-            if (anyColor) copyStream(colors, m.Colors(), Color(1));
-            for (size_t t = 0; t < triangles; t += 3) {
-                uint32_t a = src[t], b = src[t + 1], c = src[t + 2];
-                if (!whole) a = remap[a], b = remap[b], c = remap[c];
-                if (mirrored) std::swap(b, c); // a mirroring matrix would turn the faces away
-                idx[0] = base + a;
-                idx[1] = base + b;
-                idx[2] = base + c;
-                idx += 3;
-            }
-            base += count;
+            if (anyUV) AppendStream(uv, s.uv, count, Vec2(0));
+            if (anyColor) AppendStream(colors, s.colors, count, Color(1));
+
+            const size_t first = dst.size();
+            dst.insert(dst.end(), s.indices, s.indices + s.indexCount);
+            uint32_t* idx = dst.data() + first;
+            for (size_t i = 0; i < s.indexCount; ++i) idx[i] += base;
+            if (mirrored) // a mirroring matrix would turn the faces away
+                for (size_t t = 0; t < s.indexCount; t += 3) std::swap(idx[t + 1], idx[t + 2]);
+            base += uint32_t(count);
         }
         entry0 = groupEnds[g];
     }
 
-    out.Clear();
-    out.SetVertices(std::move(vertices));
-    out.SetNormals(std::move(normals));
-    out.SetUV(std::move(uv));
-    out.SetColors(std::move(colors));
-    out.SetSubMeshCount(static_cast<int>(subMeshes.size()));
-    for (size_t s = 0; s < subMeshes.size(); ++s)
-        out.SetTriangles(std::move(subMeshes[s]), static_cast<int>(s));
+    // The same bounds as RecalculateBounds, in one lane-wise pass.
+    GrowBounds(vertices.data(), vertices.size(), lo, hi);
+    out._bounds = vertices.empty() ? Bounds{} : Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    out._vertices = std::move(vertices);
+    out._normals = std::move(normals);
+    out._uv = std::move(uv);
+    out._colors = std::move(colors);
+    out._subMeshes = std::move(subMeshes);
+    ++out._version;
     return true;
 }
 

@@ -24,6 +24,8 @@ struct Bounds {
 };
 
 // An Asset so that components and JSON can refer to meshes by path.
+struct MergeEntry;
+
 class Mesh : public Asset {
   public:
     Mesh();
@@ -70,6 +72,9 @@ class Mesh : public Asset {
     uint32_t Version() const { return _version; }
 
   private:
+    // The merge builds its result in the output's own storage and knows the bounds as it goes.
+    friend bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t> groupEnds, Mesh& out,
+                                std::string* error);
     std::vector<Vec3> _vertices;
     std::vector<Vec3> _normals;
     std::vector<Vec2> _uv;

@@ -34,6 +34,13 @@ struct WindowOptions {
     bool gles = false; // ask for OpenGL ES 3.0 only, as on a phone (checks the shaders' ES path)
 };
 
+// The game's rectangle inside the drawable, pixels from the bottom-left. Outside it the frame stays
+// black (a letterbox); a zero size means the whole drawable.
+struct ScreenViewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScreenViewport&) const = default;
+};
+
 struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba; // rows from the top
@@ -165,8 +172,10 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The camera's pixel size should match the window's; the frame is drawn over the whole window.
+    // The camera's pixel size should match the viewport's; the frame is drawn inside the viewport and
+    // the rest of the window is cleared to black.
     void Render(const RenderFrame& frame);
+    void SetViewport(ScreenViewport viewport);
     // Screen-space quads and text over what is in the back buffer (call after Render). Text is laid
     // out from an atlas baked at the requested size (rounded to whole pixels), so it stays crisp;
     // a new size costs one bake of a few milliseconds, then it is cached. Draw calls grow with the

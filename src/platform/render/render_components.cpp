@@ -65,11 +65,18 @@ int Camera::pixelHeight() const {
     return scene().Module<RenderModule>().screenHeight();
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = float(std::max(pixelWidth(), 1)) / float(std::max(pixelHeight(), 1));
+    if (fitAspect <= 0 || aspect >= fitAspect) return fieldOfView;
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * fitAspect / aspect;
+    return std::min(glm::degrees(2.0f * std::atan(halfTan)), 170.0f);
+}
+
 RenderCamera Camera::Snapshot() const {
     RenderCamera c;
     c.position = transform().position();
     c.rotation = transform().rotation();
-    c.fieldOfView = fieldOfView;
+    c.fieldOfView = VerticalFieldOfView();
     c.nearClip = nearClipPlane;
     c.farClip = farClipPlane;
     c.orthographic = orthographic;
@@ -120,6 +127,7 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("orthographic", &Camera::orthographic);
     t.Field("orthographicSize", &Camera::orthographicSize).Range(0.0001, 1000000);
     t.Field("depth", &Camera::depth).Range(-1000, 1000);
+    t.Field("fitAspect", &Camera::fitAspect).Range(0, 10);
 }
 
 // --- Light, trails, particles, labels --------------------------------------------------------------
@@ -204,11 +212,17 @@ void RenderModule::SetScreenSize(int width, int height) {
     _height = std::max(height, 1);
 }
 
+void RenderModule::SetViewport(ScreenViewport viewport) {
+    _viewport = viewport;
+    SetScreenSize(viewport.width, viewport.height);
+    if (_renderer) _renderer->SetViewport(viewport);
+}
+
 int RenderModule::screenWidth() const {
-    return _window ? _window->Width() : _width;
+    return _window && _viewport.width <= 0 ? _window->Width() : _width;
 }
 int RenderModule::screenHeight() const {
-    return _window ? _window->Height() : _height;
+    return _window && _viewport.height <= 0 ? _window->Height() : _height;
 }
 
 void RenderModule::Render(Scene& scene) {

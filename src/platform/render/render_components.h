@@ -67,6 +67,13 @@ class Camera : public Component {
     bool orthographic = false;
     float orthographicSize = 5.0f; // half the view height, world units
     float depth = 0;               // the enabled camera with the greatest depth draws the frame
+    // The narrowest screen shape (width / height) the view is made for; 0 for none. On a narrower
+    // screen the vertical field grows so that the horizontal field stays what `fieldOfView` gives at
+    // this shape: nothing at the sides is cut off, the view gains height instead. On wider screens
+    // the vertical field is `fieldOfView` and the view gains width.
+    float fitAspect = 0;
+    // The vertical field of view in degrees at the current screen shape (see fitAspect).
+    float VerticalFieldOfView() const;
 
     // The screen's size (the window's, or the size given to the render module without one).
     int pixelWidth() const;
@@ -170,6 +177,10 @@ class RenderModule : public SceneModule {
     Renderer* renderer() const { return _renderer; }
     // Screen size used without a window (the no-render mode), pixels.
     void SetScreenSize(int width, int height);
+    // The game's rectangle in the window (a letterbox when the window's shape is not the game's):
+    // from then on the screen size is the viewport's, and the renderer draws inside it only.
+    void SetViewport(ScreenViewport viewport);
+    const ScreenViewport& viewport() const { return _viewport; }
     int screenWidth() const;
     int screenHeight() const;
 
@@ -185,6 +196,7 @@ class RenderModule : public SceneModule {
     Renderer* _renderer = nullptr;
     Window* _window = nullptr;
     int _width = 1280, _height = 720;
+    ScreenViewport _viewport; // zero size until set: the whole window
     RenderFrame _frame;
     std::vector<MeshRenderer*> _renderers;
     std::vector<TrailRenderer*> _trails;

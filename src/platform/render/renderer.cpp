@@ -138,6 +138,12 @@ struct Renderer::Impl {
     size_t dynamicCapacity = 0; // bytes
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int fboWidth = 0, fboHeight = 0;
+    ScreenViewport viewport; // zero size: the whole drawable
+
+    // The game's rectangle in a drawable of w x h pixels.
+    ScreenViewport GameRect(int w, int h) const {
+        return viewport.width > 0 && viewport.height > 0 ? viewport : ScreenViewport{0, 0, w, h};
+    }
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -598,6 +604,9 @@ Renderer::~Renderer() {
 void Renderer::Render(const RenderFrame& frame) {
     _impl->Render(frame);
 }
+void Renderer::SetViewport(ScreenViewport viewport) {
+    _impl->viewport = viewport;
+}
 void Renderer::Render2D(const std::vector<Draw2DItem>& items) {
     _impl->Render2D(items);
 }
@@ -635,7 +644,9 @@ void Renderer::Impl::Render(const RenderFrame& f) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); // the letterbox bars too
+    const ScreenViewport game = GameRect(w, h);
+    glViewport(game.x, game.y, game.width, game.height);
 
     const Mat4 viewProj = f.camera.ViewProjection();
 
@@ -902,14 +913,15 @@ void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
     if (w <= 0 || h <= 0 || items.empty()) return;
     // Render() resolved its multisampled target already: the UI goes straight to the back buffer.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
+    const ScreenViewport game = GameRect(w, h);
+    glViewport(game.x, game.y, game.width, game.height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(screen.id);
-    glUniform2f(screen.U("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform2f(screen.U("uScreen"), static_cast<float>(game.width), static_cast<float>(game.height));
     glActiveTexture(GL_TEXTURE0);
 
     // Consecutive items sharing a texture go out as one draw.

@@ -43,6 +43,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     detail::KeepGlDriverLoaded();
     // The offscreen driver renders through EGL on Mesa with no display, and gives the same pixels.
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A phone holds the game in landscape only, either way round; desktops ignore the hint.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
 
     std::unique_ptr<Window> w(new Window());

@@ -88,6 +88,7 @@ void UIText::Describe(TypeBuilder<UIText>& t) {
 
 void UIButton::Describe(TypeBuilder<UIButton>& t) {
     t.Field("interactable", &UIButton::interactable);
+    t.Field("pressFeedback", &UIButton::pressFeedback);
 }
 
 void UISlider::Describe(TypeBuilder<UISlider>& t) {
@@ -300,6 +301,8 @@ void UIEventSystem::OnFrame() {
     };
     UIPointerRouter::Dispatch d = _router.Update(in.GetPointerDown(), in.GetPointerUp(), topmost, handlerOf);
     // Each lookup goes through the handle again: a listener may destroy the button.
+    if (UIButton* b = ButtonOf(d.down); b && b->isActiveAndEnabled() && b->interactable && b->pressFeedback)
+        onButtonPress.Invoke();
     if (UIButton* b = ButtonOf(d.down); b && b->isActiveAndEnabled()) b->onPointerDown.Invoke();
     if (UIButton* b = ButtonOf(d.up); b && b->isActiveAndEnabled()) b->onPointerUp.Invoke();
     if (UIButton* b = ButtonOf(d.click); b && b->isActiveAndEnabled() && b->interactable) b->onClick.Invoke();

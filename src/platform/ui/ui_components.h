@@ -117,6 +117,9 @@ class UIButton : public Component {
     UIListenerList onClick;       // press and release over the button
     UIListenerList onPointerDown; // press over the button
     UIListenerList onPointerUp;   // release of a press that began over the button, wherever it ends
+    // A press is announced to UIEventSystem::onButtonPress (the game's tap sound). Off for touch
+    // surfaces whose presses mean something only once their listeners have looked where they landed.
+    bool pressFeedback = true;
 
     static void Describe(TypeBuilder<UIButton>& t);
 };
@@ -173,6 +176,9 @@ class UIEventSystem : public Component {
     // since hidden what it hit (a button that hides itself when pressed): later readers of the same
     // press, such as a joystick, still know the UI took it.
     bool PressBeganOverUI() const;
+    // Every press that lands on an interactable button with pressFeedback, before the button's own
+    // listeners run (they may hide it).
+    UIListenerList onButtonPress;
 
     void OnFrame() override;
     void OnDisable() override { _router.Cancel(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -26,6 +27,25 @@ const AudioOptions timekeepingOutputs[] = {
     {.output = AudioOutput::Device, .deviceName = "no such sound device"},
     {.output = AudioOutput::Silent},
 };
+
+using Cut = void (*)(AudioService&, AudioSourceId);
+
+// A looping 300 Hz sine of `amplitude` played for `before` seconds, then `cut`, then half a second
+// more, as written to the WAV file.
+Wave RecordCut(Cut cut, float before, float amplitude) {
+    AudioOptions options = WaveTo("cut.wav");
+    {
+        AudioService audio(options);
+        AudioSourceId s = audio.CreateSource();
+        audio.SetClip(s, SineClip(300, 0.5f, 44100, amplitude));
+        audio.SetLoop(s, true);
+        audio.Play(s);
+        Step(audio, before);
+        cut(audio, s);
+        Step(audio, 0.5f);
+    }
+    return ReadWave(options.wavePath);
+}
 
 } // namespace
 
@@ -52,7 +72,7 @@ TEST(AudioService, PitchScalesTheFrequencyWritten) {
 TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
     struct Case {
         const char* name;
-        void (*silence)(AudioService&, AudioSourceId);
+        Cut silence;
     };
     const Case cases[] = {
         {"stop", [](AudioService& a, AudioSourceId s) { a.Stop(s); }},
@@ -63,24 +83,67 @@ TEST(AudioService, OutputFallsSilentAfterStopOrMuting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Wave w = RecordCut(c.silence, 0.5f, 0.5f);
+        EXPECT_GT(Rms(w.Channel(0, 0.1f, 0.45f)), 0.05f);
+        // A stopped source fades out over three frames rather than clicking.
+        EXPECT_LT(Rms(w.Channel(0, 0.6f, 1.0f)), 1e-4f);
+    }
+}
+
+// A restart or a stop in the middle of a waveform hands the old play a few frames to fade out in,
+// so the mix never jumps from the old clip's middle to silence or to the new one's start.
+TEST(AudioService, RestartsAndStopsNeverJumpTheWaveform) {
+    struct Case {
+        const char* name;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"restart", [](AudioService& a, AudioSourceId s) { a.Play(s); }},
+        {"stop", [](AudioService& a, AudioSourceId s) { a.Stop(s); }},
+        {"new clip", [](AudioService& a, AudioSourceId s) {
+             a.SetClip(s, SineClip(450, 0.5f));
+             a.Play(s);
+         }},
+        {"destroy", [](AudioService& a, AudioSourceId s) { a.DestroySource(s); }},
+    };
+    auto largestStep = [](const std::vector<float>& x) {
+        float d = 0;
+        for (size_t i = 1; i < x.size(); ++i)
+            d = std::max(d, std::fabs(x[i] - x[i - 1]));
+        return d;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Mid-cycle: a cut here would jump by most of the peak.
+        Wave w = RecordCut(c.cut, 0.3f + 0.4f * frame, 0.9f);
+        float steady = largestStep(w.Channel(0, 0.1f, 0.28f));
+        ASSERT_GT(steady, 0.01f);
+        // Old and new overlap while the old fades, which steepens the sum a little; a cut at this
+        // point would step by about 0.6, twenty times a sample-to-sample change of the sine.
+        EXPECT_LT(largestStep(w.Channel(0, 0.28f, 0.5f)), 2.5f * steady);
+    }
+}
+
+TEST(AudioService, ReferenceDistanceSetsHowFarASourceCarries) {
+    float rms[2];
+    for (int i = 0; i < 2; ++i) {
         std::string path;
         {
-            AudioOptions options = WaveTo("silence.wav");
+            AudioOptions options = WaveTo("reference.wav");
             path = options.wavePath;
             AudioService audio(options);
             AudioSourceId s = audio.CreateSource();
-            audio.SetClip(s, SineClip(300, 0.5f));
-            audio.SetLoop(s, true);
+            audio.SetClip(s, SineClip(500, 1.0f));
+            audio.SetSpatialBlend(s, 1);
+            audio.SetReferenceDistance(s, i == 0 ? 1.0f : 20.0f);
+            audio.SetPosition(s, Vec3(0, 0, 40)); // straight ahead
             audio.Play(s);
             Step(audio, 0.5f);
-            c.silence(audio, s);
-            Step(audio, 0.5f);
         }
-        Wave w = ReadWave(path);
-        EXPECT_GT(Rms(w.Channel(0, 0.1f, 0.45f)), 0.05f);
-        // OpenAL fades a stopped source over a few milliseconds rather than clicking.
-        EXPECT_LT(Rms(w.Channel(0, 0.55f, 1.0f)), 1e-4f);
+        rms[i] = Rms(ReadWave(path).Channel(0, 0.1f, 0.4f));
     }
+    // Gain reference / distance: 1/40 against 20/40.
+    EXPECT_NEAR(20 * std::log10(rms[1] / rms[0]), 20 * std::log10(20.0f), 1.0f);
 }
 
 TEST(AudioService, PlacesSpatialSourcesAroundTheListener) {

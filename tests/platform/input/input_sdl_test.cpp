@@ -155,3 +155,22 @@ TEST_F(InputSdl, ScriptAndSdlFeedTheSameQueue) {
     EXPECT_EQ(in.PointerPosition(), Vec2(100, 450)) << "the SDL finger came first";
     EXPECT_EQ(in.Touches().size(), 2u);
 }
+
+// A letterboxed window: the game fills a band of the window; a finger is read relative to that
+// band, and one on a bar lands on the game's nearest edge.
+TEST_F(InputSdl, AFingerInALetterboxedWindowIsReadInTheGamesRectangle) {
+    Input in;
+    // A portrait window 1000 wide, 2000 high, the game a 1000 x 500 band in its middle third-ish:
+    // from 0.375 to 0.625 of the height, counted from the bottom.
+    in.SetViewport(Vec2(0, 0.375f), Vec2(1, 0.25f));
+    Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f); // the window's centre row: the game's middle
+    in.BeginFrame(0, W, H);
+    EXPECT_EQ(in.PointerPosition(), Vec2(250, 250));
+    Finger(SDL_FINGERMOTION, 1, 0.75f, 0.4f); // 0.6 from the bottom: 0.9 of the game's height
+    in.BeginFrame(1, W, H);
+    EXPECT_NEAR(in.PointerPosition().x, 750, 1e-3f);
+    EXPECT_NEAR(in.PointerPosition().y, 450, 1e-2f);
+    Finger(SDL_FINGERMOTION, 1, 0.75f, 0.05f); // the top bar
+    in.BeginFrame(2, W, H);
+    EXPECT_NEAR(in.PointerPosition().y, H, 1e-3f);
+}

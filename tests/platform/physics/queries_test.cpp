@@ -338,3 +338,58 @@ TEST(Colliders, SharedMeshOutlivesTheCollidersThatUseIt) {
     EXPECT_EQ(hit.collider, second);
     EXPECT_NEAR(hit.distance, 3.0f, 0.01f);
 }
+
+// A level builds thousands of colliders where their piece was made, then moves, re-parents, disables
+// or destroys them before anything asks: the next query sees only where each ended up.
+TEST(QuerySync, CollidersChangedBeforeAnyQuerySettleWhereTheyEnd) {
+    PhysicsWorld w;
+    BodyDesc kinematic;
+    kinematic.isKinematic = true;
+    BodyId carrier = w.CreateBody(kinematic);
+    std::vector<ColliderId> row;
+    for (int i = 0; i < 50; ++i) {
+        row.push_back(w.CreateCollider(Box(Vec3(0))));
+        w.SetColliderBody(row.back(), carrier); // on a body and off again: a static obstacle once more
+        w.SetColliderBody(row.back(), {});
+        w.SetColliderPose(row.back(), Vec3(float(2 * i), 0, 5), QuatIdentity, Vec3(1));
+    }
+    ColliderId gone = w.CreateCollider(Box(Vec3(0, 0, 20)));
+    w.DestroyCollider(gone);
+    ColliderId reused = w.CreateCollider(Box(Vec3(0, 0, 30))); // may take the destroyed one's slot
+    ColliderId off = w.CreateCollider(Box(Vec3(1, 0, 5)));
+    w.SetColliderEnabled(off, false);
+    ColliderId flipped = w.CreateCollider(Box(Vec3(2, 0, 3)));
+    w.SetColliderTrigger(flipped, true);
+
+    RaycastHit hit;
+    for (int i = 0; i < 50; ++i) {
+        if (i == 1) continue; // behind the trigger, below
+        ASSERT_TRUE(w.Raycast(Vec3(float(2 * i), 0, 0), axis::Forward, hit, 100)) << i;
+        EXPECT_EQ(hit.collider, row[size_t(i)]) << i;
+        EXPECT_NEAR(hit.distance, 4.5f, 0.01f) << i;
+    }
+    EXPECT_FALSE(w.Raycast(Vec3(1, 0, 0), axis::Forward, hit, 100)); // the disabled one, between two
+    ASSERT_TRUE(w.Raycast(Vec3(0, 0, 10), axis::Forward, hit, 100));
+    EXPECT_EQ(hit.collider, reused);
+    EXPECT_NEAR(hit.distance, 19.5f, 0.01f);
+    ASSERT_TRUE(w.Raycast(Vec3(2, 0, 0), axis::Forward, hit, 100, AllLayers, TriggerQuery::Ignore));
+    EXPECT_EQ(hit.collider, row[1]); // behind the trigger
+    ASSERT_TRUE(w.Raycast(Vec3(2, 0, 0), axis::Forward, hit, 100, AllLayers, TriggerQuery::Collide));
+    EXPECT_EQ(hit.collider, flipped);
+
+    // Still solid to bodies after the trip on and off the carrier: a ball dropped on one rests on it.
+    BodyDesc ball;
+    ball.position = Vec3(0, 3, 5);
+    BodyId dropped = w.CreateBody(ball);
+    ColliderDesc sphere;
+    sphere.shape = ColliderShape::Sphere;
+    sphere.radius = 0.5f;
+    sphere.position = ball.position;
+    sphere.body = dropped;
+    w.CreateCollider(sphere);
+    for (int i = 0; i < 100; ++i) w.Step(0.02f);
+    Vec3 p;
+    Quat r;
+    ASSERT_TRUE(w.GetBodyPose(dropped, p, r));
+    EXPECT_NEAR(p.y, 1.0f, 0.05f);
+}

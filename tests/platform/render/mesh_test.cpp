@@ -179,6 +179,53 @@ TEST(MeshTest, MergeTransformsNormalsAndKeepsMirroredFacesOutward) {
     }
 }
 
+// Every vertex and normal against the formula, for a turn that keeps lengths, a non-uniform scale
+// whose determinant is 1 (so it looks length-keeping to a careless test) and a piece whose vertex
+// count is not a multiple of four; then the same merge into a mesh that holds a
+// larger earlier result, and into a mesh that is itself one of the sources.
+TEST(MeshTest, MergeMatchesTheFormulaWhereverTheResultIsBuilt) {
+    Mesh box = CreateBox();
+    Mesh cone = CreateCone(0.5f, 1.0f, 7);
+    ASSERT_NE(cone.Vertices().size() % 4, 0u);
+    const Mat4 turned = TRS(Vec3(4, 0, 2), Euler(0, 90, 0), Vec3(1));
+    const Mat4 squashed = TRS(Vec3(-3, 1, 0), Euler(10, 20, 30), Vec3(2, 0.5f, 1)); // determinant 1
+    const MergeEntry entries[] = {{&box, 0, turned}, {&cone, 0, squashed}, {&box, 0, squashed}};
+    auto check = [&](const Mesh& out) {
+        size_t k = 0;
+        for (const MergeEntry& e : entries) {
+            const Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(e.matrix)));
+            for (size_t i = 0; i < e.mesh->Vertices().size(); ++i, ++k) {
+                const Vec3 p = Vec3(e.matrix * Vec4(e.mesh->Vertices()[i], 1));
+                const Vec3 n = Normalize(normalMatrix * e.mesh->Normals()[i]);
+                ASSERT_LT(Length(out.Vertices()[k] - p), 1e-5f) << k;
+                ASSERT_LT(Length(out.Normals()[k] - n), 1e-5f) << k;
+            }
+        }
+        EXPECT_EQ(k, out.Vertices().size());
+        Mesh recalculated = out;
+        recalculated.RecalculateBounds();
+        EXPECT_EQ(out.GetBounds().center, recalculated.GetBounds().center);
+        EXPECT_EQ(out.GetBounds().extents, recalculated.GetBounds().extents);
+        EXPECT_TRUE(out.Validate());
+    };
+    Mesh fresh;
+    ASSERT_TRUE(MergeMeshes(entries, true, fresh));
+    check(fresh);
+
+    Mesh reused = CreateSphere(); // more vertices and a larger index list than the result
+    const uint32_t version = reused.Version();
+    ASSERT_TRUE(MergeMeshes(entries, true, reused));
+    check(reused);
+    EXPECT_GT(reused.Version(), version);
+    EXPECT_EQ(reused.Triangles(0), fresh.Triangles(0));
+
+    Mesh self = CreateCone(0.5f, 1.0f, 7);
+    const MergeEntry fromSelf[] = {{&box, 0, turned}, {&self, 0, squashed}, {&box, 0, squashed}};
+    ASSERT_TRUE(MergeMeshes(fromSelf, true, self));
+    EXPECT_EQ(self.Vertices(), fresh.Vertices());
+    EXPECT_EQ(self.Triangles(0), fresh.Triangles(0));
+}
+
 TEST(MeshTest, MergeRejectsBadEntriesAndLeavesOutputAlone) {
     Mesh box = CreateBox();
     Mesh out = CreateQuad();
