@@ -15,6 +15,13 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n";
 }
 
+// The sanitizer's own tracking of dynamic thread-local storage reads stale module slots once the
+// driver's threads have come and gone, and its leak check then faults while walking them; the driver's
+// static TLS is still scanned, and a run reports no leaks it did not report before.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace platform::detail {
 
 void KeepGlDriverLoaded() {

@@ -245,6 +245,7 @@ bool AllUnit(const Vec3* n, size_t count) {
 void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) {
     const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
                 m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    if (count == 0) return; // an empty source may have no storage at all
     float* p = &points[0].x;
     for (size_t k = 0; k < count; ++k, p += 3) {
         const float x = p[0], y = p[1], z = p[2];
@@ -259,6 +260,7 @@ void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) {
 void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
     const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
                 m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    if (count == 0) return;
     float* p = &normals[0].x;
     size_t k = 0;
     for (; k + 4 <= count; k += 4, p += 12) {
@@ -301,6 +303,7 @@ void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
 // lane-wise; the lanes are folded back to x, y and z at the end.
 void GrowBounds(const Vec3* points, size_t count, Vec3& lo, Vec3& hi) {
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    if (count == 0) return; // an empty source may have no storage at all
     const float* p = &points[0].x;
     float blockLo[12], blockHi[12];
     for (int j = 0; j < 12; ++j) blockLo[j] = lo[j % 3], blockHi[j] = hi[j % 3];
