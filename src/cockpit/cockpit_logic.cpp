@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit_records.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "platform/math/random.h"
 #include "platform/anim/animator.h"
 
@@ -21,12 +22,14 @@ CockpitObject* CurrentCockpit() {
 
 CockpitRef* Interior() {
     CockpitObject* cockpit = CurrentCockpit();
-    return cockpit ? cockpit->RefInner.Get() : nullptr;
+    if (!cockpit || !platform::Present(cockpit->RefInner, cockpit, "RefInner")) return nullptr;
+    return cockpit->RefInner.Get();
 }
 
 platform::Animator* InteriorAnimator() {
     CockpitRef* inner = Interior();
-    return inner ? inner->AnimController.Get() : nullptr;
+    if (!inner || !platform::Present(inner->AnimController, inner, "AnimController")) return nullptr;
+    return inner->AnimController.Get();
 }
 
 // Raised even when the preset leaves the sound out: the sound feature skips an absent preset.

@@ -107,7 +107,7 @@ void CockpitUILogic::OnLateFrame() {
 void CockpitUILogic::RefreshWeaponPanels() {
     CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
-    if (!inner) return;
+    if (!cockpit || !platform::Present(inner, cockpit, "RefInner")) return;
     for (const platform::Ref<CockpitWeaponRef>& ref : inner->WeaponRefs) {
         CockpitWeaponRef* panel = ref.Get();
         WeaponObject* weapon = panel ? panel->Weapon.Get() : nullptr;
