@@ -76,7 +76,7 @@ void FlipVibrationVolume() {
 void SetupUILogic::RefreshIcons() {
     SetupUIObject* uiObj = _uiObject.Get();
     SetupUIView* view = uiObj ? uiObj->View.Get() : nullptr;
-    if (!view) return;
+    if (!uiObj || !platform::Present(view, uiObj, "View")) return;
     ShowVolumeIcons(uiObj->Preset.get(), view->iconSound.Get(), view->iconVibration.Get());
 }
 
