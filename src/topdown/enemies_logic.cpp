@@ -2,6 +2,7 @@
 
 #include "core/game_feature.h"
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 #include "topdown/walk_step.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void EnemiesAnimationLogic::OnCreate() {
 void EnemiesAnimationLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, EnemyState) {
     EnemyRef* ref = enemy ? enemy->Ref.Get() : nullptr;
     platform::Animator* animator = ref ? ref->animator.Get() : nullptr;
-    if (!animator) return;
+    if (!ref || !platform::Present(animator, ref, "animator")) return;
     if (state == EnemyState::Patrol || state == EnemyState::Rotate) animator->SetFloat("speed", 0.5f);
     if (state == EnemyState::LookAround) animator->SetFloat("speed", 0);
 }

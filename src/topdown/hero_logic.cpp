@@ -2,6 +2,7 @@
 
 #include "core/game_feature.h"
 #include "core/level_feature.h"
+#include "platform/app/optional_reference.h"
 #include "topdown/walk_step.h"
 
 #include <cmath>
@@ -215,7 +216,7 @@ void HeroAnimationLogic::OnCreate() {
 void HeroAnimationLogic::HeroStateChanged(HeroComponent* hero) {
     HeroRef* ref = hero ? hero->Ref.Get() : nullptr;
     platform::Animator* animator = ref ? ref->animator.Get() : nullptr;
-    if (!animator) return;
+    if (!ref || !platform::Present(animator, ref, "animator")) return;
     if (hero->State == HeroState::Move) animator->SetFloat("speed", 1);
     if (hero->State == HeroState::Look) animator->SetFloat("speed", 0);
 }
