@@ -111,7 +111,7 @@ void CockpitUILogic::RefreshWeaponPanels() {
     for (const platform::Ref<CockpitWeaponRef>& ref : inner->WeaponRefs) {
         CockpitWeaponRef* panel = ref.Get();
         WeaponObject* weapon = panel ? panel->Weapon.Get() : nullptr;
-        if (!weapon) continue;
+        if (!panel || !platform::Present(weapon, panel, "Weapon")) continue;
         if (platform::Object* fill = panel->ProgressFill.Get()) {
             const WeaponPreset* preset = weapon->Preset.get();
             // Loaded presets hold at least one shot; one made in code without ammunition reads empty.
