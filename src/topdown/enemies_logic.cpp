@@ -91,7 +91,7 @@ void EnemiesPatrolLogic::CheckPathComponent(EnemyObject& enemy) {
     if (enemy.patrolDirect != 1) std::reverse(route.begin(), route.end());
     PathComponent* path = paths->Events.GetPathFromArray.Raise(std::move(route)).value_or(nullptr);
     enemy.pathComponent = path;
-    if (!path) return;
+    if (!path) return; // no path made for the route: the guard keeps its post
     EnemiesFeature* feature = _enemiesFeature.Get();
     path->pathLine = feature && feature->Settings ? feature->Settings->pathLine : nullptr;
     paths->Events.PathDrawLine.Raise(path);

@@ -140,7 +140,7 @@ void HeroActionLogic::OnLateFrame() {
     HeroComponent* hero = Hero();
     if (!feature || !hero || Paused() || hero->State != HeroState::Move) return;
     EnemyObject* enemy = hero->targetEnemy.Get();
-    if (!enemy) return;
+    if (!enemy) return; // no guard picked, or it is gone
     if (platform::Distance(hero->transform().position(), enemy->transform().position()) > hero->AttackDistance())
         return;
     // The hero keeps its reference; once the sweep has destroyed the path it reads absent.
