@@ -61,7 +61,7 @@ LevelProgressUIView* LevelProgressUILogic::view() const {
 void LevelProgressUILogic::Shown(LevelProgressUIObject& uiObj) {
     LevelProgressUIView* v = uiObj.View.Get();
     if (!platform::Present(v, &uiObj, "View")) return;
-    if (platform::UIButton* b = v->ButtonRestart.Get())
+    if (platform::UIButton* b = v->ButtonRestart.Get(); platform::Present(b, v, "ButtonRestart"))
         b->onClick.AddListener(this, &LevelProgressUILogic::Restart);
     // The hero (top-down mode) is in the scene by the time its level is played.
     if (!_heroHeard) {

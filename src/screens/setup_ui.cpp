@@ -40,9 +40,9 @@ void SetupUILogic::Shown(SetupUIObject& uiObj) {
     RefreshIcons();
     SetupUIView* view = uiObj.View.Get();
     if (!platform::Present(view, &uiObj, "View")) return;
-    if (platform::UIButton* b = view->buttonSound.Get())
+    if (platform::UIButton* b = view->buttonSound.Get(); platform::Present(b, view, "buttonSound"))
         b->onClick.AddListener(this, &SetupUILogic::SwitchSound);
-    if (platform::UIButton* b = view->buttonVibration.Get())
+    if (platform::UIButton* b = view->buttonVibration.Get(); platform::Present(b, view, "buttonVibration"))
         b->onClick.AddListener(this, &SetupUILogic::SwitchVibration);
 }
 
