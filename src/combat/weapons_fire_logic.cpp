@@ -25,7 +25,8 @@ platform::Animator* AnimatorOf(const WeaponObject& weapon) {
 // The muzzle flash and the bool "Fire" always change together.
 void SetFiring(WeaponObject& weapon, bool firing) {
     if (WeaponRef* ref = weapon.Ref.Get())
-        if (platform::Object* flash = ref->Flash.Get()) flash->SetActive(firing);
+        if (platform::Object* flash = ref->Flash.Get(); platform::Present(flash, ref, "Flash"))
+            flash->SetActive(firing);
     if (platform::Animator* animator = AnimatorOf(weapon)) animator->SetBool("Fire", firing);
 }
 
