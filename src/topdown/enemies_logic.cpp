@@ -157,7 +157,7 @@ void EnemiesDieLogic::Describe(platform::TypeBuilder<EnemiesDieLogic>& t) {
 
 void EnemiesDieLogic::OnLateFrame() {
     EnemiesFeature* feature = _enemiesFeature.Get();
-    if (!feature) return; // no guards in this scene
+    if (!feature) return; // placed without the guards feature beside it
     auto& enemies = feature->Data.enemies;
     // Guards destroyed by something else leave the list, so no one reaches them through it.
     std::erase_if(enemies, [](const platform::Ref<EnemyObject>& e) { return !e; });
