@@ -75,7 +75,7 @@ void LookAtCockpit(platform::Scene& scene, LaidOutUI& ui, platform::Camera* came
     if (!InScene<CockpitUISystem>(scene)) return;
     CockpitUIObject* layer = Shown(CockpitUISystem::Data().uiObj);
     CockpitUIView* view = layer ? layer->View.Get() : nullptr;
-    if (!view) return;
+    if (!view) return; // the cockpit layer is not up
     sight.battleStart = ui.PressPoint(view->ButtonBattleStart);
 
     if (!camera || !InScene<CockpitSystem>(scene)) return;
@@ -117,7 +117,7 @@ void LookAtBattle(platform::Scene& scene, platform::Camera* camera, Sight& sight
     const AimObject* aimObject = AimSystem::Data().AimObject.Get();
     const AimRef* aimRef = aimObject ? aimObject->Ref.Get() : nullptr;
     const platform::Object* pivot = aimRef ? aimRef->AimPivot.Get() : nullptr;
-    if (!pivot) return;
+    if (!pivot) return; // no aim in this scene yet
     const platform::Transform& t = pivot->transform();
     Vec3 p = camera->WorldToScreenPoint(t.position() + t.forward() * distance);
     if (p.z > 0) sight.aim = {p.x, p.y};

@@ -177,7 +177,7 @@ platform::Camera* CockpitHudLogic::ViewCamera() const {
 
 void CockpitHudLogic::MechHit(Vec3 source) {
     platform::Camera* camera = ViewCamera();
-    if (!camera) return;
+    if (!camera) return; // no camera rig in this scene
     const platform::Transform& eye = camera->transform();
     auto side = HitFeedback::SideOf(eye.position(), eye.forward(), source);
     _flash[std::size_t(side)] = 1;

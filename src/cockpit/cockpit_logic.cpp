@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit_records.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "platform/math/random.h"
 #include "platform/anim/animator.h"
 
@@ -21,12 +22,14 @@ CockpitObject* CurrentCockpit() {
 
 CockpitRef* Interior() {
     CockpitObject* cockpit = CurrentCockpit();
-    return cockpit ? cockpit->RefInner.Get() : nullptr;
+    if (!cockpit || !platform::Present(cockpit->RefInner, cockpit, "RefInner")) return nullptr;
+    return cockpit->RefInner.Get();
 }
 
 platform::Animator* InteriorAnimator() {
     CockpitRef* inner = Interior();
-    return inner ? inner->AnimController.Get() : nullptr;
+    if (!inner || !platform::Present(inner->AnimController, inner, "AnimController")) return nullptr;
+    return inner->AnimController.Get();
 }
 
 // Raised even when the preset leaves the sound out: the sound feature skips an absent preset.
@@ -38,7 +41,7 @@ void PlayPanelSound(platform::AssetRef<SoundPreset> CockpitPreset::*sound) {
 
 // The battle panels (health, targets, weapons) come up for a battle and go down after it.
 void ShowBattlePanels(platform::Animator* animator, bool shown) {
-    if (!animator) return;
+    if (!animator) return; // no cockpit, or logged where the animator is looked up
     animator->SetBool("Panel health", shown);
     animator->SetBool("Panel targets", shown);
     animator->SetBool("Show weapons", shown);
@@ -54,7 +57,7 @@ platform::Vec3 Jolt(platform::Object& joint) {
 }
 
 void Settle(platform::Object* joint, platform::Vec3 rest, float t) {
-    if (!joint) return;
+    if (!joint) return; // an interior may have no dice or head to shake
     platform::Vec3 current = joint->transform().localPosition();
     joint->transform().SetLocalPosition(current + (rest - current) * t);
 }
@@ -70,7 +73,7 @@ void CockpitLogic::OnCreate() {
 
 void CockpitLogic::ShakeJoints() {
     CockpitRef* inner = Interior();
-    if (!inner) return;
+    if (!inner) return; // no cockpit, or logged by Interior()
     if (platform::Object* dice = inner->DiceRoot.Get()) _dicePosition = Jolt(*dice);
     if (platform::Object* head = inner->HeadRoot.Get()) _headPosition = Jolt(*head);
 }
@@ -79,7 +82,7 @@ void CockpitLogic::ShakeJoints() {
 // second at any frame rate, and a frame of a second or more puts the joints back at once.
 void CockpitLogic::OnLateFrame() {
     CockpitRef* inner = Interior();
-    if (!inner) return;
+    if (!inner) return; // no cockpit, or logged by Interior()
     float t = std::clamp(scene().time().deltaTime, 0.0f, 1.0f);
     Settle(inner->DiceRoot.Get(), _dicePosition, t);
     Settle(inner->HeadRoot.Get(), _headPosition, t);

@@ -2,6 +2,7 @@
 
 #include "combat/combat_records.h"
 #include "platform/anim/animator.h"
+#include "platform/app/optional_reference.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 
@@ -65,7 +66,8 @@ void CockpitData::Describe(platform::TypeBuilder<CockpitData>& t) {
 void SetTargetCounter(int alive, int total) {
     CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
-    if (platform::TextLabel3D* label = inner ? inner->LabelAmountTargets.Get() : nullptr)
+    if (platform::TextLabel3D* label = inner ? inner->LabelAmountTargets.Get() : nullptr;
+        inner && platform::Present(label, inner, "LabelAmountTargets"))
         label->text = std::to_string(alive) + " / " + std::to_string(total);
 }
 

@@ -107,11 +107,11 @@ void CockpitUILogic::OnLateFrame() {
 void CockpitUILogic::RefreshWeaponPanels() {
     CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
-    if (!inner) return;
+    if (!cockpit || !platform::Present(inner, cockpit, "RefInner")) return;
     for (const platform::Ref<CockpitWeaponRef>& ref : inner->WeaponRefs) {
         CockpitWeaponRef* panel = ref.Get();
         WeaponObject* weapon = panel ? panel->Weapon.Get() : nullptr;
-        if (!weapon) continue;
+        if (!panel || !platform::Present(weapon, panel, "Weapon")) continue;
         if (platform::Object* fill = panel->ProgressFill.Get()) {
             const WeaponPreset* preset = weapon->Preset.get();
             // Loaded presets hold at least one shot; one made in code without ammunition reads empty.

@@ -1,6 +1,7 @@
 #include "cockpit/cockpit_ui_prompt.h"
 
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,7 +36,7 @@ void CockpitUIBattlePrompt::MechStatusChanged(MechStatus status) {
 void CockpitUIBattlePrompt::OnLateFrame() {
     platform::Object* prompt = Prompt.Get();
     platform::UIRect* brackets = Brackets.Get();
-    if (!prompt || !brackets || !prompt->activeInHierarchy()) return;
+    if (!prompt || !platform::Present(brackets, this, "Brackets") || !prompt->activeInHierarchy()) return;
     _pulseTime += scene().time().unscaledDeltaTime;
     const float open = 0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * PulseRate * _pulseTime);
     const platform::Vec2 out(PulseAmplitude * open);

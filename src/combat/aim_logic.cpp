@@ -45,7 +45,7 @@ void AimLogic::OnCreate() {
 
 void AimLogic::MechStatusChanged(MechStatus status) {
     platform::Object* aim = AimObjectOf();
-    if (!aim) return;
+    if (!aim) return; // no aim in this scene yet
     switch (status) {
     case MechStatus::Battle:
         aim->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include "combat/aim_feature.h"
 #include "combat/combat_records.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ void WeaponsAimLogic::OnLateFrame() {
     const AimObject* aim = AimSystem::Data().AimObject.Get();
     const AimRef* parts = aim ? aim->Ref.Get() : nullptr;
     const platform::Object* target = parts ? parts->AimTargetPoint.Get() : nullptr;
-    if (!target) return;
+    if (!parts || !platform::Present(target, parts, "AimTargetPoint")) return; // no aim in this scene yet
     platform::Vec3 point = target->transform().position();
     for (const auto& ref : WeaponsSystem::Data().weapons) {
         WeaponObject* weapon = ref.Get();

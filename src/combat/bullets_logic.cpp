@@ -20,7 +20,7 @@ void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) 
     platform::Object* firePoint = weaponRef ? weaponRef->FirePoint.Get() : nullptr;
     if (!bulletPreset || !firePoint) return;
     BulletObject* bullet = BulletsSystem::Raise().GetBullet(bulletPreset).value_or(nullptr);
-    if (!bullet) return;
+    if (!bullet) return; // no bullet pool in this scene
     platform::Transform& t = bullet->transform();
     t.SetRotation(firePoint->transform().rotation());
     t.SetPosition(firePoint->transform().position());

@@ -77,7 +77,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
         SoundSystem::Raise().PlaySoundPresetAt(bulletPreset ? bulletPreset->SoundExplosion.get()
                                                                    : nullptr,
                                                       origin);
-        if (Object* wreck = ref->ModelDestroy.Get())
+        if (Object* wreck = ref->ModelDestroy.Get(); platform::Present(wreck, ref, "ModelDestroy"))
             for (Object* piece : wreck->children())
                 if (auto* body = piece->GetComponent<platform::Rigidbody>())
                     body->AddExplosionForce(WreckBlastForce, centre, BlastRadius, BlastUpwardsModifier,

@@ -29,7 +29,7 @@ void UnitsMoveLogic::MechStatusChanged(MechStatus status) {
 void UnitsMoveLogic::OnLateFrame() {
     if (!_isActive) return;
     MechObject* mech = MechSystem::Data().MechObject.Get();
-    if (!mech) return;
+    if (!mech) return; // no mech in this scene
     platform::Vec3 target = mech->transform().position();
     float dt = scene().time().deltaTime;
     for (const auto& ref : MechSystem::Data().targetUnits) {

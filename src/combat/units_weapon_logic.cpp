@@ -42,7 +42,7 @@ platform::Routine UnitsWeaponLogic::StartFire() {
 void UnitsWeaponLogic::OnLateFrame() {
     if (!_isActive) return;
     MechObject* mech = MechSystem::Data().MechObject.Get();
-    if (!mech) return;
+    if (!mech) return; // no mech in this scene
     platform::Vec3 mechPosition = mech->transform().position();
     float dt = scene().time().deltaTime;
     for (const auto& ref : MechSystem::Data().targetUnits)
@@ -89,7 +89,7 @@ void UnitsWeaponLogic::SoundBurst(UnitObject& unit, const platform::Object& weap
         return;
     }
     const SoundPreset* preset = unit.Preset ? unit.Preset->SoundFire.get() : nullptr;
-    if (!preset) return;
+    if (!preset) return; // a unit may fire without a sound
     if (!sound) {
         // On the unit, not on its gun: the gun object is switched off between bursts.
         sound = Tools::AddObject<SoundObject>(&unit.object());

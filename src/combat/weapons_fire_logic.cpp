@@ -5,6 +5,7 @@
 #include "core/game_feature.h"
 #include "mech/mech_feature.h"
 #include "platform/anim/animator.h"
+#include "platform/app/optional_reference.h"
 
 #include <algorithm>
 
@@ -24,7 +25,8 @@ platform::Animator* AnimatorOf(const WeaponObject& weapon) {
 // The muzzle flash and the bool "Fire" always change together.
 void SetFiring(WeaponObject& weapon, bool firing) {
     if (WeaponRef* ref = weapon.Ref.Get())
-        if (platform::Object* flash = ref->Flash.Get()) flash->SetActive(firing);
+        if (platform::Object* flash = ref->Flash.Get(); platform::Present(flash, ref, "Flash"))
+            flash->SetActive(firing);
     if (platform::Animator* animator = AnimatorOf(weapon)) animator->SetBool("Fire", firing);
 }
 
@@ -140,7 +142,7 @@ void WeaponsFireLogic::RunDry(WeaponObject& weapon) {
     weapon.IsReloading = true;
     const CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     const CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
-    if (!inner) return;
+    if (!cockpit || !platform::Present(inner, cockpit, "RefInner")) return;
     const auto& panels = inner->WeaponRefs;
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const CockpitWeaponRef* panel = panels[i].Get();

@@ -31,7 +31,7 @@ void BattleFailLogic::MechStatusChanged(MechStatus status) {
 void BattleFailLogic::OnLateFrame() {
     if (!_isActive) return;
     const MechObject* mech = MechSystem::Data().MechObject.Get();
-    if (!mech) return;
+    if (!mech) return; // no mech in this scene
     platform::Vec3 position = mech->transform().position();
     float distanceFail = UnitsSystem::Settings().DistanceFail;
     for (const auto& ref : MechSystem::Data().targetUnits) {

@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit_records.h"
 #include "core/game_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <algorithm>
 
@@ -29,7 +30,8 @@ void MechDamageLogic::ShowHealth() {
     if (full <= 0) return;
     if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
         if (CockpitRef* inner = cockpit->RefInner.Get())
-            if (platform::Object* bar = inner->ProgressHealth.Get())
+            if (platform::Object* bar = inner->ProgressHealth.Get();
+                platform::Present(bar, inner, "ProgressHealth"))
                 bar->transform().SetLocalScale({std::clamp(mech->Health / full, 0.0f, 1.0f), 1, 1});
 }
 

@@ -32,7 +32,7 @@ void MechMoveLogic::WalkStart() {
 
 void MechMoveLogic::WalkStop() {
     MechObject* mech = _mechObject.Get();
-    if (!mech) return;
+    if (!mech) return; // no mech in this scene
     mech->CurrentSpeed = 0;
     SetAnimationSpeed(*mech);
     SoundSystem::Raise().StopSoundPreset(mech->Preset ? mech->Preset->FootStep.get() : nullptr);

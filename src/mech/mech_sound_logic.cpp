@@ -2,6 +2,7 @@
 
 #include "core/tools.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ void MechSoundLogic::UpdateTurn(float dt) {
     if (_turnLevel < 0.01f && wanted == 0) _turnLevel = 0;
 
     const SoundPreset* preset = SoundTurn.get();
-    if (!preset) return;
+    if (!platform::Present(preset, this, "SoundTurn")) return;
     SoundObject* sound = _turnSound.Get();
     platform::AudioSource* source = sound ? sound->audioSource.Get() : nullptr;
     if (_turnLevel <= 0) {

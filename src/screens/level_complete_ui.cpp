@@ -75,7 +75,7 @@ const SoundPreset* Fanfare(const LevelCompleteUIObject& uiObj) {
 
 void LevelCompleteUILogic::Shown(LevelCompleteUIObject& uiObj) {
     LevelCompleteUIView* view = uiObj.View.Get();
-    if (platform::UIButton* b = view ? view->ButtonContinue.Get() : nullptr)
+    if (platform::UIButton* b = view ? view->ButtonContinue.Get() : nullptr) // none on the top-down card
         b->onClick.AddListener(this, &LevelCompleteUILogic::Continue);
     const LevelScoreLogic* scoring = GetComponent<LevelScoreLogic>();
     if (view && scoring && scoring->completed()) ShowScore(*view, *scoring);

@@ -3,6 +3,7 @@
 #include "core/game_feature.h"
 #include "core/level_feature.h"
 #include "core/store_feature.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -29,7 +30,8 @@ void LevelFailViewLogic::Describe(platform::TypeBuilder<LevelFailViewLogic>& t) 
 void LevelCompleteViewLogic::OnCreate() {
     _levelCompleteView = GetComponent<LevelCompleteView>();
     LevelCompleteView* view = _levelCompleteView.Get();
-    if (platform::UIButton* b = view ? view->buttonContinue.Get() : nullptr)
+    if (platform::UIButton* b = view ? view->buttonContinue.Get() : nullptr;
+        view && platform::Present(b, view, "buttonContinue"))
         b->onClick.AddListener(this, &LevelCompleteViewLogic::ClickContinue);
 }
 
@@ -41,9 +43,9 @@ void LevelFailViewLogic::OnCreate() {
     _levelFailView = GetComponent<LevelFailView>();
     LevelFailView* view = _levelFailView.Get();
     if (!view) return;
-    if (platform::UIButton* b = view->buttonReplay.Get())
+    if (platform::UIButton* b = view->buttonReplay.Get(); platform::Present(b, view, "buttonReplay"))
         b->onClick.AddListener(this, &LevelFailViewLogic::ClickReplay);
-    if (platform::UIButton* b = view->buttonSkipLevel.Get())
+    if (platform::UIButton* b = view->buttonSkipLevel.Get(); platform::Present(b, view, "buttonSkipLevel"))
         b->onClick.AddListener(this, &LevelFailViewLogic::ClickSkipLevel);
 }
 

@@ -52,7 +52,7 @@ const char* LevelFailUILogic::Reason(BattleFailCause cause) {
 
 void LevelFailUILogic::Shown(LevelFailUIObject& uiObj) {
     LevelFailUIView* view = uiObj.View.Get();
-    if (platform::UIText* heading = view ? view->LabelHeading.Get() : nullptr)
+    if (platform::UIText* heading = view ? view->LabelHeading.Get() : nullptr) // none on the top-down card
         heading->text = Heading(_cause);
     if (platform::UIText* reason = view ? view->LabelReason.Get() : nullptr) reason->text = Reason(_cause);
     if (platform::UIButton* b = view ? view->ButtonReplay.Get() : nullptr)

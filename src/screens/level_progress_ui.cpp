@@ -4,6 +4,7 @@
 #include "core/game_feature.h"
 #include "core/level_feature.h"
 #include "mech/mech_feature.h"
+#include "platform/app/optional_reference.h"
 #include "topdown/hero_feature.h"
 
 namespace game {
@@ -59,8 +60,8 @@ LevelProgressUIView* LevelProgressUILogic::view() const {
 
 void LevelProgressUILogic::Shown(LevelProgressUIObject& uiObj) {
     LevelProgressUIView* v = uiObj.View.Get();
-    if (!v) return;
-    if (platform::UIButton* b = v->ButtonRestart.Get())
+    if (!platform::Present(v, &uiObj, "View")) return;
+    if (platform::UIButton* b = v->ButtonRestart.Get(); platform::Present(b, v, "ButtonRestart"))
         b->onClick.AddListener(this, &LevelProgressUILogic::Restart);
     // The hero (top-down mode) is in the scene by the time its level is played.
     if (!_heroHeard) {

@@ -93,7 +93,7 @@ void LevelProgressViewLogic::HeroSelect(const platform::AssetRef<HeroPreset>& he
     HeroComponent* hero = heroes ? heroes->Data.currentHero.Get() : nullptr;
     if (!hero || hero->Preset == heroPreset) return;
     hero->Preset = heroPreset;
-    if (!heroPreset->Ref) return;
+    if (!heroPreset->Ref) return; // a look without a model of its own keeps the current one
     // The new model takes the old one's place under the hero; the old one goes at the frame's end.
     platform::Object* model = Tools::AddObject(*heroPreset->Ref, &hero->object(), true);
     if (HeroRef* old = hero->Ref.Get()) {

@@ -1,6 +1,7 @@
 #include "screens/level_start_ui.h"
 
 #include "core/game_feature.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -28,7 +29,8 @@ void LevelStartUILogic::Describe(platform::TypeBuilder<LevelStartUILogic>& t) {
 
 void LevelStartUILogic::Shown(LevelStartUIObject& uiObj) {
     LevelStartUIView* view = uiObj.View.Get();
-    if (platform::UIButton* b = view ? view->ButtonStart.Get() : nullptr)
+    if (platform::UIButton* b = view ? view->ButtonStart.Get() : nullptr;
+        view && platform::Present(b, view, "ButtonStart"))
         b->onClick.AddListener(this, &LevelStartUILogic::StartLevel);
 }
 

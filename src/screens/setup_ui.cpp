@@ -40,9 +40,9 @@ void SetupUILogic::Shown(SetupUIObject& uiObj) {
     RefreshIcons();
     SetupUIView* view = uiObj.View.Get();
     if (!platform::Present(view, &uiObj, "View")) return;
-    if (platform::UIButton* b = view->buttonSound.Get())
+    if (platform::UIButton* b = view->buttonSound.Get(); platform::Present(b, view, "buttonSound"))
         b->onClick.AddListener(this, &SetupUILogic::SwitchSound);
-    if (platform::UIButton* b = view->buttonVibration.Get())
+    if (platform::UIButton* b = view->buttonVibration.Get(); platform::Present(b, view, "buttonVibration"))
         b->onClick.AddListener(this, &SetupUILogic::SwitchVibration);
 }
 
@@ -76,7 +76,7 @@ void FlipVibrationVolume() {
 void SetupUILogic::RefreshIcons() {
     SetupUIObject* uiObj = _uiObject.Get();
     SetupUIView* view = uiObj ? uiObj->View.Get() : nullptr;
-    if (!view) return;
+    if (!uiObj || !platform::Present(view, uiObj, "View")) return;
     ShowVolumeIcons(uiObj->Preset.get(), view->iconSound.Get(), view->iconVibration.Get());
 }
 

@@ -3,6 +3,7 @@
 #include "core/level_feature.h"
 #include "core/tools.h"
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 #include "platform/math/random.h"
 #include "platform/nav/nav_components.h"
 #include "tilemap/combine_mesh.h"
@@ -97,7 +98,7 @@ void LevelGenerateLogic::StartLevelGenerate() {
     GenerateWalls();
     GenerateObjects();
     const LevelParts parts = CurrentParts();
-    if (!parts.ref) return;
+    if (!parts.level || !platform::Present(parts.ref, parts.level, "Ref")) return;
     CombineMesh::Init(parts.ref->rootFloor.Get(), false);
     CombineMesh::Init(parts.ref->rootObjects.Get(), false);
     if (auto* surface = dynamic_cast<platform::NavMeshSurface*>(parts.ref->navigationSurface.Get())) {
@@ -128,7 +129,7 @@ void LevelGenerateLogic::GenerateFloor() {
     const LevelParts parts = CurrentParts();
     if (!parts.tileMap || !parts.ref) return;
     const platform::TileLayer* layer = parts.tileMap->Layer(parts.tileMap->tilemapFloor);
-    if (!layer) return;
+    if (!layer) return; // the checker names a map without the layer
     for (platform::CellPosition cell : layer->Bounds()) {
         if (!layer->HasTile(cell)) continue;
         const ObjPreset* preset = PresetOf(GetTileItemBySprite(layer->GetTile(cell)), layer->path, cell);
@@ -142,7 +143,7 @@ void LevelGenerateLogic::GenerateWalls() {
     const LevelParts parts = CurrentParts();
     if (!parts.tileMap || !parts.ref) return;
     const platform::TileLayer* layer = parts.tileMap->Layer(parts.tileMap->tilemapWalls);
-    if (!layer) return;
+    if (!layer) return; // the checker names a map without the layer
     WallMap map;
     std::vector<WallCell> order; // the map's cells in the order added
     for (platform::CellPosition cell : layer->Bounds())
@@ -151,7 +152,7 @@ void LevelGenerateLogic::GenerateWalls() {
     for (const WallCell& wall : order) {
         const platform::CellPosition cell{wall.x, wall.y};
         const ObjPreset* preset = PresetOf(GetTileItemBySprite(layer->GetTile(cell)), layer->path, cell);
-        if (!preset) continue;
+        if (!preset) continue; // PresetOf has named the cell
         const int code = CheckSides(map, wall);
         if (preset->templates.size() < 6) continue; // still a neighbour of the walls around it
         const WallPiece piece = WallPieceFor(code);
@@ -175,7 +176,7 @@ void LevelGenerateLogic::GenerateObjects() {
     const LevelParts parts = CurrentParts();
     if (!parts.tileMap || !parts.ref) return;
     const platform::TileLayer* layer = parts.tileMap->Layer(parts.tileMap->tilemapBoxes);
-    if (!layer) return;
+    if (!layer) return; // the checker names a map without the layer
     for (platform::CellPosition cell : layer->Bounds()) {
         if (!layer->HasTile(cell)) continue;
         const ObjPreset* preset = PresetOf(GetTileItemBySprite(layer->GetTile(cell)), layer->path, cell);
@@ -184,7 +185,7 @@ void LevelGenerateLogic::GenerateObjects() {
         const int index = platform::Random::Range(0, int(preset->templates.size()));
         const int quarter = platform::Random::Range(0, 4);
         const auto& tmpl = preset->templates[size_t(index)];
-        if (!tmpl) continue;
+        if (!tmpl) continue; // an empty entry in the preset's list places nothing
         Object* piece = Tools::AddObject(*tmpl, parts.ref->rootObjects.Get(), false);
         piece->transform().SetPositionAndRotation({float(cell.x), 0, float(cell.y)},
                                                   platform::Euler(0, 90.0f * float(quarter), 0));

@@ -8,7 +8,7 @@ void LevelPrepareLogic::OnCreate() {
     _levelSystem = GetComponent<LevelSystem>();
     _gameSystem = scene().FindFirst<GameSystem>();
     LevelObject* level = LevelSystem::Data().curentLevel.Get();
-    if (!level) return;
+    if (!level) return; // no level chosen in this scene
     // A copy: combining never edits the list, but a root may be gone by the time it is reached.
     const auto roots = level->CombiObjects;
     for (const auto& root : roots)

@@ -1,11 +1,12 @@
 #include "tilemap/spawn_logic.h"
 
 #include "core/tools.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
 void SpawnManager::OnStart() {
-    if (!spawnTemplate) return;
+    if (!platform::Present(spawnTemplate, this, "spawnTemplate")) return;
     for (int32_t x = 0; x < gridWidth; ++x)
         for (int32_t z = 0; z < gridHeight; ++z) {
             platform::Object* copy = Tools::AddObject(*spawnTemplate, nullptr, false);

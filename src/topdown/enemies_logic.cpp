@@ -2,6 +2,7 @@
 
 #include "core/game_feature.h"
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 #include "topdown/walk_step.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void EnemiesPatrolLogic::CheckPathComponent(EnemyObject& enemy) {
     if (enemy.patrolDirect != 1) std::reverse(route.begin(), route.end());
     PathComponent* path = paths->Events.GetPathFromArray.Raise(std::move(route)).value_or(nullptr);
     enemy.pathComponent = path;
-    if (!path) return;
+    if (!path) return; // no path made for the route: the guard keeps its post
     EnemiesFeature* feature = _enemiesFeature.Get();
     path->pathLine = feature && feature->Settings ? feature->Settings->pathLine : nullptr;
     paths->Events.PathDrawLine.Raise(path);
@@ -156,7 +157,7 @@ void EnemiesDieLogic::Describe(platform::TypeBuilder<EnemiesDieLogic>& t) {
 
 void EnemiesDieLogic::OnLateFrame() {
     EnemiesFeature* feature = _enemiesFeature.Get();
-    if (!feature) return;
+    if (!feature) return; // placed without the guards feature beside it
     auto& enemies = feature->Data.enemies;
     // Guards destroyed by something else leave the list, so no one reaches them through it.
     std::erase_if(enemies, [](const platform::Ref<EnemyObject>& e) { return !e; });
@@ -191,7 +192,7 @@ void EnemiesAnimationLogic::OnCreate() {
 void EnemiesAnimationLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, EnemyState) {
     EnemyRef* ref = enemy ? enemy->Ref.Get() : nullptr;
     platform::Animator* animator = ref ? ref->animator.Get() : nullptr;
-    if (!animator) return;
+    if (!ref || !platform::Present(animator, ref, "animator")) return;
     if (state == EnemyState::Patrol || state == EnemyState::Rotate) animator->SetFloat("speed", 0.5f);
     if (state == EnemyState::LookAround) animator->SetFloat("speed", 0);
 }

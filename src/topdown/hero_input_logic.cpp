@@ -29,7 +29,7 @@ platform::Camera* HeroInputLogic::GameCamera() const {
 
 bool HeroInputLogic::ScreenPointToMap(platform::Vec2 screenPoint, platform::Vec3& point) const {
     platform::Camera* camera = GameCamera();
-    if (!camera) return false;
+    if (!camera) return false; // no camera in this scene
     platform::CameraRay ray = camera->ScreenPointToRay(platform::Vec3(screenPoint, 0));
     const float towards = platform::Dot(_floorNormal, ray.direction);
     if (towards >= -1e-6f) return false;

@@ -2,6 +2,7 @@
 
 #include "core/game_feature.h"
 #include "core/level_feature.h"
+#include "platform/app/optional_reference.h"
 #include "topdown/walk_step.h"
 
 #include <cmath>
@@ -139,7 +140,7 @@ void HeroActionLogic::OnLateFrame() {
     HeroComponent* hero = Hero();
     if (!feature || !hero || Paused() || hero->State != HeroState::Move) return;
     EnemyObject* enemy = hero->targetEnemy.Get();
-    if (!enemy) return;
+    if (!enemy) return; // no guard picked, or it is gone
     if (platform::Distance(hero->transform().position(), enemy->transform().position()) > hero->AttackDistance())
         return;
     // The hero keeps its reference; once the sweep has destroyed the path it reads absent.
@@ -215,7 +216,7 @@ void HeroAnimationLogic::OnCreate() {
 void HeroAnimationLogic::HeroStateChanged(HeroComponent* hero) {
     HeroRef* ref = hero ? hero->Ref.Get() : nullptr;
     platform::Animator* animator = ref ? ref->animator.Get() : nullptr;
-    if (!animator) return;
+    if (!ref || !platform::Present(animator, ref, "animator")) return;
     if (hero->State == HeroState::Move) animator->SetFloat("speed", 1);
     if (hero->State == HeroState::Look) animator->SetFloat("speed", 0);
 }

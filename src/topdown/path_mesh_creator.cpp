@@ -1,6 +1,7 @@
 #include "topdown/path_mesh_creator.h"
 
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void PathMeshCreator::CreateLineMesh(platform::Vec3 point1, platform::Vec3 point
 
 void PathMeshCreator::CreatePathMesh() {
     platform::BezierPath* bezier = pathCreator.Get();
-    if (!bezier) return;
+    if (!platform::Present(bezier, this, "pathCreator")) return;
     const platform::VertexPath& curve = bezier->vertexPath();
     const int n = curve.NumPoints();
     const float w = std::fabs(pathWidth);

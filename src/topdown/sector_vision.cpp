@@ -52,7 +52,7 @@ void SectorVision::OnStart() {
 }
 
 void SectorVision::OnPhysicsStep() {
-    if (!_mesh) return;
+    if (!_mesh) return; // the fan is built on start
     const platform::Transform& self = transform();
     const platform::Vec3 position = self.position();
     const platform::Quat rotation = self.rotation();
@@ -98,7 +98,7 @@ void SectorVision::SectorMesh(platform::Mesh& oldMesh) {
 }
 
 bool SectorVision::Contains(platform::Vec3 worldPoint) const {
-    if (!_mesh) return false;
+    if (!_mesh) return false; // the fan is built on start
     const platform::Vec3 local = transform().InverseTransformPoint(worldPoint);
     const platform::Vec2 p(local.x, local.z);
     const std::vector<platform::Vec3>& v = _mesh->Vertices();

@@ -110,7 +110,7 @@ void TopDownCameraLogic::OnLateFrame() {
     CameraObject* rig = CameraSystem::Data().CameraObject.Get();
     CameraRef* ref = rig ? rig->Ref.Get() : nullptr;
     platform::Camera* camera = ref ? ref->camera.Get() : nullptr;
-    if (!camera) return;
+    if (!camera) return; // no camera rig in this scene
     const TopDownData& data = TopDownSystem::Data();
     if (data.levelIndex != _levelIndex) {
         _levelIndex = data.levelIndex;

@@ -26,7 +26,7 @@ platform::Vec3 CameraFollowLogic::FollowStep(platform::Vec3 position, platform::
 void CameraFollowLogic::OnLateFrame() {
     _cameraObject = CameraSystem::Data().CameraObject;
     CameraObject* rig = _cameraObject.Get();
-    if (!rig) return;
+    if (!rig) return; // no camera rig in this scene
     platform::Object* target = rig->TargetObject.Get();
     if (target) rig->TargetPoint = target->transform().position();
     platform::Transform& transform = rig->transform();
