@@ -1,72 +1,33 @@
 // The cues of a fight heard over the rest of the mix: the campaign played by the bot with its mix
 // written to a WAV, the loudness just after each hit on the mech and each kill against the half
 // second before it.
+#include "audio_test_util.h"
 #include "run_game.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
 
 using namespace e2e;
 
 namespace {
 
-// 16-bit PCM as the game's --audio-wave writes it: interleaved samples and their rate.
-struct Wave {
-    int rate = 0, channels = 0;
-    std::vector<int16_t> samples;
-
-    static Wave Read(const std::string& path) {
-        Wave w;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        auto u32 = [&](std::size_t at) {
-            uint32_t v;
-            std::memcpy(&v, &bytes[at], 4);
-            return v;
-        };
-        auto u16 = [&](std::size_t at) {
-            uint16_t v;
-            std::memcpy(&v, &bytes[at], 2);
-            return v;
-        };
-        for (std::size_t at = 12; at + 8 <= bytes.size();) {
-            std::string id(&bytes[at], 4);
-            std::size_t size = u32(at + 4), body = at + 8;
-            if (id == "fmt " && body + 16 <= bytes.size()) {
-                w.channels = u16(body + 2);
-                w.rate = int(u32(body + 4));
-                if (u16(body + 14) != 16) return {}; // not 16-bit: nothing this reader knows
-            } else if (id == "data") {
-                size = std::min(size, bytes.size() - body);
-                w.samples.resize(size / 2);
-                std::memcpy(w.samples.data(), &bytes[body], w.samples.size() * 2);
-            }
-            at = body + size + (size & 1);
-        }
-        return w;
+// RMS of both channels over [from, to) seconds, full scale 1.
+double Rms(const audiotest::Wave& w, double from, double to) {
+    double sum = 0;
+    for (int c = 0; c < w.channels; ++c) {
+        const double r = audiotest::Rms(w.Channel(c, float(from), float(to)));
+        sum += r * r;
     }
-
-    // RMS over [from, to) seconds, full scale 1.
-    double Rms(double from, double to) const {
-        long a = std::max(0L, long(from * rate)) * channels;
-        long b = std::min(long(samples.size()), long(to * rate) * channels);
-        double sum = 0;
-        for (long i = a; i < b; ++i)
-            sum += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
-        return b > a ? std::sqrt(sum / double(b - a)) / 32768 : 0;
-    }
-};
+    return w.channels ? std::sqrt(sum / w.channels) : 0;
+}
 
 constexpr double FrameTime = 0.0166667;
 
 // dB of the quarter second from `frame` on over the half second that ends just before it.
-double RiseAt(const Wave& w, long frame) {
+double RiseAt(const audiotest::Wave& w, long frame) {
     double t = double(frame - 1) * FrameTime;
-    double before = w.Rms(t - 0.55, t - 0.05), after = w.Rms(t, t + 0.25);
+    double before = Rms(w, t - 0.55, t - 0.05), after = Rms(w, t, t + 0.25);
     return 20 * std::log10(std::max(after, 1e-9) / std::max(before, 1e-9));
 }
 
@@ -78,7 +39,7 @@ TEST(FightSounds, EveryHitOnTheMechAndEveryKillIsHeardAboveTheMix) {
         RunGame({"--no-render", "--autoplay", "--fixed-dt", "0.0166667", "--frames", "3100", "--data-dir",
                  dir + "/data", "--trace", dir + "/trace.txt", "--audio-wave", dir + "/mix.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    Wave wave = Wave::Read(dir + "/mix.wav");
+    audiotest::Wave wave = audiotest::ReadWave(dir + "/mix.wav");
     ASSERT_GT(wave.rate, 0);
 
     struct Cue {
