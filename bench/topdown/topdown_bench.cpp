@@ -85,9 +85,9 @@ void PathQueryAndStrip(benchmark::State& state) {
     std::size_t corners = 0;
     for (auto _ : state) {
         PathComponent* path =
-            level.paths->Events.GetPathFromNavMesh.Raise({1, 0, 1}, {LevelSize - 1, 0, LevelSize - 1}).value_or(nullptr);
+            level.paths->Raise().GetPathFromNavMesh({1, 0, 1}, {LevelSize - 1, 0, LevelSize - 1}).value_or(nullptr);
         path->pathLine = line;
-        level.paths->Events.PathDrawLine.Raise(path);
+        level.paths->Raise().PathDrawLine(path);
         corners += path->points.size();
         state.PauseTiming();
         level.paths->Data.paths.clear();

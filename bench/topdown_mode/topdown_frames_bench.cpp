@@ -57,7 +57,7 @@ void CompoundFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Across the map and back: the hero walks (and its line is drawn) all through the timing.
         platform::Vec3 at = heroes->Data.currentHero->transform().position();
-        heroes->Events.SetTargetMove.Raise(at.x < 24 ? platform::Vec3(44, 0, 40) : platform::Vec3(4, 0, 4));
+        heroes->Raise().SetTargetMove(at.x < 24 ? platform::Vec3(44, 0, 40) : platform::Vec3(4, 0, 4));
         double perFrame = bench::TimeFrames(game, scene);
         state.SetIterationTime(perFrame);
         seconds += perFrame * TimedFrames;

@@ -18,7 +18,7 @@ void MusicLogic::OnCreate() {
 void MusicLogic::PlayMusic(const SoundPreset* track) {
     if (track == _voices[_current].track) return;
     _voices[_current].target = 0;
-    if (!track) return;
+    if (!track) return; // no track: the music fades out
     // The other voice takes the new track; were it still fading out an older one, that one is cut
     // (the service fades a cut voice out over a few frames itself).
     _current = 1 - _current;
@@ -29,7 +29,7 @@ void MusicLogic::PlayMusic(const SoundPreset* track) {
         v.sound->audioSource = v.sound->object().AddComponent<platform::AudioSource>();
     }
     platform::AudioSource* source = v.sound->audioSource.Get();
-    if (!source) return;
+    if (!source) return; // made just above; gone only if destroyed with this object
     v.track = track;
     v.level = 0;
     v.target = 1;
@@ -46,7 +46,7 @@ void MusicLogic::OnLateFrame() {
     const SoundData& data = SoundSystem::Data();
     for (Voice& v : _voices) {
         platform::AudioSource* source = v.sound ? v.sound->audioSource.Get() : nullptr;
-        if (!source || !v.track) continue;
+        if (!source || !v.track) continue; // a voice not yet used, or faded out
         v.level = v.level < v.target ? std::min(v.target, v.level + step) : std::max(v.target, v.level - step);
         if (v.level <= 0 && v.target <= 0) {
             source->Stop();

@@ -14,7 +14,7 @@ void SoundSettings::Describe(platform::TypeBuilder<SoundSettings>& t) {
 }
 
 void SoundPreset::Describe(platform::TypeBuilder<SoundPreset>& t) {
-    t.Field("Clip", &SoundPreset::Clip);
+    t.Field("Clip", &SoundPreset::Clip).Required();
     t.Field("Volume", &SoundPreset::Volume).Range(0, 1);
     t.Field("Pitch", &SoundPreset::Pitch).Range(0.05, 4);
     t.Field("RandomPitchMin", &SoundPreset::RandomPitchMin).Range(-1, 1);
@@ -28,7 +28,7 @@ std::string SoundPreset::Name() const {
 
 void SoundObject::Describe(platform::TypeBuilder<SoundObject>& t) {
     t.Field("Preset", &SoundObject::Preset);
-    t.Field("audioSource", &SoundObject::audioSource);
+    t.Field("audioSource", &SoundObject::audioSource).Required();
 }
 
 void SoundData::Describe(platform::TypeBuilder<SoundData>& t) {
@@ -104,6 +104,9 @@ SoundObject* SoundLogic::PresetSound(const SoundPreset* preset) {
     return sound;
 }
 
+// Every sound object is made with its source (CreateSoundObject; a stored one must name it), so an
+// absent source below is one destroyed under it, and a null preset or sound an event raised for a
+// sound its raiser's content leaves out (a unit without a gunfire sound): both skip quietly.
 void SoundLogic::Restart(SoundObject& sound, const SoundPreset& preset) {
     platform::AudioSource* source = sound.audioSource.Get();
     if (!source) return;

@@ -10,6 +10,9 @@
 
 namespace game::bot {
 
+// The bots look, as a player does, at what the scene shows: an unset reference or an absent feature
+// is something not on the screen now, never logged here (the game logs its own content faults).
+//
 // A feature's records are read only when the scene has the feature: the loading scene has none of
 // the game's, and asking an absent System for its records is logged as a content fault.
 template <class SystemT> bool InScene(platform::Scene& scene) {

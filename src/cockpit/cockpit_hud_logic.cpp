@@ -50,6 +50,8 @@ Color WithAlpha(Color c, float a) {
     return c;
 }
 
+// The HUD's widgets are its own, made by Build() at creation: the null checks on them below only cover
+// one destroyed with its canvas (a scene being torn down), which is not worth a line in the log.
 void Show(const platform::Ref<UIRect>& rect, bool shown) {
     if (UIRect* r = rect.Get())
         if (r->object().activeSelf() != shown) r->object().SetActive(shown);
@@ -297,7 +299,8 @@ void CockpitHudLogic::UpdateHitMarker(float dt, platform::Camera* camera, float 
     if (!shown || !marker || !camera) return;
     if (!_reticle)
         if (AimObject* aim = scene().FindFirst<AimObject>())
-            if (AimRef* ref = aim->Ref.Get()) _reticle = Tools::FindChild(ref->AimPivot.Get(), "Reticle");
+            if (AimRef* ref = aim->Ref.Get()) // required of a stored aim
+                _reticle = Tools::FindChild(ref->AimPivot.Get(), "Reticle");
     Vec2 size(float(camera->pixelWidth()), float(camera->pixelHeight()));
     Vec2 at = size * 0.5f;
     if (Object* reticle = _reticle.Get(); reticle && reticle->activeInHierarchy()) {

@@ -74,6 +74,7 @@ void CockpitLogic::OnCreate() {
 void CockpitLogic::ShakeJoints() {
     CockpitRef* inner = Interior();
     if (!inner) return; // no cockpit, or logged by Interior()
+    // Ornaments a cockpit may leave out: nothing to jolt.
     if (platform::Object* dice = inner->DiceRoot.Get()) _dicePosition = Jolt(*dice);
     if (platform::Object* head = inner->HeadRoot.Get()) _headPosition = Jolt(*head);
 }

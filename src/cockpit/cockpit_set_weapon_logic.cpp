@@ -25,7 +25,7 @@ void CockpitSetWeaponLogic::MarkWeapon(WeaponObject* weapon, bool selected) {
 
 void CockpitSetWeaponLogic::Select(WeaponObject* weapon) {
     MechData& data = MechSystem::Data();
-    if (WeaponObject* old = data.CurrentWeapon.Get()) old->IsSelected = false;
+    if (WeaponObject* old = data.CurrentWeapon.Get()) old->IsSelected = false; // none before the first choice
     data.CurrentWeapon = weapon;
     if (weapon) weapon->IsSelected = true;
 }

@@ -112,6 +112,7 @@ void CockpitUILogic::RefreshWeaponPanels() {
         CockpitWeaponRef* panel = ref.Get();
         WeaponObject* weapon = panel ? panel->Weapon.Get() : nullptr;
         if (!panel || !platform::Present(weapon, panel, "Weapon")) continue;
+        // A panel may leave out its ammunition fill, its selection or its reload plate.
         if (platform::Object* fill = panel->ProgressFill.Get()) {
             const WeaponPreset* preset = weapon->Preset.get();
             // Loaded presets hold at least one shot; one made in code without ammunition reads empty.

@@ -16,7 +16,7 @@ void CockpitUIBattlePrompt::Describe(platform::TypeBuilder<CockpitUIBattlePrompt
 }
 
 void CockpitUIBattlePrompt::OnCreate() {
-    if (platform::UIRect* brackets = Brackets.Get()) {
+    if (platform::UIRect* brackets = Brackets.Get()) { // absent: logged when the prompt would pulse them
         _bracketsMin = brackets->offsetMin;
         _bracketsMax = brackets->offsetMax;
     }

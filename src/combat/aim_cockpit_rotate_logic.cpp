@@ -11,7 +11,7 @@ void MechCockpitRotateLogic::Describe(platform::TypeBuilder<MechCockpitRotateLog
 }
 
 void MechCockpitRotateLogic::OnCreate() {
-    if (MechObject* mech = MechSystem::Data().MechObject.Get()) _cockpit = mech->CockpitObject;
+    if (MechObject* mech = MechSystem::Data().MechObject.Get()) _cockpit = mech->CockpitObject; // no mech yet: none
 }
 
 void MechCockpitRotateLogic::OnLateFrame() {

@@ -57,7 +57,7 @@ BulletObject* BulletsPoolLogic::RemoveBullet(BulletObject* bulletObject) {
 
 BulletObject* BulletsPoolLogic::BulletRemove(BulletObject* bulletObject) {
     if (!bulletObject) return nullptr;
-    if (BulletRef* ref = bulletObject->Ref.Get())
+    if (BulletRef* ref = bulletObject->Ref.Get()) // a bullet's look may carry no trail
         if (platform::TrailRenderer* trail = ref->Trail.Get()) trail->Clear();
     bulletObject->IsActive = false;
     bulletObject->object().SetActive(false);

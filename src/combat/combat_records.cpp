@@ -144,7 +144,7 @@ void StartTargetsRunning(const std::vector<platform::Ref<UnitObject>>& targets) 
         if (!unit) continue;
         unit->IsActive = true;
         UnitRef* parts = unit->Ref.Get();
-        if (platform::Object* idle = parts ? parts->IdleState.Get() : nullptr) {
+        if (platform::Object* idle = parts ? parts->IdleState.Get() : nullptr) { // a soldier's; a vehicle has none
             idle->SetActive(false);
             if (platform::Object* run = parts->RunState.Get()) run->SetActive(true);
         }

@@ -45,6 +45,8 @@ void Ragdoll::InitRagdoll() {
     DeactivateRagdollColliders();
 }
 
+// The main collider and body (the standing soldier's) and the animator are each optional: a ragdoll
+// may be all limbs.
 void Ragdoll::ActivateRagdoll() {
     if (Collider* main = MainCollider.Get()) SetColliderSolid(*main, false);
     if (Rigidbody* main = MainRigibody.Get()) SetBodyLoose(*main, false);

@@ -54,7 +54,7 @@ void UnitsLogic::UnitDestroy(UnitObject& unit, BulletObject* bullet) {
     Vec3 hit = bullet ? bullet->hitPoint : origin;
     Vec3 centre(hit.x, origin.y + BlastHeight, hit.z);
 
-    if (auto* ragdoll = dynamic_cast<Ragdoll*>(ref->Ragdoll.Get())) {
+    if (auto* ragdoll = dynamic_cast<Ragdoll*>(ref->Ragdoll.Get())) { // a soldier falls; a vehicle explodes
         SetActive(ref->IdleState, false);
         SetActive(ref->RunState, false);
         ragdoll->ActivateRagdoll();

@@ -58,7 +58,8 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
         weapon->SetActive(false);
         return;
     }
-    if (platform::Object* turret = parts->ModelTurret.Get()) turret->transform().LookAt(mechPosition);
+    if (platform::Object* turret = parts->ModelTurret.Get()) // a vehicle's; a soldier turns whole
+        turret->transform().LookAt(mechPosition);
     if (parts->LookAtWeapon) weapon->transform().LookAt(mechPosition + platform::Vec3(0, AimHeight, 0));
 
     unit.TimeFireWeapon -= dt;
@@ -75,7 +76,7 @@ void UnitsWeaponLogic::UpdateUnit(UnitObject& unit, platform::Vec3 mechPosition,
         MechSystem::Raise().MechHit(unit.transform().position());
         MechSystem::Raise().MechDamage(unit.Preset ? unit.Preset->Damage : 0);
     }
-    if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) {
+    if (platform::Animator* left = parts->AnimControllerWeaponLeft.Get()) { // a gun may have no barrels to spin
         left->SetFloat("Active", firing ? 1.0f : 0.0f);
         if (platform::Animator* right = parts->AnimControllerWeaponRight.Get())
             right->SetFloat("Active", firing ? 1.0f : 0.0f);
@@ -104,7 +105,8 @@ void UnitsWeaponLogic::SoundBurst(UnitObject& unit, const platform::Object& weap
 void UnitsWeaponLogic::SilenceAll() {
     for (const auto& ref : MechSystem::Data().targetUnits)
         if (UnitObject* unit = ref.Get())
-            if (SoundObject* sound = unit->SoundFire.Get()) SoundSystem::Raise().StopSound(sound);
+            if (SoundObject* sound = unit->SoundFire.Get()) // a unit may fire unheard
+                SoundSystem::Raise().StopSound(sound);
 }
 
 } // namespace game

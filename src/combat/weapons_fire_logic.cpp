@@ -23,6 +23,7 @@ platform::Animator* AnimatorOf(const WeaponObject& weapon) {
 }
 
 // The muzzle flash and the bool "Fire" always change together.
+// Every weapon the content places has its Ref and Preset; one made without them fires unseen.
 void SetFiring(WeaponObject& weapon, bool firing) {
     if (WeaponRef* ref = weapon.Ref.Get())
         if (platform::Object* flash = ref->Flash.Get(); platform::Present(flash, ref, "Flash"))
@@ -59,7 +60,7 @@ void WeaponsFireLogic::GameLevelReady() {
     if (_shooting) {
         _shooting = false;
         for (auto& w : WeaponsSystem::Data().weapons)
-            if (WeaponObject* weapon = w.Get()) WeaponsSystem::Raise().FireOff(weapon);
+            if (WeaponObject* weapon = w.Get()) WeaponsSystem::Raise().FireOff(weapon); // gone with its mech
     }
     ResetWeapons();
     const WeaponObject* current = MechSystem::Data().CurrentWeapon.Get();

@@ -1,6 +1,7 @@
 #include "core/loader_feature.h"
 
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void LoaderData::Describe(platform::TypeBuilder<LoaderData>& t) {
 
 void LoaderView::Describe(platform::TypeBuilder<LoaderView>& t) {
     t.Field("icon", &LoaderView::icon);
-    t.Field("progressBar", &LoaderView::progressBar);
+    t.Field("progressBar", &LoaderView::progressBar).Required();
 }
 
 void LoaderFeature::Describe(platform::TypeBuilder<LoaderFeature>& t) {
@@ -42,7 +43,9 @@ float LoaderLogic::Progress(float start, float end, float now) {
 
 void LoaderLogic::OnCreate() {
     LoaderFeature = GetComponent<game::LoaderFeature>();
-    if (LoaderFeature && LoaderFeature->View) LoaderFeature->View->object().SetActive(false);
+    // Without the feature or its view the game still loads, at the default pace, with no bar shown.
+    if (platform::Present(LoaderFeature, this, "LoaderFeature") && platform::Present(LoaderFeature->View, LoaderFeature.Get(), "View"))
+        LoaderFeature->View->object().SetActive(false);
 }
 
 void LoaderLogic::OnStart() {
@@ -66,7 +69,7 @@ platform::Routine LoaderLogic::Loading() {
             if (view) view->object().SetActive(false);
             co_return;
         }
-        if (view && view->progressBar)
+        if (view && view->progressBar) // the bar is required of a loader view
             view->progressBar->value = Progress(_timeLoaderStart, _timeLoaderEnd, scene().time().time);
         co_await platform::NextFrame();
     }

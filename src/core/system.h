@@ -6,8 +6,9 @@
 // (searching the scene again once the old one is destroyed) and creates an absent record on first use:
 // settings with the type's initial values, an empty data record, an events record without subscribers.
 //
-// Feature: for features with several instances or reached through a scene object; public Settings,
-// Data and Events fields and no class-wide accessors.
+// Feature: for features with several instances or reached through a scene object; public Settings
+// and Data fields, no class-wide accessors, and the events record split the same way through the
+// instance (FeatureEvents, core/feature_events.h).
 #include "platform/app/log.h"
 #include "platform/reflect/asset.h"
 #include "platform/reflect/type.h"

@@ -28,6 +28,7 @@ void MechDamageLogic::ShowHealth() {
     MechObject* mech = _mechObject.Get();
     float full = mech && mech->Preset ? mech->Preset->Health : 0;
     if (full <= 0) return;
+    // No cockpit in this scene, or its RefInner unset (logged by the cockpit, which cannot turn without it).
     if (CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get())
         if (CockpitRef* inner = cockpit->RefInner.Get())
             if (platform::Object* bar = inner->ProgressHealth.Get();

@@ -59,7 +59,8 @@ void MechDetectEnemyLogic::OnLateFrame() {
             data.targetUnits.emplace_back(unit);
     for (const auto& ref : data.targetUnits)
         if (UnitObject* unit = ref.Get())
-            if (platform::Animator* hangar = unit->HangarAnimController.Get()) hangar->SetBool("Open", true);
+            if (platform::Animator* hangar = unit->HangarAnimController.Get()) // only a hangar's unit has one
+                hangar->SetBool("Open", true);
     MechSystem::Raise().SetMechStatus(MechStatus::DetectEnemy);
 }
 

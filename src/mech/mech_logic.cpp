@@ -14,7 +14,7 @@ void MechLogic::OnCreate() {
 }
 
 void MechLogic::SetMechStatus(MechStatus status) {
-    if (MechObject* mech = MechSystem::Data().MechObject.Get()) mech->MechStatus = status;
+    if (MechObject* mech = MechSystem::Data().MechObject.Get()) mech->MechStatus = status; // none before the first level
     MechSystem::Raise().MechStatusChanged(status);
     const SoundPreset* ambience = MechSystem::Settings().WarEnvironment.get();
     switch (status) {
@@ -39,7 +39,7 @@ void MechLogic::StartMechLogic() {
     if (mech && mech->Preset) mech->Health = mech->Preset->Health;
 
     // The old level stays in the scene (and in queries) until the end of this frame.
-    if (LevelObject* old = levelData.CurrentLevel.Get()) scene().Destroy(&old->object());
+    if (LevelObject* old = levelData.CurrentLevel.Get()) scene().Destroy(&old->object()); // none the first time
 
     int index =
         GetLevelIndex(levelData.levelNumber, int(levelSettings.LevelRefs.size()), levelData.levelLoop);

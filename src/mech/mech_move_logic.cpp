@@ -12,6 +12,7 @@ void MechMoveLogic::Describe(platform::TypeBuilder<MechMoveLogic>& t) {
 namespace {
 void SetAnimationSpeed(MechObject& mech) {
     MechRef* ref = mech.Ref.Get();
+    // The shipped mech has its parts; a bare one (a route-only scene) walks unanimated.
     if (platform::Animator* animator = ref ? ref->AnimController.Get() : nullptr)
         animator->SetFloat("Speed", mech.CurrentSpeed);
 }

@@ -44,6 +44,7 @@ void LevelCompleteUILogic::Describe(platform::TypeBuilder<LevelCompleteUILogic>&
 }
 
 namespace {
+// The top-down card carries this view without its figures: each one absent is left out.
 void SetText(const platform::Ref<platform::UIText>& text, const std::string& value) {
     if (platform::UIText* t = text.Get()) t->text = value;
 }

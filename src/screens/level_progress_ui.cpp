@@ -41,6 +41,7 @@ namespace {
 bool TutorialLevel() {
     return LevelSystem::Data().levelNumber <= LevelProgressUILogic::TutorialLevels;
 }
+// A card the view leaves out (the top-down bar has only the walking one) stays unshown.
 void SetShown(const platform::Ref<platform::Object>& panel, bool shown) {
     if (platform::Object* o = panel.Get()) o->SetActive(shown);
 }
@@ -66,7 +67,7 @@ void LevelProgressUILogic::Shown(LevelProgressUIObject& uiObj) {
     // The hero (top-down mode) is in the scene by the time its level is played.
     if (!_heroHeard) {
         if (HeroFeature* hero = scene().FindFirst<HeroFeature>()) {
-            hero->Events.StateChanged.Subscribe(this, &LevelProgressUILogic::HeroStateChanged);
+            hero->Events().StateChanged.Subscribe(this, &LevelProgressUILogic::HeroStateChanged);
             _heroHeard = true;
         }
     }

@@ -3,21 +3,22 @@
 #include "core/level_feature.h"
 #include "core/tools.h"
 #include "platform/app/log.h"
+#include "platform/app/optional_reference.h"
 
 #include <filesystem>
 
 namespace game {
 
 void HeroButtonRef::Describe(platform::TypeBuilder<HeroButtonRef>& t) {
-    t.Field("button", &HeroButtonRef::button);
-    t.Field("imageIcon", &HeroButtonRef::imageIcon);
+    t.Field("button", &HeroButtonRef::button).Required();
+    t.Field("imageIcon", &HeroButtonRef::imageIcon).Required();
     t.Field("animator", &HeroButtonRef::animator);
     t.Field("heroPreset", &HeroButtonRef::heroPreset);
     t.Operation("Click", &HeroButtonRef::Click);
 }
 void LevelProgressView::Describe(platform::TypeBuilder<LevelProgressView>& t) {
-    t.Field("layoutGroup", &LevelProgressView::layoutGroup);
-    t.Field("heroButtonRef", &LevelProgressView::heroButtonRef);
+    t.Field("layoutGroup", &LevelProgressView::layoutGroup).Required();
+    t.Field("heroButtonRef", &LevelProgressView::heroButtonRef).Required();
     t.RuntimeField("heroButtons", &LevelProgressView::heroButtons);
 }
 void LevelProgressViewLogic::Describe(platform::TypeBuilder<LevelProgressViewLogic>& t) {
@@ -65,12 +66,13 @@ void LevelProgressViewLogic::FillBar() {
     HeroButtonRef* source = _heroButtonRef.Get();
     platform::HorizontalLayoutGroup* bar = view ? view->layoutGroup.Get() : nullptr;
     HeroFeature* heroes = scene().FindFirst<HeroFeature>();
-    if (!bar || !source || !heroes) return;
+    if (!bar || !source || !heroes) return; // the bar's parts are required; no hero feature: the campaign
     for (const platform::AssetRef<HeroPreset>& skin : heroes->settings().listSkins) {
         if (!skin) continue;
         platform::Object* copy = Tools::AddObject(source->object(), &bar->object(), true);
         HeroButtonRef* button = copy->GetComponent<HeroButtonRef>();
         button->heroPreset = skin;
+        // Required of the source button, so set on its copies but for one built in code.
         if (platform::UIImage* icon = button->imageIcon.Get()) icon->sprite = IconOf(*skin);
         if (platform::UIButton* b = button->button.Get()) b->onClick.AddListener(button, &HeroButtonRef::Click);
         view->heroButtons.push_back(button);
@@ -96,7 +98,7 @@ void LevelProgressViewLogic::HeroSelect(const platform::AssetRef<HeroPreset>& he
     if (!heroPreset->Ref) return; // a look without a model of its own keeps the current one
     // The new model takes the old one's place under the hero; the old one goes at the frame's end.
     platform::Object* model = Tools::AddObject(*heroPreset->Ref, &hero->object(), true);
-    if (HeroRef* old = hero->Ref.Get()) {
+    if (HeroRef* old = hero->Ref.Get()) { // a hero made without a model has none to replace
         platform::Transform& from = old->transform();
         model->transform().SetLocalPosition(from.localPosition());
         model->transform().SetLocalRotation(from.localRotation());
@@ -111,7 +113,7 @@ void LevelProgressViewLogic::HeroSelect(const platform::AssetRef<HeroPreset>& he
     hero->currentWeapon = items.empty() ? nullptr : items.front();
     // A walking hero keeps walking in its new look.
     if (HeroRef* ref = hero->Ref.Get())
-        if (platform::Animator* animator = ref->animator.Get())
+        if (platform::Animator* animator = ref->animator.Get(); platform::Present(animator, ref, "animator"))
             animator->SetFloat("speed", hero->State == HeroState::Move ? 1.0f : 0.0f);
 }
 
@@ -132,7 +134,8 @@ void LevelTutorialViewLogic::TutorHeroSelect(const platform::AssetRef<HeroPreset
         HeroButtonRef* button = ref.Get();
         if (!button || button->heroPreset != heroPreset) continue;
         _heroButtonRef = button;
-        if (platform::Animator* animator = button->animator.Get()) animator->SetBool("Tutorial", true);
+        if (platform::Animator* animator = button->animator.Get(); platform::Present(animator, button, "animator"))
+            animator->SetBool("Tutorial", true);
         return;
     }
 }

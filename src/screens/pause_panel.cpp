@@ -8,23 +8,24 @@
 namespace game {
 
 void PausePanel::Describe(platform::TypeBuilder<PausePanel>& t) {
-    t.Field("ButtonPause", &PausePanel::ButtonPause);
-    t.Field("PanelPause", &PausePanel::PanelPause);
-    t.Field("ButtonResume", &PausePanel::ButtonResume);
-    t.Field("ButtonRestart", &PausePanel::ButtonRestart);
-    t.Field("PanelConfirm", &PausePanel::PanelConfirm);
-    t.Field("ButtonRestartYes", &PausePanel::ButtonRestartYes);
-    t.Field("ButtonRestartNo", &PausePanel::ButtonRestartNo);
-    t.Field("ButtonSound", &PausePanel::ButtonSound);
-    t.Field("IconSound", &PausePanel::IconSound);
-    t.Field("ButtonVibration", &PausePanel::ButtonVibration);
-    t.Field("IconVibration", &PausePanel::IconVibration);
+    t.Field("ButtonPause", &PausePanel::ButtonPause).Required();
+    t.Field("PanelPause", &PausePanel::PanelPause).Required();
+    t.Field("ButtonResume", &PausePanel::ButtonResume).Required();
+    t.Field("ButtonRestart", &PausePanel::ButtonRestart).Required();
+    t.Field("PanelConfirm", &PausePanel::PanelConfirm).Required();
+    t.Field("ButtonRestartYes", &PausePanel::ButtonRestartYes).Required();
+    t.Field("ButtonRestartNo", &PausePanel::ButtonRestartNo).Required();
+    t.Field("ButtonSound", &PausePanel::ButtonSound).Required();
+    t.Field("IconSound", &PausePanel::IconSound).Required();
+    t.Field("ButtonVibration", &PausePanel::ButtonVibration).Required();
+    t.Field("IconVibration", &PausePanel::IconVibration).Required();
     t.RuntimeField("_paused", &PausePanel::_paused);
     t.Operation("Pause", &PausePanel::Pause);
     t.Operation("Resume", &PausePanel::Resume);
 }
 
 namespace {
+// The panel's parts are required of a stored panel: the checks below only cover one built in code.
 void Bind(const platform::Ref<platform::UIButton>& button, PausePanel* panel, void (PausePanel::*handler)()) {
     if (platform::UIButton* b = button.Get()) b->onClick.AddListener(panel, handler);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/app/log.h"
 #include "platform/assets/scene_manager.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void SceneLoadButton::Describe(platform::TypeBuilder<SceneLoadButton>& t) {
 
 void SceneLoadButton::OnCreate() {
     if (!button) button = GetComponent<platform::UIButton>();
-    if (platform::UIButton* b = button.Get()) b->onClick.AddListener(this, &SceneLoadButton::LoadScene);
+    if (platform::UIButton* b = button.Get(); platform::Present(b, this, "button")) b->onClick.AddListener(this, &SceneLoadButton::LoadScene);
 }
 
 void SceneLoadButton::LoadScene() {

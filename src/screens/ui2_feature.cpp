@@ -32,8 +32,8 @@ void UI2Logic::OnCreate() {
     feature->Data.views = {};
     std::vector<platform::Object*> children = object().children();
     for (platform::Object* child : children) child->SetActive(false);
-    feature->Events.ShowView.Subscribe(this, &UI2Logic::ShowView);
-    feature->Events.HideView.Subscribe(this, &UI2Logic::HideView);
+    feature->Events().ShowView.Subscribe(this, &UI2Logic::ShowView);
+    feature->Events().HideView.Subscribe(this, &UI2Logic::HideView);
 }
 
 UI2Component* UI2Logic::Find(platform::Object* view) {

@@ -4,6 +4,7 @@
 // was first shown, so a designer can park views off-screen in the layout and still have them fill
 // the screen while shown.
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/reflect/asset.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_components.h"
@@ -32,19 +33,18 @@ struct UI2Data {
 
 // Found by UI2Logic on the same object; one per view manager, so its records are fields rather than
 // class-wide accessors.
-class UI2Feature : public platform::Component {
+class UI2Feature : public platform::Component, public FeatureEvents<UI2Events> {
   public:
     platform::AssetRef<UI2Settings> Settings;
     UI2Data Data;
-    UI2Events Events;
 
     // Shows (hides) the object of the first live T in the scene. Without one there is nothing to
     // show and nothing is raised.
     template <class T> void ShowView() {
-        if (T* view = scene().FindFirst<T>()) Events.ShowView.Raise(&view->object());
+        if (T* view = scene().FindFirst<T>()) Raise().ShowView(&view->object());
     }
     template <class T> void HideView() {
-        if (T* view = scene().FindFirst<T>()) Events.HideView.Raise(&view->object());
+        if (T* view = scene().FindFirst<T>()) Raise().HideView(&view->object());
     }
 
     static void Describe(platform::TypeBuilder<UI2Feature>& t);

@@ -99,6 +99,13 @@ void LevelGenerateLogic::StartLevelGenerate() {
     GenerateObjects();
     const LevelParts parts = CurrentParts();
     if (!parts.level || !platform::Present(parts.ref, parts.level, "Ref")) return;
+    // Each of these missing leaves the level playable but wrong: nothing generated without the map,
+    // pieces unmerged at the scene's root without their roots, no paths without the surface.
+    platform::Present(parts.tileMap, parts.level, "LevelTileMap");
+    platform::Present(parts.ref->rootFloor, parts.ref, "rootFloor");
+    platform::Present(parts.ref->rootObjects, parts.ref, "rootObjects");
+    platform::Present(parts.ref->rootColliders, parts.ref, "rootColliders");
+    platform::Present(parts.ref->navigationSurface, parts.ref, "navigationSurface");
     CombineMesh::Init(parts.ref->rootFloor.Get(), false);
     CombineMesh::Init(parts.ref->rootObjects.Get(), false);
     if (auto* surface = dynamic_cast<platform::NavMeshSurface*>(parts.ref->navigationSurface.Get())) {

@@ -2,6 +2,7 @@
 // Guards: their records. The state machine (look around, patrol, turn, die) and the animation are in
 // enemies_logic.h.
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/template.h"
 #include "platform/reflect/asset.h"
@@ -56,10 +57,9 @@ struct EnemiesData {
     static void Describe(platform::TypeBuilder<EnemiesData>& t);
 };
 
-struct EnemiesFeature : platform::Component {
+struct EnemiesFeature : platform::Component, FeatureEvents<EnemiesEvents> {
     platform::AssetRef<EnemiesSettings> Settings;
     EnemiesData Data;
-    EnemiesEvents Events;
     static void Describe(platform::TypeBuilder<EnemiesFeature>& t);
 };
 

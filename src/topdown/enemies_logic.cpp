@@ -33,7 +33,7 @@ void EnemiesStateLogic::Describe(platform::TypeBuilder<EnemiesStateLogic>& t) {
 void EnemiesStateLogic::OnCreate() {
     EnemiesLogicBase::OnCreate();
     if (EnemiesFeature* feature = _enemiesFeature.Get())
-        feature->Events.SetState.Subscribe(this, &EnemiesStateLogic::SetState);
+        feature->Events().SetState.Subscribe(this, &EnemiesStateLogic::SetState);
 }
 
 void EnemiesStateLogic::SetState(EnemyObject* enemy, EnemyState state) {
@@ -44,7 +44,7 @@ void EnemiesStateLogic::SetState(EnemyObject* enemy, EnemyState state) {
     enemy->state = state;
     platform::log::Info(std::string("EnemyState: ") + enemy->object().name() + " " + StateName(previous) + " => " +
                         StateName(state));
-    feature->Events.StateChanged.Raise(enemy, state, previous);
+    feature->Raise().StateChanged(enemy, state, previous);
 }
 
 // --- looking around ------------------------------------------------------------------------------
@@ -57,7 +57,7 @@ void EnemiesLookAroundLogic::OnCreate() {
     EnemiesLogicBase::OnCreate();
     _gameSystem = scene().FindFirst<GameSystem>();
     if (EnemiesFeature* feature = _enemiesFeature.Get())
-        feature->Events.StateChanged.Subscribe(this, &EnemiesLookAroundLogic::EnemyStateChanged);
+        feature->Events().StateChanged.Subscribe(this, &EnemiesLookAroundLogic::EnemyStateChanged);
 }
 
 void EnemiesLookAroundLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, EnemyState) {
@@ -82,6 +82,7 @@ void EnemiesPatrolLogic::Describe(platform::TypeBuilder<EnemiesPatrolLogic>& t) 
 void EnemiesPatrolLogic::OnCreate() {
     EnemiesLogicBase::OnCreate();
     _pathFeature = FindPathFeature(scene());
+    platform::Present(_pathFeature, this, "PathFeature");
 }
 
 void EnemiesPatrolLogic::CheckPathComponent(EnemyObject& enemy) {
@@ -89,12 +90,12 @@ void EnemiesPatrolLogic::CheckPathComponent(EnemyObject& enemy) {
     if (enemy.pathComponent || enemy.pathPatrol.size() < 2 || !paths) return;
     std::vector<platform::Vec3> route = enemy.pathPatrol;
     if (enemy.patrolDirect != 1) std::reverse(route.begin(), route.end());
-    PathComponent* path = paths->Events.GetPathFromArray.Raise(std::move(route)).value_or(nullptr);
+    PathComponent* path = paths->Raise().GetPathFromArray(std::move(route)).value_or(nullptr);
     enemy.pathComponent = path;
     if (!path) return; // no path made for the route: the guard keeps its post
     EnemiesFeature* feature = _enemiesFeature.Get();
     path->pathLine = feature && feature->Settings ? feature->Settings->pathLine : nullptr;
-    paths->Events.PathDrawLine.Raise(path);
+    paths->Raise().PathDrawLine(path);
 }
 
 void EnemiesPatrolLogic::MoveToPath(EnemyObject& enemy, PathComponent& path) {
@@ -126,7 +127,7 @@ void EnemiesRotateLogic::Describe(platform::TypeBuilder<EnemiesRotateLogic>& t) 
 void EnemiesRotateLogic::OnCreate() {
     EnemiesLogicBase::OnCreate();
     if (EnemiesFeature* feature = _enemiesFeature.Get())
-        feature->Events.StateChanged.Subscribe(this, &EnemiesRotateLogic::EnemyStateChanged);
+        feature->Events().StateChanged.Subscribe(this, &EnemiesRotateLogic::EnemyStateChanged);
 }
 
 void EnemiesRotateLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, EnemyState) {
@@ -186,7 +187,7 @@ void EnemiesAnimationLogic::Describe(platform::TypeBuilder<EnemiesAnimationLogic
 void EnemiesAnimationLogic::OnCreate() {
     EnemiesLogicBase::OnCreate();
     if (EnemiesFeature* feature = _enemiesFeature.Get())
-        feature->Events.StateChanged.Subscribe(this, &EnemiesAnimationLogic::EnemyStateChanged);
+        feature->Events().StateChanged.Subscribe(this, &EnemiesAnimationLogic::EnemyStateChanged);
 }
 
 void EnemiesAnimationLogic::EnemyStateChanged(EnemyObject* enemy, EnemyState state, EnemyState) {

@@ -9,14 +9,19 @@
 // Entering LookAround sets timeNextState to the game clock plus the preset's timeLookAround, so a
 // look-around lasts that long; a guard placed in LookAround keeps its authored timeNextState.
 // Walking and turning wait while GameSpeed is 0; making paths and the state checks do not.
+#include "platform/app/optional_reference.h"
 #include "topdown/enemies_feature.h"
 
 namespace game {
 
-// Common lookups: the feature of this object.
+// Common lookups: the feature of this object. Without it (logged once, at creation) the role does
+// nothing.
 class EnemiesLogicBase : public platform::Component {
   public:
-    void OnCreate() override { _enemiesFeature = GetComponent<EnemiesFeature>(); }
+    void OnCreate() override {
+        _enemiesFeature = GetComponent<EnemiesFeature>();
+        platform::Present(_enemiesFeature, this, "EnemiesFeature");
+    }
 
   protected:
     // The live guards in list order (absent entries, guards destroyed by something else, skipped).
@@ -29,7 +34,7 @@ class EnemiesLogicBase : public platform::Component {
         }
     }
     void SetState(EnemyObject& enemy, EnemyState state) {
-        if (EnemiesFeature* feature = _enemiesFeature.Get()) feature->Events.SetState.Raise(&enemy, state);
+        if (EnemiesFeature* feature = _enemiesFeature.Get()) feature->Raise().SetState(&enemy, state);
     }
     static bool Paused();
     platform::Ref<EnemiesFeature> _enemiesFeature;

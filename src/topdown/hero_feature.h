@@ -3,6 +3,7 @@
 // striking, state, animation, sound) are in hero_logic.h and hero_input_logic.h.
 #include "audio/sound_feature.h"
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/template.h"
 #include "platform/reflect/asset.h"
@@ -62,10 +63,9 @@ struct HeroData {
     static void Describe(platform::TypeBuilder<HeroData>& t);
 };
 
-struct HeroFeature : platform::Component {
+struct HeroFeature : platform::Component, FeatureEvents<HeroEvents> {
     platform::AssetRef<HeroSettings> Settings;
     HeroData Data;
-    HeroEvents Events;
     static void Describe(platform::TypeBuilder<HeroFeature>& t);
 
     // The settings, or the type's defaults when none are set.

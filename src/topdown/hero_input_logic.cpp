@@ -4,6 +4,7 @@
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "view/camera_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <algorithm>
 
@@ -15,11 +16,12 @@ void HeroInputLogic::Describe(platform::TypeBuilder<HeroInputLogic>& t) {
 
 void HeroInputLogic::OnCreate() {
     _heroFeature = GetComponent<HeroFeature>();
+    platform::Present(_heroFeature, this, "HeroFeature");
     _cameraSystem = scene().FindFirst<CameraSystem>();
 }
 
 platform::Camera* HeroInputLogic::GameCamera() const {
-    if (_cameraSystem) {
+    if (_cameraSystem) { // a scene without the game's camera rig aims through its main camera
         std::string problem;
         if (CameraObject* rig = CameraSystem::Data().CameraObject.Get())
             if (platform::Camera* camera = rig->UsableCamera(problem)) return camera;
@@ -49,7 +51,7 @@ bool OverUI(platform::Vec2 screenPoint) {
 
 void HeroInputLogic::OnFrame() {
     HeroFeature* feature = _heroFeature.Get();
-    if (!feature) return;
+    if (!feature) return; // logged at creation
     const platform::Input& input = scene().Module<platform::InputModule>().input();
     const platform::Vec2 pointer = input.PointerPosition();
     if (input.GetPointerDown()) {
@@ -66,7 +68,7 @@ void HeroInputLogic::OnFrame() {
     _pressed = false;
     platform::Vec3 point;
     if (_dragged || _pressOverUI || !ScreenPointToMap(pointer, point)) return;
-    feature->Events.TouchPointOnMap.Raise(point);
+    feature->Raise().TouchPointOnMap(point);
 }
 
 } // namespace game

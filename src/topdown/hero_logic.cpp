@@ -30,7 +30,7 @@ void HeroTargetLogic::OnCreate() {
     _enemiesFeature = scene().FindFirst<EnemiesFeature>();
     _levelSystem = scene().FindFirst<LevelSystem>();
     if (HeroFeature* feature = _heroFeature.Get())
-        feature->Events.TouchPointOnMap.Subscribe(this, &HeroTargetLogic::TouchPointOnMap);
+        feature->Events().TouchPointOnMap.Subscribe(this, &HeroTargetLogic::TouchPointOnMap);
 }
 
 void HeroTargetLogic::TouchPointOnMap(platform::Vec3 point) {
@@ -44,18 +44,18 @@ void HeroTargetLogic::SetTarget() {
     HeroComponent* hero = Hero();
     if (!feature || !hero) return;
     const float pickRadius = feature->settings().distaceForHandAttack;
-    if (EnemiesFeature* enemies = _enemiesFeature.Get()) {
+    if (EnemiesFeature* enemies = _enemiesFeature.Get()) { // a map without guards: every touch walks
         for (const platform::Ref<EnemyObject>& ref : enemies->Data.enemies) {
             EnemyObject* enemy = ref.Get();
             if (!enemy || enemy->state == EnemyState::Die) continue;
             if (platform::Distance(enemy->transform().position(), _touchPoint) < pickRadius) {
-                feature->Events.SetTargetEnemy.Raise(enemy);
+                feature->Raise().SetTargetEnemy(enemy);
                 return;
             }
         }
     }
     hero->targetEnemy = nullptr;
-    feature->Events.SetTargetMove.Raise(_touchPoint);
+    feature->Raise().SetTargetMove(_touchPoint);
 }
 
 // --- going somewhere and walking -----------------------------------------------------------------
@@ -68,9 +68,10 @@ void HeroMoveLogic::Describe(platform::TypeBuilder<HeroMoveLogic>& t) {
 void HeroMoveLogic::OnCreate() {
     HeroLogicBase::OnCreate();
     _pathFeature = FindPathFeature(scene());
+    platform::Present(_pathFeature, this, "PathFeature");
     if (HeroFeature* feature = _heroFeature.Get()) {
-        feature->Events.SetTargetEnemy.Subscribe(this, &HeroMoveLogic::SetTargetEnemy);
-        feature->Events.SetTargetMove.Subscribe(this, &HeroMoveLogic::SetTargetMove);
+        feature->Events().SetTargetEnemy.Subscribe(this, &HeroMoveLogic::SetTargetEnemy);
+        feature->Events().SetTargetMove.Subscribe(this, &HeroMoveLogic::SetTargetMove);
     }
 }
 
@@ -92,18 +93,18 @@ void HeroMoveLogic::SetTargetMove(platform::Vec3 point) {
     if (PathComponent* old = hero->pathComponent.Get()) old->position = 0;
     PathFeature* paths = _pathFeature.Get();
     std::optional<PathComponent*> found;
-    if (paths) found = paths->Events.GetPathFromNavMesh.Raise(hero->transform().position(), SnapToCell(point));
+    if (paths) found = paths->Raise().GetPathFromNavMesh(hero->transform().position(), SnapToCell(point));
     PathComponent* path = found.value_or(nullptr);
     hero->pathComponent = path;
     if (!path) {
         // A hero left walking without a path would stand still with its footsteps and walking
         // animation running: it stands instead.
-        if (hero->State == HeroState::Move) feature->Events.SetState.Raise(HeroState::Look);
+        if (hero->State == HeroState::Move) feature->Raise().SetState(HeroState::Look);
         return;
     }
     path->pathLine = feature->settings().pathLine;
-    paths->Events.PathDrawLine.Raise(path);
-    feature->Events.SetState.Raise(HeroState::Move);
+    paths->Raise().PathDrawLine(path);
+    feature->Raise().SetState(HeroState::Move);
 }
 
 void HeroMoveLogic::OnLateFrame() {
@@ -113,13 +114,13 @@ void HeroMoveLogic::OnLateFrame() {
     PathComponent* path = hero->pathComponent.Get();
     if (!path) {
         // The path went away under the walker (destroyed with its parent): stand, do not walk on air.
-        feature->Events.SetState.Raise(HeroState::Look);
+        feature->Raise().SetState(HeroState::Look);
         return;
     }
     const float speed = hero->Preset ? hero->Preset->speedMove : HeroPreset{}.speedMove;
     if (WalkAlongPath(hero->transform(), *path, speed * scene().time().deltaTime) == WalkResult::Arrived) {
         hero->pathComponent = nullptr;
-        feature->Events.SetState.Raise(HeroState::Look);
+        feature->Raise().SetState(HeroState::Look);
     }
 }
 
@@ -145,7 +146,7 @@ void HeroActionLogic::OnLateFrame() {
         return;
     // The hero keeps its reference; once the sweep has destroyed the path it reads absent.
     if (PathComponent* path = hero->pathComponent.Get()) path->position = 0;
-    feature->Events.SetState.Raise(HeroState::Action);
+    feature->Raise().SetState(HeroState::Action);
 }
 
 void HeroAttackLogic::Describe(platform::TypeBuilder<HeroAttackLogic>& t) {
@@ -175,12 +176,13 @@ void HeroAttackLogic::OnLateFrame() {
     if (!enemy) {
         // The guard went before the blow landed (destroyed by something else): nothing to strike,
         // and a hero left in Action would never stand again.
-        feature->Events.SetState.Raise(HeroState::Look);
+        feature->Raise().SetState(HeroState::Look);
         return;
     }
     MoveToAttackPoint(*hero, *enemy);
-    if (EnemiesFeature* enemies = _enemiesFeature.Get()) enemies->Events.SetState.Raise(enemy, EnemyState::Die);
-    feature->Events.SetState.Raise(HeroState::Look);
+    // A guard to strike was picked through the guards feature, so it is there whenever one is struck.
+    if (EnemiesFeature* enemies = _enemiesFeature.Get()) enemies->Raise().SetState(enemy, EnemyState::Die);
+    feature->Raise().SetState(HeroState::Look);
 }
 
 // --- state, animation, sound ---------------------------------------------------------------------
@@ -191,7 +193,7 @@ void HeroStateLogic::Describe(platform::TypeBuilder<HeroStateLogic>& t) {
 
 void HeroStateLogic::OnCreate() {
     HeroLogicBase::OnCreate();
-    if (HeroFeature* feature = _heroFeature.Get()) feature->Events.SetState.Subscribe(this, &HeroStateLogic::SetState);
+    if (HeroFeature* feature = _heroFeature.Get()) feature->Events().SetState.Subscribe(this, &HeroStateLogic::SetState);
 }
 
 void HeroStateLogic::SetState(HeroState state) {
@@ -200,7 +202,7 @@ void HeroStateLogic::SetState(HeroState state) {
     if (!feature || !hero) return;
     hero->StatePrev = hero->State;
     hero->State = state;
-    feature->Events.StateChanged.Raise(hero);
+    feature->Raise().StateChanged(hero);
 }
 
 void HeroAnimationLogic::Describe(platform::TypeBuilder<HeroAnimationLogic>& t) {
@@ -210,7 +212,7 @@ void HeroAnimationLogic::Describe(platform::TypeBuilder<HeroAnimationLogic>& t) 
 void HeroAnimationLogic::OnCreate() {
     HeroLogicBase::OnCreate();
     if (HeroFeature* feature = _heroFeature.Get())
-        feature->Events.StateChanged.Subscribe(this, &HeroAnimationLogic::HeroStateChanged);
+        feature->Events().StateChanged.Subscribe(this, &HeroAnimationLogic::HeroStateChanged);
 }
 
 void HeroAnimationLogic::HeroStateChanged(HeroComponent* hero) {
@@ -229,7 +231,7 @@ void HeroSoundLogic::Describe(platform::TypeBuilder<HeroSoundLogic>& t) {
 void HeroSoundLogic::OnCreate() {
     HeroLogicBase::OnCreate();
     if (HeroFeature* feature = _heroFeature.Get())
-        feature->Events.StateChanged.Subscribe(this, &HeroSoundLogic::HeroStateChanged);
+        feature->Events().StateChanged.Subscribe(this, &HeroSoundLogic::HeroStateChanged);
 }
 
 void HeroSoundLogic::HeroStateChanged(HeroComponent* hero) {

@@ -10,15 +10,20 @@
 //   the hero looks again.
 //
 // Walking, reaching and striking wait while GameSpeed is 0, and so do touches.
+#include "platform/app/optional_reference.h"
 #include "topdown/enemies_feature.h"
 #include "topdown/hero_feature.h"
 
 namespace game {
 
-// Common lookups: the feature of this object and its hero.
+// Common lookups: the feature of this object and its hero. Without the feature (logged once, at
+// creation) the role does nothing.
 class HeroLogicBase : public platform::Component {
   public:
-    void OnCreate() override { _heroFeature = GetComponent<HeroFeature>(); }
+    void OnCreate() override {
+        _heroFeature = GetComponent<HeroFeature>();
+        platform::Present(_heroFeature, this, "HeroFeature");
+    }
 
   protected:
     HeroComponent* Hero() const;

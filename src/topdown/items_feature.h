@@ -3,6 +3,7 @@
 // strike check; the other values are authored for later use.
 #include "audio/sound_feature.h"
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/assets/template.h"
 #include "platform/reflect/asset.h"
 #include "platform/scene/scene.h"
@@ -41,10 +42,9 @@ struct ItemsData {
     static void Describe(platform::TypeBuilder<ItemsData>&) {}
 };
 
-struct ItemsFeature : platform::Component {
+struct ItemsFeature : platform::Component, FeatureEvents<ItemsEvents> {
     platform::AssetRef<ItemsSettings> Settings;
     ItemsData Data;
-    ItemsEvents Events;
     static void Describe(platform::TypeBuilder<ItemsFeature>& t);
 };
 

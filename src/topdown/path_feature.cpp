@@ -5,6 +5,7 @@
 #include "platform/assets/asset_database.h"
 #include "platform/nav/nav_components.h"
 #include "topdown/path_mesh_creator.h"
+#include "platform/app/optional_reference.h"
 
 namespace game {
 
@@ -47,8 +48,8 @@ void PathCreateLogic::OnCreate() {
         return;
     }
     feature->Data.paths = {};
-    feature->Events.GetPathFromNavMesh.Subscribe(this, &PathCreateLogic::GetPathFromNavMesh);
-    feature->Events.GetPathFromArray.Subscribe(this, &PathCreateLogic::GetPathFromArray);
+    feature->Events().GetPathFromNavMesh.Subscribe(this, &PathCreateLogic::GetPathFromNavMesh);
+    feature->Events().GetPathFromArray.Subscribe(this, &PathCreateLogic::GetPathFromArray);
 }
 
 bool PathCreateLogic::CreatePathNavMesh(platform::Vec3 startPoint, platform::Vec3 endPoint) {
@@ -103,11 +104,11 @@ void PathDrawLogic::Describe(platform::TypeBuilder<PathDrawLogic>& t) {
 void PathDrawLogic::OnCreate() {
     PathFeature* feature = GetComponent<PathFeature>();
     _pathFeature = feature;
-    if (feature) feature->Events.PathDrawLine.Subscribe(this, &PathDrawLogic::PathCreated);
+    if (platform::Present(feature, this, "PathFeature")) feature->Events().PathDrawLine.Subscribe(this, &PathDrawLogic::PathCreated);
 }
 
 void PathDrawLogic::PathCreated(PathComponent* path) {
-    if (!path || !path->pathLine) return;
+    if (!path || !path->pathLine) return; // a walker whose settings name no line walks undrawn
     platform::Object* line = Tools::AddObject(*path->pathLine, &path->object(), false);
     PathMeshCreator* creator = line ? line->GetComponent<PathMeshCreator>() : nullptr;
     if (!creator) {

@@ -6,6 +6,7 @@
 // The path objects sit under PathCreateLogic's object with no local offset, and the strips are
 // built from world-space points, so that object stands at the world origin, unrotated and unscaled.
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/assets/template.h"
 #include "platform/nav/nav.h"
 #include "platform/reflect/asset.h"
@@ -45,10 +46,9 @@ struct PathData {
     static void Describe(platform::TypeBuilder<PathData>& t);
 };
 
-struct PathFeature : platform::Component {
+struct PathFeature : platform::Component, FeatureEvents<PathEvents> {
     platform::AssetRef<PathSettings> Settings;
     PathData Data;
-    PathEvents Events;
     static void Describe(platform::TypeBuilder<PathFeature>& t);
 };
 

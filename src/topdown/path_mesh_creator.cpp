@@ -20,13 +20,14 @@ void PathMeshCreator::OnCreate() {
     PathSceneTool::OnCreate();
     _meshRenderer = GetComponent<platform::MeshRenderer>();
     _meshFilter = GetComponent<platform::MeshFilter>();
-    if (platform::MeshFilter* filter = _meshFilter.Get()) {
+    // Without a filter or a renderer the strip is still shaped (the arrow placed) but not drawn.
+    if (platform::MeshFilter* filter = _meshFilter.Get(); platform::Present(filter, this, "MeshFilter")) {
         if (!filter->ownMesh()) filter->SetMesh(std::make_shared<platform::Mesh>());
         _mesh = filter->ownMesh();
     } else {
         _mesh = std::make_shared<platform::Mesh>();
     }
-    _pathMaterial = _meshRenderer ? _meshRenderer->MaterialInstance(0) : nullptr;
+    _pathMaterial = platform::Present(_meshRenderer, this, "MeshRenderer") ? _meshRenderer->MaterialInstance(0) : nullptr;
     object().SetActive(false);
 }
 
@@ -53,7 +54,7 @@ void PathMeshCreator::DrawPath(PathComponent* pathComponent) {
     if (points.size() == 2) {
         CreateLineMesh(points[0], points[1]);
     } else {
-        if (platform::BezierPath* bezier = pathCreator.Get()) {
+        if (platform::BezierPath* bezier = pathCreator.Get()) { // absent: logged by CreatePathMesh
             bezier->foldWidth = std::fabs(pathWidth);
             bezier->SetPoints(points);
         }

@@ -1,6 +1,7 @@
 #include "topdown/sector_vision.h"
 
 #include "core/game_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <cmath>
 
@@ -46,7 +47,9 @@ std::shared_ptr<platform::Mesh> SectorVision::SectorInit() const {
 void SectorVision::OnStart() {
     _meshFilter = GetComponent<platform::MeshFilter>();
     _mesh = SectorInit();
-    if (platform::MeshFilter* filter = _meshFilter.Get()) filter->SetMesh(_mesh);
+    // Without a filter the cone still sees (Contains) but is not drawn.
+    if (platform::MeshFilter* filter = _meshFilter.Get(); platform::Present(filter, this, "MeshFilter"))
+        filter->SetMesh(_mesh);
     _initialPosition = _mesh->Vertices();
     _initialUV = _mesh->UV();
 }

@@ -15,8 +15,8 @@ void Describe(platform::EnumBuilder<TopDownStatus>& e) {
 }
 
 void TopDownSettings::Describe(platform::TypeBuilder<TopDownSettings>& t) {
-    t.Field("heroTemplate", &TopDownSettings::heroTemplate);
-    t.Field("guardTemplate", &TopDownSettings::guardTemplate);
+    t.Field("heroTemplate", &TopDownSettings::heroTemplate).Required();
+    t.Field("guardTemplate", &TopDownSettings::guardTemplate).Required();
     t.Field("alarmWarning", &TopDownSettings::alarmWarning);
     t.Field("alarmTurnSpeed", &TopDownSettings::alarmTurnSpeed);
     t.Field("soundAlarm", &TopDownSettings::soundAlarm);

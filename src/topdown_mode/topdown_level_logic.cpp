@@ -10,6 +10,7 @@
 #include "topdown/enemies_feature.h"
 #include "topdown/hero_feature.h"
 #include "topdown_mode/topdown_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <limits>
 
@@ -68,7 +69,7 @@ void TopDownLevelLogic::LoadLevel() {
         platform::log::Error("TopDown: no map for level number " + std::to_string(levelData.levelNumber));
         return;
     }
-    platform::Object* root = GameSystem::Data().RootGame.Get();
+    platform::Object* root = GameSystem::Data().RootGame.Get(); // none: the level goes at the scene's root
     platform::Object* placed = Tools::AddObject(*settings.LevelRefs[index], root, true);
     LevelObject* level = placed->GetComponent<LevelObject>();
     const LevelTileMap* tileMap = placed->GetComponent<LevelTileMap>();
@@ -118,7 +119,8 @@ void TopDownLevelLogic::PlaceHero(HeroFeature& heroes, Vec3 position) {
     HeroComponent* hero = heroes.Data.currentHero.Get();
     if (!hero) {
         const TopDownSettings& settings = TopDownSystem::Settings();
-        if (!settings.heroTemplate) return;
+        // Required in a settings asset: absent only when the scene names none.
+        if (!platform::Present(settings.heroTemplate, this, "heroTemplate")) return;
         platform::Object* made = Tools::AddObject(*settings.heroTemplate, nullptr, true);
         hero = made->GetComponent<HeroComponent>();
         if (!hero) {
@@ -129,13 +131,14 @@ void TopDownLevelLogic::PlaceHero(HeroFeature& heroes, Vec3 position) {
     }
     hero->transform().SetPosition(position);
     hero->transform().SetRotation(platform::Euler(0, 0, 0));
-    heroes.Events.SetState.Raise(HeroState::Look); // stands, footsteps stop
+    heroes.Raise().SetState(HeroState::Look); // stands, footsteps stop
 }
 
 void TopDownLevelLogic::PlaceGuards(EnemiesFeature& guards, const SpawnPlan& plan, LevelObject& level) {
     const TopDownSettings& settings = TopDownSystem::Settings();
-    if (!settings.guardTemplate) return;
+    if (!platform::Present(settings.guardTemplate, this, "guardTemplate")) return; // as heroTemplate
     LevelRef* ref = level.Ref.Get();
+    // A level without a units root holds its guards itself.
     platform::Object* parent = ref && ref->rootUnits ? ref->rootUnits.Get() : &level.object();
     int number = 0;
     for (const GuardSpawn& spawn : plan.guards) {
@@ -155,7 +158,7 @@ void TopDownLevelLogic::PlaceGuards(EnemiesFeature& guards, const SpawnPlan& pla
         // A guard without a route is a sentry: it looks around for good instead of trying to patrol.
         guard->timeNextState = spawn.route.empty() ? std::numeric_limits<float>::max() : scene().time().time;
         guards.Data.enemies.push_back(guard);
-        guards.Events.SetState.Raise(guard, spawn.route.empty() ? EnemyState::LookAround : EnemyState::Patrol);
+        guards.Raise().SetState(guard, spawn.route.empty() ? EnemyState::LookAround : EnemyState::Patrol);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "topdown/hero_feature.h"
 #include "topdown/sector_vision.h"
 #include "topdown_mode/topdown_feature.h"
+#include "platform/app/optional_reference.h"
 
 #include <algorithm>
 
@@ -29,8 +30,8 @@ HeroComponent* CurrentHero(platform::Scene& scene) {
 
 void TopDownGoalLogic::OnCreate() {
     _enemiesFeature = scene().FindFirst<EnemiesFeature>();
-    if (EnemiesFeature* guards = _enemiesFeature.Get())
-        guards->Events.StateChanged.Subscribe(this, &TopDownGoalLogic::EnemyStateChanged);
+    if (EnemiesFeature* guards = _enemiesFeature.Get(); platform::Present(guards, this, "EnemiesFeature"))
+        guards->Events().StateChanged.Subscribe(this, &TopDownGoalLogic::EnemyStateChanged);
 }
 
 void TopDownGoalLogic::EnemyStateChanged(EnemyObject*, EnemyState state, EnemyState) {
@@ -41,7 +42,7 @@ void TopDownGoalLogic::EnemyStateChanged(EnemyObject*, EnemyState state, EnemySt
 
     TopDownData& data = TopDownSystem::Data();
     EnemiesFeature* guards = _enemiesFeature.Get();
-    if (!guards || data.status != TopDownStatus::Playing) return;
+    if (!guards || data.status != TopDownStatus::Playing) return; // no guards feature: logged at creation
     // The struck guard is still listed until the end of this frame's removal pass.
     bool anyLeft = std::any_of(guards->Data.enemies.begin(), guards->Data.enemies.end(),
                                [](const platform::Ref<EnemyObject>& g) { return g && g->state != EnemyState::Die; });
@@ -54,8 +55,8 @@ void TopDownGoalLogic::EnemyStateChanged(EnemyObject*, EnemyState state, EnemySt
 
 void TopDownAlarmLogic::OnCreate() {
     _enemiesFeature = scene().FindFirst<EnemiesFeature>();
-    if (EnemiesFeature* guards = _enemiesFeature.Get())
-        guards->Events.StateChanged.Subscribe(this, &TopDownAlarmLogic::EnemyStateChanged);
+    if (EnemiesFeature* guards = _enemiesFeature.Get(); platform::Present(guards, this, "EnemiesFeature"))
+        guards->Events().StateChanged.Subscribe(this, &TopDownAlarmLogic::EnemyStateChanged);
 }
 
 bool TopDownAlarmLogic::Sees(const EnemyObject& guard, platform::Vec3 point) {
@@ -83,7 +84,7 @@ void TopDownAlarmLogic::OnLateFrame() {
     TopDownData& data = TopDownSystem::Data();
     EnemiesFeature* guards = _enemiesFeature.Get();
     HeroComponent* hero = CurrentHero(scene());
-    if (!guards || !hero || data.status != TopDownStatus::Playing) return;
+    if (!guards || !hero || data.status != TopDownStatus::Playing) return; // no hero until the level places it
     const platform::Vec3 at = hero->transform().position();
     float dt = scene().time().deltaTime;
     // A copy: raising SetState may change the list.
@@ -92,7 +93,7 @@ void TopDownAlarmLogic::OnLateFrame() {
         EnemyObject* guard = ref.Get();
         if (!guard || guard->state == EnemyState::Die || guard->state == EnemyState::Attack) continue;
         if (guard->state == EnemyState::Alarm) Warn(*guard, *hero, dt);
-        else if (Sees(*guard, at)) guards->Events.SetState.Raise(guard, EnemyState::Alarm);
+        else if (Sees(*guard, at)) guards->Raise().SetState(guard, EnemyState::Alarm);
         if (data.status != TopDownStatus::Playing) return;
     }
 }
@@ -108,9 +109,9 @@ void TopDownAlarmLogic::Warn(EnemyObject& guard, const HeroComponent& hero, floa
     }
     if (scene().time().time < guard.timeNextState) return;
     EnemiesFeature* guards = _enemiesFeature.Get();
-    guards->Events.SetState.Raise(&guard, EnemyState::Attack);
+    guards->Raise().SetState(&guard, EnemyState::Attack);
     TopDownSystem::Data().status = TopDownStatus::Fail;
-    if (auto* heroes = scene().FindFirst<HeroFeature>()) heroes->Events.SetState.Raise(HeroState::Die);
+    if (auto* heroes = scene().FindFirst<HeroFeature>()) heroes->Raise().SetState(HeroState::Die);
     TopDownSystem::Raise().LevelFail();
 }
 

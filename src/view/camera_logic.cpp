@@ -14,7 +14,8 @@ void CameraFollowLogic::OnCreate() {
 }
 
 void CameraFollowLogic::SetTargetObject(platform::Transform* target) {
-    if (CameraObject* rig = _cameraObject.Get()) rig->TargetObject = target ? &target->object() : nullptr;
+    if (CameraObject* rig = _cameraObject.Get()) // no camera rig in this scene
+        rig->TargetObject = target ? &target->object() : nullptr;
 }
 
 platform::Vec3 CameraFollowLogic::FollowStep(platform::Vec3 position, platform::Vec3 target,
@@ -51,11 +52,11 @@ void CameraPreviewLogic::Preview() {
     if (!data.CameraObject) data.CameraObject = scene().FindFirst<CameraObject>();
     CameraObject* rig = data.CameraObject.Get();
     CameraRef* ref = rig ? rig->Ref.Get() : nullptr;
-    if (!rig || !rig->Preset || !ref) return;
+    if (!rig || !rig->Preset || !ref) return; // a rig without a preset (the top-down one) is not previewed
     const CameraPreset& preset = *rig->Preset;
     if (platform::Camera* camera = ref->camera.Get())
         camera->transform().SetLocalPosition(platform::Vec3(0, 0, -CameraDistance(preset)));
-    if (platform::Object* pivot = ref->cameraPivot.Get())
+    if (platform::Object* pivot = ref->cameraPivot.Get()) // a rig may look straight through its camera
         pivot->transform().SetLocalEulerAngles(platform::Vec3(PivotAngle(preset), preset.rotatePivot, 0));
 }
 

@@ -3,7 +3,7 @@
 namespace game {
 
 void LightRef::Describe(platform::TypeBuilder<LightRef>& t) {
-    t.Field("light", &LightRef::light);
+    t.Field("light", &LightRef::light).Required();
 }
 
 void LightPreset::Describe(platform::TypeBuilder<LightPreset>& t) {
@@ -15,7 +15,7 @@ void LightPreset::Describe(platform::TypeBuilder<LightPreset>& t) {
 
 void LightObject::Describe(platform::TypeBuilder<LightObject>& t) {
     t.Field("Preset", &LightObject::Preset);
-    t.Field("Ref", &LightObject::Ref);
+    t.Field("Ref", &LightObject::Ref).Required();
 }
 
 void LightData::Describe(platform::TypeBuilder<LightData>& t) {
@@ -34,12 +34,12 @@ void LightPreviewLogic::Describe(platform::TypeBuilder<LightPreviewLogic>& t) {
 void LightPreviewLogic::Preview() {
     if (!_lightSystem) _lightSystem = GetComponent<LightSystem>();
     LightSystem* system = _lightSystem.Get();
-    if (!system) return;
+    if (!system) return; // a preview logic placed without its light system: nothing to preview
     if (!system->Data.lightObject) system->Data.lightObject = scene().FindFirst<LightObject>();
     LightObject* rig = system->Data.lightObject.Get();
     LightRef* ref = rig ? rig->Ref.Get() : nullptr;
     platform::Light* light = ref ? ref->light.Get() : nullptr;
-    if (!light || !rig->Preset) return;
+    if (!light || !rig->Preset) return; // no light rig in this scene, or one without a preset to preview
     light->color = rig->Preset->color;
     light->transform().SetLocalEulerAngles(platform::Vec3(rig->Preset->height, rig->Preset->rotate, 0));
 }

@@ -2,6 +2,7 @@
 // The scene's main light rig and its preview: outside play the light takes its preset's colour and
 // angles, so designers see the preset's values in the scene.
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/assets/template.h"
 #include "platform/render/render_components.h"
 
@@ -36,10 +37,9 @@ struct LightData {
 };
 
 // The feature form: reached through its scene object, not class-wide.
-struct LightSystem : platform::Component {
+struct LightSystem : platform::Component, FeatureEvents<LightEvents> {
     platform::AssetRef<LightSettings> Settings;
     LightData Data;
-    LightEvents Events;
     static void Describe(platform::TypeBuilder<LightSystem>& t);
 };
 

@@ -1,4 +1,5 @@
 #include "core/events.h"
+#include "core/feature_events.h"
 #include "platform/app/trace.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,17 @@ static_assert(SubscribesSetWeapon<const CockpitEvents> && SubscribesSetWeapon<Co
 static_assert(!RaisesSetWeapon<const CockpitEvents> && !RaisesSetWeaponByName<const CockpitEvents>);
 static_assert(RaisesSetWeapon<CockpitEvents> && RaisesSetWeaponByName<CockpitEvents>);
 static_assert(!AsksFindNearUnits<const UnitsEvents> && AsksFindNearUnits<UnitsEvents>);
+
+// A feature reached through its instance hands out the same two sides: the view from Events() is
+// read-only, and there is no raise side on a feature held const.
+template <class F>
+concept RaisesThroughFeature = requires(F& f) {
+    f.Raise().SetWeapon(nullptr);
+};
+struct WeaponFeature : FeatureEvents<CockpitEvents> {};
+static_assert(SubscribesSetWeapon<decltype(std::declval<WeaponFeature&>().Events())>);
+static_assert(!RaisesSetWeapon<std::remove_reference_t<decltype(std::declval<WeaponFeature&>().Events())>>);
+static_assert(RaisesThroughFeature<WeaponFeature> && !RaisesThroughFeature<const WeaponFeature>);
 
 TEST(Event, FreshRecordsRaiseAsNoOps) {
     MechEvents mech;

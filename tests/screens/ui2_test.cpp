@@ -46,17 +46,17 @@ TEST_F(ViewManager, HidesItsChildrenAtCreation) {
 }
 
 TEST_F(ViewManager, ShowingTwiceKeepsTheFirstOffsetsAndHidingRestoresThem) {
-    feature->Events.ShowView.Raise(a);
+    feature->Raise().ShowView(a);
     EXPECT_TRUE(a->activeSelf());
     EXPECT_EQ(rect(a).offsetMin, Vec2(0, 0));
     EXPECT_EQ(rect(a).offsetMax, Vec2(0, 0));
     rect(a).offsetMin = {7, 7}; // moved while shown: not what a later hide goes back to
-    feature->Events.ShowView.Raise(a);
+    feature->Raise().ShowView(a);
     ASSERT_EQ(feature->Data.views.size(), 1u);
     EXPECT_EQ(feature->Data.views[0].view.Get(), a);
     EXPECT_EQ(feature->Data.views[0].rt.Get(), &rect(a));
 
-    feature->Events.HideView.Raise(a);
+    feature->Raise().HideView(a);
     EXPECT_FALSE(a->activeSelf());
     EXPECT_EQ(rect(a).offsetMin, Vec2(-40, 10));
     EXPECT_EQ(rect(a).offsetMax, Vec2(60, 200));
@@ -64,11 +64,11 @@ TEST_F(ViewManager, ShowingTwiceKeepsTheFirstOffsetsAndHidingRestoresThem) {
 
 TEST_F(ViewManager, HidingAViewNeverShownDoesNothing) {
     b->SetActive(true);
-    feature->Events.HideView.Raise(b);
+    feature->Raise().HideView(b);
     EXPECT_TRUE(b->activeSelf());
     EXPECT_EQ(rect(b).offsetMin, Vec2(5, 5));
     EXPECT_TRUE(feature->Data.views.empty());
-    feature->Events.ShowView.Raise(nullptr);
+    feature->Raise().ShowView(nullptr);
     EXPECT_TRUE(feature->Data.views.empty());
 }
 

@@ -15,7 +15,7 @@ TEST(Guards, PatrolThereTurnLookAroundAndBackTwiceWithLogAndTrace) {
     preset->timeLookAround = 0.5f;
     guard->Preset = preset;
     std::vector<Vec3> corners; // where the guard stands when each run or turn ends
-    w.enemiesFeature->Events.StateChanged.Subscribe([&](EnemyObject* e, EnemyState, EnemyState) {
+    w.enemiesFeature->Events().StateChanged.Subscribe([&](EnemyObject* e, EnemyState, EnemyState) {
         corners.push_back(e->transform().position());
     });
     for (int frame = 0; frame < 30 * 30 && capture.log.size() < 12; ++frame)
@@ -92,8 +92,8 @@ TEST(Guards, TheDeadAreRemovedOnePerFrameInListOrderWithTheirPaths) {
     platform::Ref<PathComponent> path = first->pathComponent;
     ASSERT_TRUE(path);
     platform::Ref<EnemyObject> a = first, b = second;
-    w.enemiesFeature->Events.SetState.Raise(second, EnemyState::Die);
-    w.enemiesFeature->Events.SetState.Raise(first, EnemyState::Die);
+    w.enemiesFeature->Raise().SetState(second, EnemyState::Die);
+    w.enemiesFeature->Raise().SetState(first, EnemyState::Die);
     w.Step();
     EXPECT_FALSE(a);
     EXPECT_TRUE(b);
@@ -120,7 +120,7 @@ TEST(Guards, TheAnimationSpeedFollowsTheState) {
     } cases[] = {{EnemyState::Rotate, 0.5f}, {EnemyState::LookAround, 0}, {EnemyState::Patrol, 0.5f},
                  {EnemyState::Die, 0.5f}};
     for (const Case& c : cases) {
-        w.enemiesFeature->Events.SetState.Raise(guard, c.state);
+        w.enemiesFeature->Raise().SetState(guard, c.state);
         EXPECT_FLOAT_EQ(animator->GetFloat("speed"), c.speed);
     }
 }

@@ -65,7 +65,7 @@ TEST(GeneratedLevel, AGuardPatrolsThereTurnsLooksAroundAndComesBackTwice) {
     preset->timeLookAround = 0.5f;
     guard->Preset = preset;
     std::vector<std::string> at; // "state@x,z" at every change
-    w.enemies->Events.StateChanged.Subscribe([&](EnemyObject* e, EnemyState s, EnemyState) {
+    w.enemies->Events().StateChanged.Subscribe([&](EnemyObject* e, EnemyState s, EnemyState) {
         const Vec3 p = e->transform().position();
         at.push_back(std::string(platform::TypeOf<EnemyState>().EnumName(int64_t(s))) + "@" +
                      std::to_string(int(std::lround(p.x * 2))) + "," + std::to_string(int(std::lround(p.z * 2))));
@@ -91,7 +91,7 @@ TEST(GeneratedLevel, TheHeroWalksFromTheOfficeThroughItsDoorAndStrikesAGuardInTh
     GeneratedLevel w;
     Capture capture;
     w.hero->transform().SetPosition({2, 0, 13});
-    w.heroes->Events.TouchPointOnMap.Raise({8.2f, 0, 12.8f});
+    w.heroes->Raise().TouchPointOnMap({8.2f, 0, 12.8f});
     ASSERT_EQ(w.hero->State, HeroState::Move);
     float crossing = -1;
     for (int frame = 0; frame < 300 && w.hero->State == HeroState::Move; ++frame) {
@@ -109,7 +109,7 @@ TEST(GeneratedLevel, TheHeroWalksFromTheOfficeThroughItsDoorAndStrikesAGuardInTh
     EnemyObject* guard = w.Guard("Watchman", {11, 0, 15}, EnemyState::LookAround);
     guard->timeNextState = 1e9f;
     platform::Ref<EnemyObject> ref = guard;
-    w.heroes->Events.TouchPointOnMap.Raise({11.3f, 0, 15.2f});
+    w.heroes->Raise().TouchPointOnMap({11.3f, 0, 15.2f});
     for (int frame = 0; frame < 300 && guard->state != EnemyState::Die; ++frame)
         w.scene.Step(0);
     ASSERT_EQ(guard->state, EnemyState::Die);

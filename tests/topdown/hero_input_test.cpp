@@ -38,7 +38,7 @@ struct TapWorld {
         platform::Object* heroes = scene.CreateObject("Heroes");
         feature = heroes->AddComponent<HeroFeature>();
         heroes->AddComponent<HeroInputLogic>();
-        feature->Events.TouchPointOnMap.Subscribe([this](Vec3 p) { touches.push_back(p); });
+        feature->Events().TouchPointOnMap.Subscribe([this](Vec3 p) { touches.push_back(p); });
     }
     void Frame(PointerPhase phase, Vec2 pixels) {
         scene.Module<platform::InputModule>().input().PushPointerPixels(phase, pixels);

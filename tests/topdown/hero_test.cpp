@@ -6,8 +6,25 @@
 namespace topdown_test {
 namespace {
 
+// The top-down features' records: subscribing through Events(), raising only through Raise(), which
+// a feature held const does not offer.
+template <class F>
+concept RaisesOnTheView = requires(F& f) { f.Events().SetState(game::HeroState::Look); };
+template <class F>
+concept RaisesHeroState = requires(F& f) { f.Raise().SetState(game::HeroState::Look); };
+template <class F>
+concept RaisesGuardState = requires(F& f) { f.Raise().SetState(nullptr, game::EnemyState::Die); };
+template <class F>
+concept RaisesPathDraw = requires(F& f) { f.Raise().PathDrawLine(nullptr); };
+template <class F>
+concept SubscribesStateChanged = requires(F& f) { f.Events().StateChanged.Subscribe([](game::HeroComponent*) {}); };
+static_assert(!RaisesOnTheView<game::HeroFeature> && SubscribesStateChanged<const game::HeroFeature>);
+static_assert(RaisesHeroState<game::HeroFeature> && !RaisesHeroState<const game::HeroFeature>);
+static_assert(RaisesGuardState<game::EnemiesFeature> && !RaisesGuardState<const game::EnemiesFeature>);
+static_assert(RaisesPathDraw<game::PathFeature> && !RaisesPathDraw<const game::PathFeature>);
+
 void Touch(World& w, Vec3 point) {
-    w.heroFeature->Events.TouchPointOnMap.Raise(point);
+    w.heroFeature->Raise().TouchPointOnMap(point);
 }
 
 TEST(Hero, TargetsSnapToTheCentreOfTheTouchedCell) {
@@ -81,10 +98,10 @@ TEST(Hero, WalkingPassesOneWaypointPerFrame) {
         w.scene.time().maxDeltaTime = 1;
         w.heroPreset->speedMove = c.speed;
         w.Step(); // the first frame's clock
-        PathComponent* path = w.pathFeature->Events.GetPathFromArray.Raise(c.points).value_or(nullptr);
+        PathComponent* path = w.pathFeature->Raise().GetPathFromArray(c.points).value_or(nullptr);
         w.hero->transform().SetPosition(c.start);
         w.hero->pathComponent = path;
-        w.heroFeature->Events.SetState.Raise(HeroState::Move);
+        w.heroFeature->Raise().SetState(HeroState::Move);
         w.Step();
         ExpectNear(w.hero->transform().position(), c.expected);
         EXPECT_EQ(w.hero->State, c.state);
@@ -133,7 +150,7 @@ TEST(Hero, WalkingToAGuardStrikesItAndTheGuardGoesTheNextFrame) {
     Touch(w, {7.5f, 0, 1.5f});
     EXPECT_EQ(w.hero->targetEnemy.Get(), guard);
     float reachAtAction = -1;
-    w.heroFeature->Events.StateChanged.Subscribe([&](HeroComponent* hero) {
+    w.heroFeature->Events().StateChanged.Subscribe([&](HeroComponent* hero) {
         if (hero->State == HeroState::Action)
             reachAtAction = platform::Distance(hero->transform().position(), guard->transform().position());
     });
@@ -180,7 +197,7 @@ TEST(Hero, AnimationAndFootstepsFollowTheState) {
                   {HeroState::Look, 0, "SoundEvents.StopSound"}};
     for (const Step& s : steps_) {
         capture.trace.clear();
-        w.heroFeature->Events.SetState.Raise(s.state);
+        w.heroFeature->Raise().SetState(s.state);
         EXPECT_FLOAT_EQ(animator->GetFloat("speed"), s.speed);
         EXPECT_EQ(capture.Events(s.sound).size(), 1u) << s.sound;
     }
@@ -200,7 +217,7 @@ TEST(Hero, AHeroThatCannotGetAPathOrLosesItsTargetStands) {
 
     EnemyObject* guard = w.AddGuard("Guard", {3, 0, 3}, EnemyState::LookAround);
     w.hero->targetEnemy = guard;
-    w.heroFeature->Events.SetState.Raise(HeroState::Action);
+    w.heroFeature->Raise().SetState(HeroState::Action);
     w.scene.DestroyImmediate(&guard->object());
     w.Step();
     EXPECT_EQ(w.hero->State, HeroState::Look) << "a target destroyed before the blow";

@@ -7,12 +7,12 @@ namespace topdown_test {
 namespace {
 
 PathComponent* FromArray(World& w, std::vector<Vec3> points) {
-    return w.pathFeature->Events.GetPathFromArray.Raise(std::move(points)).value_or(nullptr);
+    return w.pathFeature->Raise().GetPathFromArray(std::move(points)).value_or(nullptr);
 }
 
 PathMeshCreator* Draw(World& w, PathComponent* path, float width = 0.2f) {
     path->pathLine = w.heroSettings->pathLine;
-    w.pathFeature->Events.PathDrawLine.Raise(path);
+    w.pathFeature->Raise().PathDrawLine(path);
     PathMeshCreator* line = path->object().GetComponentInChildren<PathMeshCreator>(true);
     if (line && width != 0.2f) {
         line->pathWidth = width;
@@ -125,11 +125,11 @@ TEST(Paths, NavigationQueriesGiveCornerPathsOrNone) {
     World w;
     w.AddBlock("Wall", Vec3(5, 0.75f, 3), Vec3(0.6f, 1.5f, 10));
     w.BuildNavMesh();
-    PathComponent* path = w.pathFeature->Events.GetPathFromNavMesh.Raise({2, 0, 2}, {8, 0, 2}).value_or(nullptr);
+    PathComponent* path = w.pathFeature->Raise().GetPathFromNavMesh({2, 0, 2}, {8, 0, 2}).value_or(nullptr);
     ASSERT_NE(path, nullptr);
     EXPECT_GT(path->points.size(), 2u) << "round the wall";
     EXPECT_GT(path->length, 6.5f);
-    EXPECT_EQ(w.pathFeature->Events.GetPathFromNavMesh.Raise({50, 0, 50}, {8, 0, 2}).value_or(nullptr), nullptr)
+    EXPECT_EQ(w.pathFeature->Raise().GetPathFromNavMesh({50, 0, 50}, {8, 0, 2}).value_or(nullptr), nullptr)
         << "a start off the mesh";
     EXPECT_EQ(w.paths().size(), 1u);
 }

@@ -114,10 +114,10 @@ TEST(TopDownViews, TheWalkHintOfTheFirstLevelsGoesWhenTheHeroFirstWalks) {
     platform::Object* hint = shown->View->PanelTutorMove.Get();
     EXPECT_TRUE(hint->activeSelf());
     auto* heroes = w.scene.FindFirst<HeroFeature>();
-    heroes->Events.SetState.Raise(HeroState::Look);
+    heroes->Raise().SetState(HeroState::Look);
     w.Step();
     EXPECT_TRUE(hint->activeSelf()) << "standing is not walking";
-    heroes->Events.SetState.Raise(HeroState::Move);
+    heroes->Raise().SetState(HeroState::Move);
     w.Step();
     EXPECT_FALSE(hint->activeSelf());
 }
@@ -180,7 +180,7 @@ TEST(TopDownRecord, ADamagedRecordStartsOnLevelOneAndTheNextWinRepairsIt) {
     EXPECT_EQ(LevelSystem::Data().levelNumber, 1);
     EXPECT_EQ(TopDownSystem::Data().levelIndex, 0);
     GameSystem::Raise().GameLevelStart();
-    for (EnemyObject* guard : w.guards()) w.scene.FindFirst<EnemiesFeature>()->Events.SetState.Raise(guard, EnemyState::Die);
+    for (EnemyObject* guard : w.guards()) w.scene.FindFirst<EnemiesFeature>()->Raise().SetState(guard, EnemyState::Die);
     EXPECT_EQ(TopDownSystem::Data().status, TopDownStatus::Complete);
     AnyRecord stored = Tools::GetDataFromPrefs("topdown_level", AnyRecord::Of(LevelStore{}));
     ASSERT_TRUE(stored.As<LevelStore>());
