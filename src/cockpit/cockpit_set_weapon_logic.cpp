@@ -35,6 +35,7 @@ void CockpitSetWeaponLogic::SetWeapon(CockpitWeaponRef* panel) {
     Select(weapon);
     CockpitObject* cockpit = CockpitSystem::Data().CurrentCockpit.Get();
     CockpitRef* inner = cockpit ? cockpit->RefInner.Get() : nullptr;
+    // No cockpit in this scene, or one without its interior or animator (both logged by the cockpit).
     if (platform::Animator* animator = inner ? inner->AnimController.Get() : nullptr)
         animator->SetTrigger("Change weapon");
     const WeaponPreset* preset = weapon ? weapon->Preset.get() : nullptr;

@@ -54,6 +54,7 @@ void LevelFailUILogic::Shown(LevelFailUIObject& uiObj) {
     LevelFailUIView* view = uiObj.View.Get();
     if (platform::UIText* heading = view ? view->LabelHeading.Get() : nullptr) // none on the top-down card
         heading->text = Heading(_cause);
+    // Like the heading, the top-down card has no reason and wires its own buttons.
     if (platform::UIText* reason = view ? view->LabelReason.Get() : nullptr) reason->text = Reason(_cause);
     if (platform::UIButton* b = view ? view->ButtonReplay.Get() : nullptr)
         b->onClick.AddListener(this, &LevelFailUILogic::Replay);

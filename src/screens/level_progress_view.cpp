@@ -39,7 +39,8 @@ void HeroButtonRef::Click() {
 void LevelProgressViewLogic::OnCreate() {
     _levelProgressView = GetComponent<LevelProgressView>();
     LevelProgressView* view = _levelProgressView.Get();
-    if (!view) return;
+    if (!platform::Present(view, this, "LevelProgressView")) return;
+    // The view's parts are required of a stored view: the checks below only cover one built in code.
     _heroButtonRef = view->heroButtonRef;
     if (HeroButtonRef* button = _heroButtonRef.Get()) {
         button->object().SetParent(&object(), false);
@@ -142,6 +143,7 @@ void LevelTutorialViewLogic::TutorHeroSelect(const platform::AssetRef<HeroPreset
 
 void LevelTutorialViewLogic::TutorHeroSelected() {
     HeroButtonRef* button = _heroButtonRef.Get();
+    // No button pulsing (none picked yet), or one without an animator (logged when it was to pulse).
     if (platform::Animator* animator = button ? button->animator.Get() : nullptr) animator->SetBool("Tutorial", false);
 }
 

@@ -108,7 +108,7 @@ void LevelGenerateLogic::StartLevelGenerate() {
     platform::Present(parts.ref->navigationSurface, parts.ref, "navigationSurface");
     CombineMesh::Init(parts.ref->rootFloor.Get(), false);
     CombineMesh::Init(parts.ref->rootObjects.Get(), false);
-    if (auto* surface = dynamic_cast<platform::NavMeshSurface*>(parts.ref->navigationSurface.Get())) {
+    if (auto* surface = dynamic_cast<platform::NavMeshSurface*>(parts.ref->navigationSurface.Get())) { // unset: logged above
         const platform::NavBuildReport report = surface->BuildNavMesh();
         if (!report.ok) platform::log::Error("LevelGenerate: navigation mesh: " + report.error);
     }

@@ -104,12 +104,12 @@ void TopDownLevelLogic::ClearLevel(HeroFeature* heroes, EnemiesFeature* guards) 
             if (EnemyObject* guard = ref.Get()) Release(guard->pathComponent.Get());
         guards->Data.enemies.clear();
     }
-    if (HeroComponent* hero = heroes ? heroes->Data.currentHero.Get() : nullptr) {
+    if (HeroComponent* hero = heroes ? heroes->Data.currentHero.Get() : nullptr) { // none before the first level
         Release(hero->pathComponent.Get());
         hero->pathComponent = nullptr;
         hero->targetEnemy = nullptr;
     }
-    if (LevelObject* old = levelData.curentLevel.Get()) scene().Destroy(&old->object());
+    if (LevelObject* old = levelData.curentLevel.Get()) scene().Destroy(&old->object()); // as the hero
     levelData.curentLevel = nullptr;
 }
 

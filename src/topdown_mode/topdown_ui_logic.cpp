@@ -64,7 +64,7 @@ platform::Routine TopDownUILogic::ShowLevelFail() {
         t += scene().time().deltaTime;
         float k = std::min(t / HeroFallTime, 1.0f);
         float eased = 1 - (1 - k) * (1 - k);
-        if (HeroComponent* h = hero.Get())
+        if (HeroComponent* h = hero.Get()) // gone if the scene went on without it
             h->transform().SetRotation(standing * platform::AngleAxis(-HeroFallDegrees * eased, {1, 0, 0}));
     }
     co_await platform::Wait(FailDelay);
