@@ -18,6 +18,7 @@ void BulletsLogic::OnCreate() {
 
 void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) {
     platform::Object* firePoint = weaponRef ? weaponRef->FirePoint.Get() : nullptr;
+    // Every shipped weapon names its bullet, and a stored weapon's FirePoint is required.
     if (!bulletPreset || !firePoint) return;
     BulletObject* bullet = BulletsSystem::Raise().GetBullet(bulletPreset).value_or(nullptr);
     if (!bullet) return; // no bullet pool in this scene

@@ -26,7 +26,7 @@ void AnimationEvents::FootStep() {
     if (!*slot) *slot = CreateSoundObject(*preset);
     SoundObject* sound = slot->Get();
     platform::AudioSource* source = sound ? sound->audioSource.Get() : nullptr;
-    if (!source) return;
+    if (!source) return; // made with its source; gone only with the sound system's object
     // Footsteps keep the source's default pitch; the volume follows the current sound setting.
     source->volume = EffectiveVolume(**preset);
     source->Play();

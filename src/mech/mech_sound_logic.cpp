@@ -83,7 +83,7 @@ void MechSoundLogic::UpdateTurn(float dt) {
         _turnSound = sound;
         source = sound->audioSource.Get();
     }
-    if (!source) return;
+    if (!source) return; // made with its source; gone only with the sound system's object
     if (!source->isPlaying()) {
         SoundSystem::Raise().PlaySound(sound, preset);
         source->loop = true; // a turn may outlast the clip

@@ -30,8 +30,8 @@ void LevelFailViewLogic::Describe(platform::TypeBuilder<LevelFailViewLogic>& t) 
 void LevelCompleteViewLogic::OnCreate() {
     _levelCompleteView = GetComponent<LevelCompleteView>();
     LevelCompleteView* view = _levelCompleteView.Get();
-    if (platform::UIButton* b = view ? view->buttonContinue.Get() : nullptr;
-        view && platform::Present(b, view, "buttonContinue"))
+    if (!platform::Present(view, this, "LevelCompleteView")) return;
+    if (platform::UIButton* b = view->buttonContinue.Get(); platform::Present(b, view, "buttonContinue"))
         b->onClick.AddListener(this, &LevelCompleteViewLogic::ClickContinue);
 }
 
@@ -42,7 +42,7 @@ void LevelCompleteViewLogic::ClickContinue() {
 void LevelFailViewLogic::OnCreate() {
     _levelFailView = GetComponent<LevelFailView>();
     LevelFailView* view = _levelFailView.Get();
-    if (!view) return;
+    if (!platform::Present(view, this, "LevelFailView")) return;
     if (platform::UIButton* b = view->buttonReplay.Get(); platform::Present(b, view, "buttonReplay"))
         b->onClick.AddListener(this, &LevelFailViewLogic::ClickReplay);
     if (platform::UIButton* b = view->buttonSkipLevel.Get(); platform::Present(b, view, "buttonSkipLevel"))
