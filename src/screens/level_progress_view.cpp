@@ -67,7 +67,7 @@ void LevelProgressViewLogic::FillBar() {
     HeroButtonRef* source = _heroButtonRef.Get();
     platform::HorizontalLayoutGroup* bar = view ? view->layoutGroup.Get() : nullptr;
     HeroFeature* heroes = scene().FindFirst<HeroFeature>();
-    if (!bar || !source || !heroes) return; // the bar's parts are required; no hero feature: the campaign
+    if (!bar || !source || !heroes) return; // the bar's parts are required; no hero feature: no looks to offer
     for (const platform::AssetRef<HeroPreset>& skin : heroes->settings().listSkins) {
         if (!skin) continue;
         platform::Object* copy = Tools::AddObject(source->object(), &bar->object(), true);
