@@ -130,7 +130,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    Program lit, unlit, litTextured, unlitTextured, line, sky, screen;
+    // lit[textured][specular], unlit[textured]: see shaders.h for what each build leaves out.
+    Program lit[2][2], unlit[2], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -363,7 +364,7 @@ struct Renderer::Impl {
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(f.camera.position));
         const Environment& e = f.environment;
-        glUniform3f(p.U("uFog"), e.fogStart, e.fogEnd, e.fog ? 1.0f : 0.0f);
+        glUniform3f(p.U("uFog"), e.fogStart, 1.0f / std::max(e.fogEnd - e.fogStart, 0.001f), e.fog ? 1.0f : 0.0f);
         glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(Vec3(e.fogColor)));
         Vec3 lightDir = Normalize(f.light.Direction());
         glUniform3fv(p.U("uLightDir"), 1, glm::value_ptr(lightDir));
@@ -373,20 +374,30 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(ShaderKind k, bool textured) {
-        switch (k) {
+    Program& ProgramFor(const Material& m, bool textured) {
+        switch (m.shader) {
         case ShaderKind::Lit:
-            return textured ? litTextured : lit;
+            return lit[textured][HasSpecular(m)];
         case ShaderKind::Line:
             return line;
         default:
-            return textured ? unlitTextured : unlit;
+            return unlit[textured];
         }
+    }
+    static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
+
+    template <class F> void ForEachMeshProgram(F&& f) {
+        for (auto& byTexture : lit)
+            for (Program& p : byTexture)
+                f(p);
+        for (Program& p : unlit)
+            f(p);
+        f(line);
     }
 
     // Binds a material's program, blending and uniforms. Returns the program.
     Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false) {
-        Program& p = ProgramFor(m.shader, m.texture || textureBoundByCaller);
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -395,9 +406,12 @@ struct Renderer::Impl {
         if (m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Transparent ||
             m.shader == ShaderKind::Additive)
             glUniform1i(p.U("uMode"), mode);
-        if (m.shader == ShaderKind::Lit)
-            glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
-                        std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+        if (m.shader == ShaderKind::Lit) {
+            glUniform1f(p.U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
+            if (HasSpecular(m))
+                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
+                            std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+        }
         if (m.shader == ShaderKind::Line) {
             glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
             glUniform1f(p.U("uValue"), m.GetFloat("Value", 1.0f));
@@ -506,15 +520,22 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     im.msaa = std::min(im.msaa, static_cast<int>(maxSamples));
 
-    bool ok =
-        im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
-        im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
-        im.Link(im.litTextured, shaders::MeshVertex, shaders::LitFragment, "lit", shaders::TexturedDefine) &&
-        im.Link(im.unlitTextured, shaders::MeshVertex, shaders::UnlitFragment, "unlit",
-                shaders::TexturedDefine) &&
-        im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
+    bool ok = true;
+    for (int textured = 0; textured < 2; ++textured) {
+        const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
+        for (int specular = 0; specular < 2; ++specular) {
+            const std::string defines =
+                "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "");
+            ok = ok && im.Link(im.lit[textured][specular], shaders::MeshVertex, shaders::LitFragment, "lit",
+                               defines.c_str());
+        }
+        ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
+                           texturedDefine.c_str());
+    }
+    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n") &&
         im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
-        im.Link(im.screen, shaders::ScreenVertex, shaders::ScreenFragment, "screen");
+        im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
+        im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen", "#define TEXTURED 1\n");
     if (!ok) {
         if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
         return nullptr;
@@ -586,7 +607,10 @@ Renderer::~Renderer() {
     }
     for (auto& [id, t] : im.textures)
         glDeleteTextures(1, &t.id);
-    for (Program* p : {&im.lit, &im.unlit, &im.litTextured, &im.unlitTextured, &im.line, &im.sky, &im.screen})
+    im.ForEachMeshProgram([](Program& p) {
+        if (p.id) glDeleteProgram(p.id);
+    });
+    for (Program* p : {&im.sky, &im.screen[0], &im.screen[1]})
         if (p->id) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &im.emptyVao);
     glDeleteVertexArrays(1, &im.dynamicVao);
@@ -652,8 +676,7 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (Program* p : {&lit, &unlit, &litTextured, &unlitTextured, &line})
-        SetFrameUniforms(*p, f, viewProj);
+    ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });
 
     DrawItems(f, viewProj);
     DrawTrails(f, viewProj);
@@ -918,35 +941,48 @@ void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(screen.id);
-    glUniform2f(screen.U("uScreen"), static_cast<float>(game.width), static_cast<float>(game.height));
+    for (Program& p : screen) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uScreen"), static_cast<float>(game.width), static_cast<float>(game.height));
+    }
     glActiveTexture(GL_TEXTURE0);
 
-    // Consecutive items sharing a texture go out as one draw.
+    // Consecutive items sharing a texture and blending go out as one draw. Plain quads of full
+    // opacity skip the texture lookup and the blend's read of what lies beneath.
     const Texture* batchTexture = nullptr;
-    bool batchOpen = false;
+    bool batchBlended = true, batchOpen = false;
     dynamicVertices.clear();
     auto flush = [&] {
         if (dynamicVertices.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, TextureId(batchTexture));
-        glBindSampler(0, screenSamplers[!batchTexture || batchTexture->linearFilter ? 1 : 0]);
+        glUseProgram(screen[batchTexture != nullptr].id);
+        if (batchBlended)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        if (batchTexture) {
+            glBindTexture(GL_TEXTURE_2D, TextureId(batchTexture));
+            glBindSampler(0, screenSamplers[batchTexture->linearFilter ? 1 : 0]);
+        }
         DrawDynamic(dynamicVertices, GL_TRIANGLES);
         dynamicVertices.clear();
     };
-    auto use = [&](const Texture* t) {
-        if (batchOpen && t == batchTexture) return;
+    auto use = [&](const Texture* t, bool blended) {
+        if (batchOpen && t == batchTexture && blended == batchBlended) return;
         flush();
         batchTexture = t;
+        batchBlended = blended;
         batchOpen = true;
     };
     const Vec3 n = -axis::Forward;
     for (const Draw2DItem& item : items) {
         stats.items2D++;
+        // Blended at zero opacity it leaves every pixel as it was (colour and alpha): a full-screen
+        // fade or hit flash at rest costs nothing.
+        if (item.color.w <= 0.0f) continue;
         if (item.kind == Draw2DItem::Kind::Quad) {
             if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
-            use(item.texture);
+            use(item.texture, item.texture || item.color.w < 1.0f);
             PushQuad(dynamicVertices, Vec3(item.min, 0), Vec3(item.min.x, item.max.y, 0), Vec3(item.max, 0),
                      Vec3(item.max.x, item.min.y, 0), item.uvMin, item.uvMax, item.color, item.color, n);
             continue;
@@ -964,7 +1000,7 @@ void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
                                                                            : item.min.y;
         // Whole-pixel origin at 1:1 so glyph texels land on pixels rather than between them.
         const Vec2 origin = scale == 1.0f ? Vec2(std::round(ox), std::round(oy)) : Vec2(ox, oy);
-        use(f->Atlas().get());
+        use(f->Atlas().get(), true);
         for (const GlyphQuad& q : layout.quads) {
             const Vec2 a = origin + q.min * scale, b = origin + q.max * scale;
             PushQuad(dynamicVertices, Vec3(a, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), Vec3(b.x, a.y, 0), q.uvMin,

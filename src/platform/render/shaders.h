@@ -9,7 +9,6 @@ namespace platform::shaders {
 
 constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* EsHeader = "#version 300 es\n";
-constexpr const char* TexturedDefine = "#define TEXTURED 1\n";
 
 constexpr const char* MeshVertex = R"(
 precision highp float;
@@ -26,16 +25,50 @@ layout(location = 9) in vec3 aNormalM1;
 layout(location = 10) in vec3 aNormalM2;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
-out vec3 vWorldPos;
-out vec3 vNormal;
+#if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
+#endif
+#ifdef LIT
+// Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
+// flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
+// varies across a face: the distance for fog and the view direction for the highlight.
+uniform vec3 uCameraPos;
+uniform vec4 uColor;
+uniform vec3 uLightDir;   // the way the light travels
+uniform vec3 uLightColor; // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
+out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+out vec3 vToEye;          // world units from the surface to the eye
+#ifdef SPECULAR
+out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
+#endif
+#else
+out vec3 vWorldPos;
 out vec4 vColor;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal;
+#if defined(TEXTURED) || defined(LINE)
     vUV = aUV * uTexScale;
+#endif
+#ifdef LIT
+    vec3 n = normalize(mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal);
+    vToEye = uCameraPos - world.xyz;
+    // On a flat face the sign of this dot is the face's side to the eye at every point.
+    if (uTwoSided > 0.5 && dot(n, vToEye) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec4 albedo = uColor * aColor;
+    vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
+#ifdef SPECULAR
+    vSpecNormal = n;
+#endif
+#else
+    vWorldPos = world.xyz;
     vColor = aColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -46,42 +79,58 @@ void main() {
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
     "in vec3 vWorldPos;\n"                                                                                   \
-    "in vec3 vNormal;\n"                                                                                     \
-    "in vec2 vUV;\n"                                                                                         \
     "in vec4 vColor;\n"                                                                                      \
+    "#if defined(TEXTURED) || defined(LINE)\n"                                                              \
+    "in vec2 vUV;\n"                                                                                         \
+    "#endif\n"                                                                                               \
     "layout(location = 0) out vec4 fragColor;\n"                                                             \
     "uniform sampler2D uTexture;\n"                                                                          \
     "uniform vec4 uColor;\n"                                                                                 \
     "uniform vec3 uCameraPos;\n"                                                                             \
-    "uniform vec3 uFog;\n" /* start, end, on (0/1) */                                                        \
+    "uniform vec3 uFog;\n" /* start, 1 / (end - start), on (0/1) */                                          \
     "uniform vec3 uFogColor;\n"                                                                              \
     "float FogAmount() {\n"                                                                                  \
     "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
-    "    return uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n"                     \
+    "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                         \
     "}\n"
 
-constexpr const char* LitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
-uniform vec3 uEmissive;
-uniform vec3 uLightDir;   // the way the light travels
-uniform vec3 uLightColor; // colour x intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec2 uSpecular;   // strength, shininess exponent
-void main() {
-#ifdef TEXTURED
-    vec4 albedo = uColor * texture(uTexture, vUV) * vColor;
-#else
-    vec4 albedo = uColor * vColor;
+// The lit fragment comes in four builds: TEXTURED as above; SPECULAR for materials with a highlight
+// (its pow is most of what a pixel costs on a software rasteriser, so materials without one skip it).
+constexpr const char* LitFragment = R"(
+precision highp float;
+in vec4 vLit;
+in vec3 vToEye;
+#ifdef SPECULAR
+in vec3 vSpecNormal;
 #endif
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
-    vec3 toLight = -uLightDir;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPos - vWorldPos);
-    float spec = uSpecular.x * pow(max(dot(n, normalize(toLight + toEye)), 0.0), uSpecular.y) * step(0.0, diffuse - 0.0001);
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + uEmissive;
-    fragColor = vec4(mix(lit, uFogColor, FogAmount()), albedo.a);
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D uTexture;
+#endif
+layout(location = 0) out vec4 fragColor;
+uniform vec3 uEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec2 uSpecular; // strength, shininess exponent
+uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
+uniform vec3 uFogColor;
+void main() {
+    vec4 c = vLit;
+#ifdef TEXTURED
+    c *= texture(uTexture, vUV);
+#endif
+    vec3 lit = c.rgb + uEmissive;
+    float d2 = max(dot(vToEye, vToEye), 1e-12);
+    float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
+#ifdef SPECULAR
+    // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
+    vec3 n = normalize(vSpecNormal);
+    vec3 h = normalize(vToEye * inv - uLightDir);
+    float spec = uSpecular.x * pow(max(dot(n, h), 0.0), uSpecular.y) * step(0.0001, -dot(n, uLightDir));
+    lit += uLightColor * spec;
+#endif
+    float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), c.a);
 }
 )";
 
@@ -152,10 +201,14 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform vec2 uScreen; // pixels
+#ifdef TEXTURED
 out vec2 vUV;
+#endif
 out vec4 vColor;
 void main() {
+#ifdef TEXTURED
     vUV = aUV;
+#endif
     vColor = aColor;
     gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -163,12 +216,18 @@ void main() {
 
 constexpr const char* ScreenFragment = R"(
 precision highp float;
-in vec2 vUV;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef TEXTURED
+in vec2 vUV;
 uniform sampler2D uTexture;
+#endif
 void main() {
+#ifdef TEXTURED
     fragColor = vColor * texture(uTexture, vUV);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
