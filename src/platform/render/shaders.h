@@ -182,14 +182,18 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
+// Per pixel one pow (a software rasteriser runs both sides of a branch, so the two gradients share
+// it) and the sun's integer powers as products.
 void main() {
     vec3 d = normalize(vRay);
-    vec3 c;
-    if (d.y >= 0.0) c = mix(uHorizon, uZenith, pow(d.y, 0.55));
-    else c = mix(uHorizon, uGround, pow(min(-d.y * 3.0, 1.0), 0.6));
+    bool up = d.y >= 0.0;
+    float t = pow(up ? d.y : min(-d.y * 3.0, 1.0), up ? 0.55 : 0.6);
+    vec3 c = mix(uHorizon, up ? uZenith : uGround, t);
     // A soft sun where the light comes from.
-    float sun = max(dot(d, -uLightDir), 0.0);
-    c += uLightColor * (pow(sun, 600.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    float s = max(dot(d, -uLightDir), 0.0);
+    float s4 = (s * s) * (s * s), s12 = s4 * s4 * s4, s24 = s12 * s12, s48 = s24 * s24, s96 = s48 * s48;
+    float s192 = s96 * s96, s600 = s192 * s192 * s192 * s24;
+    c += uLightColor * (s600 * 0.9 + s12 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
