@@ -62,6 +62,26 @@ struct Program {
 
 enum class Pass { Opaque, Blended };
 
+// How a lit run is fogged; see LitFragment.
+enum class FogMode { None, Vertex, Pixel };
+constexpr int FogModes = 3;
+
+// Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
+// how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
+// distance D (the sagitta of its chord), plus up to 2r of the ramp for a mesh across the start or
+// the end. Kept under this share of the ramp, about one 8-bit level.
+constexpr float VertexFogError = 0.004f;
+
+FogMode FogFor(const Environment& e, float distance, float radius) {
+    if (!e.fog || distance + radius <= e.fogStart) return FogMode::None;
+    const float ramp = std::max(e.fogEnd - e.fogStart, 0.001f);
+    float bend = radius * radius / (2.0f * std::max(distance - radius, 1e-3f));
+    const bool acrossAnEnd = (distance - radius < e.fogStart && distance + radius > e.fogStart) ||
+                             (distance - radius < e.fogEnd && distance + radius > e.fogEnd);
+    if (acrossAnEnd) bend += 2.0f * radius;
+    return bend <= VertexFogError * ramp ? FogMode::Vertex : FogMode::Pixel;
+}
+
 Pass PassOf(ShaderKind k) {
     return k == ShaderKind::Lit || k == ShaderKind::Unlit ? Pass::Opaque : Pass::Blended;
 }
@@ -90,12 +110,15 @@ struct Frustum {
 
 // Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
 // by the largest axis scale.
-bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
-    const Bounds& b = item.mesh->GetBounds();
+float WorldRadius(const DrawItem& item) {
     const Mat4& m = item.world;
-    Vec3 c = Vec3(m * Vec4(b.center, 1.0f));
-    float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
-    return frustum.SphereVisible(c, Length(b.extents) * s);
+    const float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
+    return Length(item.mesh->GetBounds().extents) * s;
+}
+
+bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
+    const Vec3 c = Vec3(item.world * Vec4(item.mesh->GetBounds().center, 1.0f));
+    return frustum.SphereVisible(c, WorldRadius(item));
 }
 
 void WriteInstance(Instance& inst, const Mat4& m) {
@@ -130,8 +153,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][specular], unlit[textured]: see shaders.h for what each build leaves out.
-    Program lit[2][2], unlit[2], line, sky, screen[2]; // screen[textured]
+    // lit[textured][specular][fog], unlit[textured]: see shaders.h for what each build leaves out.
+    Program lit[2][2][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -364,7 +387,8 @@ struct Renderer::Impl {
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(f.camera.position));
         const Environment& e = f.environment;
-        glUniform3f(p.U("uFog"), e.fogStart, 1.0f / std::max(e.fogEnd - e.fogStart, 0.001f), e.fog ? 1.0f : 0.0f);
+        glUniform3f(p.U("uFog"), e.fogStart, 1.0f / std::max(e.fogEnd - e.fogStart, 0.001f),
+                    e.fog ? 1.0f : 0.0f);
         glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(Vec3(e.fogColor)));
         Vec3 lightDir = Normalize(f.light.Direction());
         glUniform3fv(p.U("uLightDir"), 1, glm::value_ptr(lightDir));
@@ -374,10 +398,10 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(const Material& m, bool textured) {
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][HasSpecular(m)];
+            return lit[textured][HasSpecular(m)][static_cast<int>(fog)];
         case ShaderKind::Line:
             return line;
         default:
@@ -388,16 +412,18 @@ struct Renderer::Impl {
 
     template <class F> void ForEachMeshProgram(F&& f) {
         for (auto& byTexture : lit)
-            for (Program& p : byTexture)
-                f(p);
+            for (auto& bySpecular : byTexture)
+                for (Program& p : bySpecular)
+                    f(p);
         for (Program& p : unlit)
             f(p);
         f(line);
     }
 
     // Binds a material's program, blending and uniforms. Returns the program.
-    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false) {
-        Program& p = ProgramFor(m, m.texture || textureBoundByCaller);
+    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false,
+                           FogMode fog = FogMode::Pixel) {
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -523,19 +549,24 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     bool ok = true;
     for (int textured = 0; textured < 2; ++textured) {
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
-        for (int specular = 0; specular < 2; ++specular) {
-            const std::string defines =
-                "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "");
-            ok = ok && im.Link(im.lit[textured][specular], shaders::MeshVertex, shaders::LitFragment, "lit",
-                               defines.c_str());
-        }
+        for (int specular = 0; specular < 2; ++specular)
+            for (int fog = 0; fog < FogModes; ++fog) {
+                const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
+                                        : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
+                                                                                  : "";
+                const std::string defines =
+                    "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "") + fogDefine;
+                ok = ok && im.Link(im.lit[textured][specular][fog], shaders::MeshVertex, shaders::LitFragment,
+                                   "lit", defines.c_str());
+            }
         ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
                            texturedDefine.c_str());
     }
     ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n") &&
-        im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
-        im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
-        im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen", "#define TEXTURED 1\n");
+         im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
+         im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
+         im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen",
+                 "#define TEXTURED 1\n");
     if (!ok) {
         if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
         return nullptr;
@@ -780,6 +811,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
     const Material* boundMaterial = nullptr;
+    FogMode boundFog = FogMode::Pixel;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -798,9 +830,16 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
             k = end;
             continue;
         }
-        if (first.material != boundMaterial) {
-            ApplyMaterial(*first.material);
+        FogMode fog = FogMode::Pixel;
+        if (first.material->shader == ShaderKind::Lit) {
+            fog = FogMode::None;
+            for (size_t i = k; i < end; ++i)
+                fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));
+        }
+        if (first.material != boundMaterial || fog != boundFog) {
+            ApplyMaterial(*first.material, false, fog);
             boundMaterial = first.material;
+            boundFog = fog;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));

@@ -40,7 +40,14 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
 out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+#if defined(SPECULAR) || defined(FOG_PIXEL)
+#define TO_EYE 1
 out vec3 vToEye;          // world units from the surface to the eye
+#endif
+#ifdef FOG_VERTEX
+uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+out float vFog;
+#endif
 #ifdef SPECULAR
 out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
 #endif
@@ -55,9 +62,15 @@ void main() {
 #endif
 #ifdef LIT
     vec3 n = normalize(mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal);
-    vToEye = uCameraPos - world.xyz;
+    vec3 toEye = uCameraPos - world.xyz;
+#ifdef TO_EYE
+    vToEye = toEye;
+#endif
+#ifdef FOG_VERTEX
+    vFog = uFog.z * clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0);
+#endif
     // On a flat face the sign of this dot is the face's side to the eye at every point.
-    if (uTwoSided > 0.5 && dot(n, vToEye) < 0.0) n = -n;
+    if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec4 albedo = uColor * aColor;
@@ -80,7 +93,7 @@ void main() {
     "precision highp float;\n"                                                                               \
     "in vec3 vWorldPos;\n"                                                                                   \
     "in vec4 vColor;\n"                                                                                      \
-    "#if defined(TEXTURED) || defined(LINE)\n"                                                              \
+    "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
     "in vec2 vUV;\n"                                                                                         \
     "#endif\n"                                                                                               \
     "layout(location = 0) out vec4 fragColor;\n"                                                             \
@@ -91,15 +104,22 @@ void main() {
     "uniform vec3 uFogColor;\n"                                                                              \
     "float FogAmount() {\n"                                                                                  \
     "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
-    "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                         \
+    "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                          \
     "}\n"
 
-// The lit fragment comes in four builds: TEXTURED as above; SPECULAR for materials with a highlight
-// (its pow is most of what a pixel costs on a software rasteriser, so materials without one skip it).
+// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (its pow is
+// most of what a pixel costs on a software rasteriser, so materials without one skip it); fog per
+// pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
+// fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
 constexpr const char* LitFragment = R"(
 precision highp float;
 in vec4 vLit;
+#if defined(SPECULAR) || defined(FOG_PIXEL)
 in vec3 vToEye;
+#endif
+#ifdef FOG_VERTEX
+in float vFog;
+#endif
 #ifdef SPECULAR
 in vec3 vSpecNormal;
 #endif
@@ -120,8 +140,10 @@ void main() {
     c *= texture(uTexture, vUV);
 #endif
     vec3 lit = c.rgb + uEmissive;
+#if defined(SPECULAR) || defined(FOG_PIXEL)
     float d2 = max(dot(vToEye, vToEye), 1e-12);
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
+#endif
 #ifdef SPECULAR
     // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
     vec3 n = normalize(vSpecNormal);
@@ -129,8 +151,14 @@ void main() {
     float spec = uSpecular.x * pow(max(dot(n, h), 0.0), uSpecular.y) * step(0.0001, -dot(n, uLightDir));
     lit += uLightColor * spec;
 #endif
+#if defined(FOG_PIXEL)
     float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), c.a);
+#elif defined(FOG_VERTEX)
+    fragColor = vec4(mix(lit, uFogColor, vFog), c.a);
+#else
+    fragColor = vec4(lit, c.a);
+#endif
 }
 )";
 

@@ -68,6 +68,34 @@ TEST_F(PixelTest, LitBoxReadsLitColourAtCentreAndSkyAtCorner) {
     EXPECT_TRUE(Near(img.PixelBottomUp(W - 1, H - 1), sky));
 }
 
+// Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
+// fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
+// centre, so fog taken at its vertices would show there.
+TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
+    Mesh box = CreateBox();
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.4f, 0.1f, 0.05f, 1); // dark enough that the highlight does not saturate
+    struct Case {
+        float distance, size, specular;
+    };
+    const Case cases[] = {{20, 2, 0},    {200, 4, 0},    {150, 100, 0},
+                          {20, 2, 0.4f}, {200, 4, 0.4f}, {150, 100, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "distance " << c.distance << ", size " << c.size << ", specular " << c.specular);
+        m.SetFloat("Specular", c.specular);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, c.distance), QuatIdentity, Vec3(c.size))}};
+        frame.environment.fog = false;
+        const Color clear = Draw().PixelBottomUp(W / 2, H / 2);
+        frame.environment.fog = true;
+        const Environment& e = frame.environment;
+        const float fog = Clamp01((c.distance - c.size / 2 - e.fogStart) / (e.fogEnd - e.fogStart));
+        const Color expected = glm::mix(clear, e.fogColor, fog);
+        const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+        EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+    }
+}
+
 TEST_F(PixelTest, BackFacesAreCulledAndDoubleSidedDrawsThem) {
     Mesh quad = CreateQuad(Vec2(4));
     Material m(ShaderKind::Unlit);
