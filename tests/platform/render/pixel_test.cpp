@@ -292,6 +292,33 @@ TEST_F(PixelTest, ScreenItemsBatchByTextureAndTextTakesItsPixelSize) {
     EXPECT_NEAR(float(large) / float(small), 3.0f, 0.35f);
 }
 
+// A fade or flash at rest (opacity 0) draws nothing, text included; an opaque plain quad and a
+// translucent one over it still read as blended.
+TEST_F(PixelTest, InvisibleScreenItemsAreSkippedAndOpaqueOnesCoverWhatIsBeneath) {
+    renderer->Render(frame);
+    const int before = renderer->Stats().drawCalls;
+    Draw2DItem veil, text, red, glass;
+    veil.max = Vec2(W, H);
+    veil.color = Color(0, 0, 0, 0);
+    text.kind = Draw2DItem::Kind::Text;
+    text.max = Vec2(W, H);
+    text.text = "HIDDEN";
+    text.fontSize = 40;
+    text.color = Color(1, 1, 1, 0);
+    red.max = Vec2(40, 40);
+    red.color = Color(1, 0, 0, 1);
+    glass.max = Vec2(20, 40);
+    glass.color = Color(0, 0, 1, 0.5f);
+    renderer->Render2D({veil, text});
+    EXPECT_EQ(renderer->Stats().drawCalls, before);
+    EXPECT_EQ(CountNotSky(window->ReadPixels()), 0);
+    renderer->Render2D({red, glass});
+    const PixelImage img = window->ReadPixels();
+    EXPECT_TRUE(Near(img.PixelBottomUp(30, 20), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(Near(img.PixelBottomUp(10, 20), Color(0.5f, 0, 0.5f, 1), 6.0f / 255.0f));
+    EXPECT_TRUE(Near(img.PixelBottomUp(60, 20), sky));
+}
+
 TEST(ShowcaseTest, DefaultLookIsCoherent) {
     constexpr int SW = 640, SH = 360;
     std::string error;
