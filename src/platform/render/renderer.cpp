@@ -857,11 +857,29 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     if (!skyDrawn) DrawSky(f, viewProj);
 }
 
+// Two materials that draw alike: consecutive trails in either go out as one draw (every tracer has
+// its own copy of the same material).
+static bool SameLook(const Material& a, const Material& b) {
+    return &a == &b || (a.shader == b.shader && a.color == b.color && a.texture.get() == b.texture.get() &&
+                        a.textureScale == b.textureScale && a.emissive == b.emissive &&
+                        a.doubleSided == b.doubleSided && a.Floats() == b.Floats());
+}
+
 void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
+    const Material* batch = nullptr;
+    dynamicVertices.clear();
+    auto flush = [&] {
+        if (!batch || dynamicVertices.empty()) return;
+        ApplyMaterial(*batch);
+        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
+        DrawDynamic(dynamicVertices, GL_TRIANGLES);
+        dynamicVertices.clear();
+    };
     for (const TrailItem& t : f.trails) {
         if (!t.trail || !t.material || t.trail->Points().size() < 2) continue;
         const auto& pts = t.trail->Points();
-        dynamicVertices.clear();
+        if (batch && !SameLook(*batch, *t.material)) flush();
+        batch = t.material;
         // Each segment is a quad whose width faces the camera; the head end is newest.
         auto side = [&](size_t i) {
             Vec3 a = pts[i > 0 ? i - 1 : 0].position, b = pts[std::min(i + 1, pts.size() - 1)].position;
@@ -887,10 +905,8 @@ void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
                 c{p1 + s1, axis::Up, {1, v1}, color(i + 1)}, d{p1 - s1, axis::Up, {0, v1}, color(i + 1)};
             dynamicVertices.insert(dynamicVertices.end(), {a, b, c, a, c, d});
         }
-        ApplyMaterial(*t.material);
-        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
-        DrawDynamic(dynamicVertices, GL_TRIANGLES);
     }
+    flush();
 }
 
 void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
