@@ -138,6 +138,13 @@ bool IsSoftwareRenderer() {
     return false;
 }
 
+// Two materials that draw alike.
+bool SameLook(const Material& a, const Material& b) {
+    return &a == &b || (a.shader == b.shader && a.color == b.color && a.texture.get() == b.texture.get() &&
+                        a.textureScale == b.textureScale && a.emissive == b.emissive &&
+                        a.doubleSided == b.doubleSided && a.Floats() == b.Floats());
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -519,6 +526,30 @@ struct Renderer::Impl {
         std::copy(runOrder.begin(), runOrder.end(), order.begin());
     }
 
+    // Dynamic geometry, one draw per run of consecutive items whose materials draw alike (every
+    // tracer and effect carries its own copy of its material): `push` appends an item's vertices,
+    // `apply` sets up a run's material. Items with no material from `materialOf` are left out.
+    template <class Item, class MaterialOf, class Apply, class Push>
+    void DrawByLook(const std::vector<Item>& items, MaterialOf materialOf, Apply apply, Push push) {
+        const Material* batch = nullptr;
+        dynamicVertices.clear();
+        auto flush = [&] {
+            if (batch && !dynamicVertices.empty()) {
+                apply(*batch);
+                DrawDynamic(dynamicVertices, GL_TRIANGLES);
+            }
+            dynamicVertices.clear();
+        };
+        for (const Item& item : items) {
+            const Material* m = materialOf(item);
+            if (!m) continue;
+            if (batch && !SameLook(*batch, *m)) flush();
+            batch = m;
+            push(item);
+        }
+        flush();
+    }
+
     void Render(const RenderFrame& f);
     void DrawSky(const RenderFrame& f, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const Mat4& viewProj);
@@ -857,29 +888,16 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     if (!skyDrawn) DrawSky(f, viewProj);
 }
 
-// Two materials that draw alike: consecutive trails in either go out as one draw (every tracer has
-// its own copy of the same material).
-static bool SameLook(const Material& a, const Material& b) {
-    return &a == &b || (a.shader == b.shader && a.color == b.color && a.texture.get() == b.texture.get() &&
-                        a.textureScale == b.textureScale && a.emissive == b.emissive &&
-                        a.doubleSided == b.doubleSided && a.Floats() == b.Floats());
-}
-
 void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
-    const Material* batch = nullptr;
-    dynamicVertices.clear();
-    auto flush = [&] {
-        if (!batch || dynamicVertices.empty()) return;
-        ApplyMaterial(*batch);
-        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
-        DrawDynamic(dynamicVertices, GL_TRIANGLES);
-        dynamicVertices.clear();
+    auto materialOf = [](const TrailItem& t) {
+        return t.trail && t.material && t.trail->Points().size() >= 2 ? t.material : nullptr;
     };
-    for (const TrailItem& t : f.trails) {
-        if (!t.trail || !t.material || t.trail->Points().size() < 2) continue;
+    auto apply = [&](const Material& m) {
+        ApplyMaterial(m);
+        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
+    };
+    DrawByLook(f.trails, materialOf, apply, [&](const TrailItem& t) {
         const auto& pts = t.trail->Points();
-        if (batch && !SameLook(*batch, *t.material)) flush();
-        batch = t.material;
         // Each segment is a quad whose width faces the camera; the head end is newest.
         auto side = [&](size_t i) {
             Vec3 a = pts[i > 0 ? i - 1 : 0].position, b = pts[std::min(i + 1, pts.size() - 1)].position;
@@ -905,16 +923,23 @@ void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
                 c{p1 + s1, axis::Up, {1, v1}, color(i + 1)}, d{p1 - s1, axis::Up, {0, v1}, color(i + 1)};
             dynamicVertices.insert(dynamicVertices.end(), {a, b, c, a, c, d});
         }
-    }
-    flush();
+    });
 }
 
 void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
     const Vec3 right = Rotate(f.camera.rotation, axis::Right), up = Rotate(f.camera.rotation, axis::Up);
     const Vec3 towardEye = -Rotate(f.camera.rotation, axis::Forward);
-    for (const ParticleItem& p : f.particles) {
-        if (!p.simulation || !p.material || !p.simulation->Alive()) continue;
-        dynamicVertices.clear();
+    auto materialOf = [](const ParticleItem& p) {
+        return p.simulation && p.material && p.simulation->Alive() ? p.material : nullptr;
+    };
+    auto apply = [&](const Material& m) {
+        ApplyMaterial(m, /*textureBoundByCaller=*/true);
+        if (!m.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));
+        }
+    };
+    DrawByLook(f.particles, materialOf, apply, [&](const ParticleItem& p) {
         for (const auto& particle : p.simulation->Particles()) {
             float h = p.simulation->SizeOf(particle) * 0.5f;
             Color c = p.simulation->ColorOf(particle);
@@ -922,13 +947,7 @@ void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
             PushQuad(dynamicVertices, o - r - u, o - r + u, o + r + u, o + r - u, {0, 0}, {1, 1}, c, c,
                      towardEye);
         }
-        ApplyMaterial(*p.material, /*textureBoundByCaller=*/true);
-        if (!p.material->texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));
-        }
-        DrawDynamic(dynamicVertices, GL_TRIANGLES);
-    }
+    });
 }
 
 void Renderer::Impl::DrawLabels(const RenderFrame& f, const Mat4&) {

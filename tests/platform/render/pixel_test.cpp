@@ -319,6 +319,28 @@ TEST_F(PixelTest, InvisibleScreenItemsAreSkippedAndOpaqueOnesCoverWhatIsBeneath)
     EXPECT_TRUE(Near(img.PixelBottomUp(60, 20), sky));
 }
 
+// Every tracer carries its own copy of its material: copies that draw alike share a draw, and a
+// trail that looks different between them keeps the order by splitting it.
+TEST_F(PixelTest, TrailsInLookalikeMaterialsShareADraw) {
+    renderer->Render(frame);
+    const int alone = renderer->Stats().drawCalls;
+    Material fire(ShaderKind::Additive);
+    Material copy = fire, other = fire;
+    other.color = Color(0.2f, 0.4f, 1, 1);
+    Trail a, b, c;
+    for (Trail* t : {&a, &b, &c}) {
+        t->time = 5;
+        for (int i = 0; i <= 4; ++i)
+            t->Update(Vec3(-1 + 0.5f * i, float(t - &a) * 0.3f, 4), 0.1f * i);
+    }
+    frame.trails = {{&a, &fire}, {&b, &copy}};
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().drawCalls - alone, 1);
+    frame.trails = {{&a, &fire}, {&c, &other}, {&b, &copy}};
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().drawCalls - alone, 3);
+}
+
 TEST(ShowcaseTest, DefaultLookIsCoherent) {
     constexpr int SW = 640, SH = 360;
     std::string error;
