@@ -68,6 +68,32 @@ TEST_F(PixelTest, LitBoxReadsLitColourAtCentreAndSkyAtCorner) {
     EXPECT_TRUE(Near(img.PixelBottomUp(W - 1, H - 1), sky));
 }
 
+// The textured builds of the lit shader: the texel scales the lit colour (highlight aside), with or
+// without a highlight.
+TEST_F(PixelTest, LitTextureScalesTheLitColour) {
+    Mesh box = CreateBox();
+    Material plain(ShaderKind::Lit);
+    plain.color = Color(0.4f, 0.3f, 0.2f, 1);
+    frame.items = {{&box, 0, &plain, TRS(Vec3(0, 0, 3), QuatIdentity, Vec3(1))}};
+    const Color untextured = Draw().PixelBottomUp(W / 2, H / 2);
+    Material textured = plain;
+    textured.texture = Texture::Solid(Color(0.5f, 1, 0.25f, 1));
+    frame.items[0].material = &textured;
+    const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+    EXPECT_TRUE(Near(got, untextured * Color(0.5f, 1, 0.25f, 1)))
+        << glm::to_string(got) << " vs " << glm::to_string(untextured);
+    // With a highlight both builds add the same light on top.
+    plain.SetFloat("Specular", 0.3f);
+    textured.SetFloat("Specular", 0.3f);
+    frame.items[0].material = &plain;
+    const Color plainShiny = Draw().PixelBottomUp(W / 2, H / 2);
+    frame.items[0].material = &textured;
+    const Color texturedShiny = Draw().PixelBottomUp(W / 2, H / 2);
+    EXPECT_TRUE(Near(plainShiny - untextured, texturedShiny - got))
+        << glm::to_string(plainShiny - untextured) << " vs " << glm::to_string(texturedShiny - got);
+    EXPECT_GT(plainShiny.y, untextured.y + 0.1f);
+}
+
 // Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
 // fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
 // centre, so fog taken at its vertices would show there.
