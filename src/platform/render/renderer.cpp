@@ -62,6 +62,26 @@ struct Program {
 
 enum class Pass { Opaque, Blended };
 
+// How a lit run is fogged; see LitFragment.
+enum class FogMode { None, Vertex, Pixel };
+constexpr int FogModes = 3;
+
+// Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
+// how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
+// distance D (the sagitta of its chord), plus up to 2r of the ramp for a mesh across the start or
+// the end. Kept under this share of the ramp, about one 8-bit level.
+constexpr float VertexFogError = 0.004f;
+
+FogMode FogFor(const Environment& e, float distance, float radius) {
+    if (!e.fog || distance + radius <= e.fogStart) return FogMode::None;
+    const float ramp = std::max(e.fogEnd - e.fogStart, 0.001f);
+    float bend = radius * radius / (2.0f * std::max(distance - radius, 1e-3f));
+    const bool acrossAnEnd = (distance - radius < e.fogStart && distance + radius > e.fogStart) ||
+                             (distance - radius < e.fogEnd && distance + radius > e.fogEnd);
+    if (acrossAnEnd) bend += 2.0f * radius;
+    return bend <= VertexFogError * ramp ? FogMode::Vertex : FogMode::Pixel;
+}
+
 Pass PassOf(ShaderKind k) {
     return k == ShaderKind::Lit || k == ShaderKind::Unlit ? Pass::Opaque : Pass::Blended;
 }
@@ -90,12 +110,15 @@ struct Frustum {
 
 // Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
 // by the largest axis scale.
-bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
-    const Bounds& b = item.mesh->GetBounds();
+float WorldRadius(const DrawItem& item) {
     const Mat4& m = item.world;
-    Vec3 c = Vec3(m * Vec4(b.center, 1.0f));
-    float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
-    return frustum.SphereVisible(c, Length(b.extents) * s);
+    const float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
+    return Length(item.mesh->GetBounds().extents) * s;
+}
+
+bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
+    const Vec3 c = Vec3(item.world * Vec4(item.mesh->GetBounds().center, 1.0f));
+    return frustum.SphereVisible(c, WorldRadius(item));
 }
 
 void WriteInstance(Instance& inst, const Mat4& m) {
@@ -115,6 +138,13 @@ bool IsSoftwareRenderer() {
     return false;
 }
 
+// Two materials that draw alike.
+bool SameLook(const Material& a, const Material& b) {
+    return &a == &b || (a.shader == b.shader && a.color == b.color && a.texture.get() == b.texture.get() &&
+                        a.textureScale == b.textureScale && a.emissive == b.emissive &&
+                        a.doubleSided == b.doubleSided && a.Floats() == b.Floats());
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -130,7 +160,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    Program lit, unlit, litTextured, unlitTextured, line, sky, screen;
+    // lit[textured][specular][fog], unlit[textured]: see shaders.h for what each build leaves out.
+    Program lit[2][2][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -363,7 +394,8 @@ struct Renderer::Impl {
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(f.camera.position));
         const Environment& e = f.environment;
-        glUniform3f(p.U("uFog"), e.fogStart, e.fogEnd, e.fog ? 1.0f : 0.0f);
+        glUniform3f(p.U("uFog"), e.fogStart, 1.0f / std::max(e.fogEnd - e.fogStart, 0.001f),
+                    e.fog ? 1.0f : 0.0f);
         glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(Vec3(e.fogColor)));
         Vec3 lightDir = Normalize(f.light.Direction());
         glUniform3fv(p.U("uLightDir"), 1, glm::value_ptr(lightDir));
@@ -373,20 +405,32 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(ShaderKind k, bool textured) {
-        switch (k) {
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog) {
+        switch (m.shader) {
         case ShaderKind::Lit:
-            return textured ? litTextured : lit;
+            return lit[textured][HasSpecular(m)][static_cast<int>(fog)];
         case ShaderKind::Line:
             return line;
         default:
-            return textured ? unlitTextured : unlit;
+            return unlit[textured];
         }
+    }
+    static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
+
+    template <class F> void ForEachMeshProgram(F&& f) {
+        for (auto& byTexture : lit)
+            for (auto& bySpecular : byTexture)
+                for (Program& p : bySpecular)
+                    f(p);
+        for (Program& p : unlit)
+            f(p);
+        f(line);
     }
 
     // Binds a material's program, blending and uniforms. Returns the program.
-    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false) {
-        Program& p = ProgramFor(m.shader, m.texture || textureBoundByCaller);
+    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false,
+                           FogMode fog = FogMode::Pixel) {
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -395,9 +439,12 @@ struct Renderer::Impl {
         if (m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Transparent ||
             m.shader == ShaderKind::Additive)
             glUniform1i(p.U("uMode"), mode);
-        if (m.shader == ShaderKind::Lit)
-            glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
-                        std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+        if (m.shader == ShaderKind::Lit) {
+            glUniform1f(p.U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
+            if (HasSpecular(m))
+                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
+                            std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+        }
         if (m.shader == ShaderKind::Line) {
             glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
             glUniform1f(p.U("uValue"), m.GetFloat("Value", 1.0f));
@@ -479,6 +526,30 @@ struct Renderer::Impl {
         std::copy(runOrder.begin(), runOrder.end(), order.begin());
     }
 
+    // Dynamic geometry, one draw per run of consecutive items whose materials draw alike (every
+    // tracer and effect carries its own copy of its material): `push` appends an item's vertices,
+    // `apply` sets up a run's material. Items with no material from `materialOf` are left out.
+    template <class Item, class MaterialOf, class Apply, class Push>
+    void DrawByLook(const std::vector<Item>& items, MaterialOf materialOf, Apply apply, Push push) {
+        const Material* batch = nullptr;
+        dynamicVertices.clear();
+        auto flush = [&] {
+            if (batch && !dynamicVertices.empty()) {
+                apply(*batch);
+                DrawDynamic(dynamicVertices, GL_TRIANGLES);
+            }
+            dynamicVertices.clear();
+        };
+        for (const Item& item : items) {
+            const Material* m = materialOf(item);
+            if (!m) continue;
+            if (batch && !SameLook(*batch, *m)) flush();
+            batch = m;
+            push(item);
+        }
+        flush();
+    }
+
     void Render(const RenderFrame& f);
     void DrawSky(const RenderFrame& f, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const Mat4& viewProj);
@@ -506,15 +577,27 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     im.msaa = std::min(im.msaa, static_cast<int>(maxSamples));
 
-    bool ok =
-        im.Link(im.lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
-        im.Link(im.unlit, shaders::MeshVertex, shaders::UnlitFragment, "unlit") &&
-        im.Link(im.litTextured, shaders::MeshVertex, shaders::LitFragment, "lit", shaders::TexturedDefine) &&
-        im.Link(im.unlitTextured, shaders::MeshVertex, shaders::UnlitFragment, "unlit",
-                shaders::TexturedDefine) &&
-        im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line") &&
-        im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
-        im.Link(im.screen, shaders::ScreenVertex, shaders::ScreenFragment, "screen");
+    bool ok = true;
+    for (int textured = 0; textured < 2; ++textured) {
+        const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
+        for (int specular = 0; specular < 2; ++specular)
+            for (int fog = 0; fog < FogModes; ++fog) {
+                const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
+                                        : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
+                                                                                  : "";
+                const std::string defines =
+                    "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "") + fogDefine;
+                ok = ok && im.Link(im.lit[textured][specular][fog], shaders::MeshVertex, shaders::LitFragment,
+                                   "lit", defines.c_str());
+            }
+        ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
+                           texturedDefine.c_str());
+    }
+    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n") &&
+         im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
+         im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
+         im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen",
+                 "#define TEXTURED 1\n");
     if (!ok) {
         if (error) *error = im.errors.empty() ? "shader build failed" : im.errors.back();
         return nullptr;
@@ -586,7 +669,10 @@ Renderer::~Renderer() {
     }
     for (auto& [id, t] : im.textures)
         glDeleteTextures(1, &t.id);
-    for (Program* p : {&im.lit, &im.unlit, &im.litTextured, &im.unlitTextured, &im.line, &im.sky, &im.screen})
+    im.ForEachMeshProgram([](Program& p) {
+        if (p.id) glDeleteProgram(p.id);
+    });
+    for (Program* p : {&im.sky, &im.screen[0], &im.screen[1]})
         if (p->id) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &im.emptyVao);
     glDeleteVertexArrays(1, &im.dynamicVao);
@@ -652,8 +738,7 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (Program* p : {&lit, &unlit, &litTextured, &unlitTextured, &line})
-        SetFrameUniforms(*p, f, viewProj);
+    ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });
 
     DrawItems(f, viewProj);
     DrawTrails(f, viewProj);
@@ -757,6 +842,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
     const Material* boundMaterial = nullptr;
+    FogMode boundFog = FogMode::Pixel;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -775,9 +861,16 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
             k = end;
             continue;
         }
-        if (first.material != boundMaterial) {
-            ApplyMaterial(*first.material);
+        FogMode fog = FogMode::Pixel;
+        if (first.material->shader == ShaderKind::Lit) {
+            fog = FogMode::None;
+            for (size_t i = k; i < end; ++i)
+                fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));
+        }
+        if (first.material != boundMaterial || fog != boundFog) {
+            ApplyMaterial(*first.material, false, fog);
             boundMaterial = first.material;
+            boundFog = fog;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));
@@ -796,10 +889,15 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
 }
 
 void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
-    for (const TrailItem& t : f.trails) {
-        if (!t.trail || !t.material || t.trail->Points().size() < 2) continue;
+    auto materialOf = [](const TrailItem& t) {
+        return t.trail && t.material && t.trail->Points().size() >= 2 ? t.material : nullptr;
+    };
+    auto apply = [&](const Material& m) {
+        ApplyMaterial(m);
+        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
+    };
+    DrawByLook(f.trails, materialOf, apply, [&](const TrailItem& t) {
         const auto& pts = t.trail->Points();
-        dynamicVertices.clear();
         // Each segment is a quad whose width faces the camera; the head end is newest.
         auto side = [&](size_t i) {
             Vec3 a = pts[i > 0 ? i - 1 : 0].position, b = pts[std::min(i + 1, pts.size() - 1)].position;
@@ -825,18 +923,23 @@ void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {
                 c{p1 + s1, axis::Up, {1, v1}, color(i + 1)}, d{p1 - s1, axis::Up, {0, v1}, color(i + 1)};
             dynamicVertices.insert(dynamicVertices.end(), {a, b, c, a, c, d});
         }
-        ApplyMaterial(*t.material);
-        glDisable(GL_CULL_FACE); // a ribbon is seen from either side as it twists
-        DrawDynamic(dynamicVertices, GL_TRIANGLES);
-    }
+    });
 }
 
 void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
     const Vec3 right = Rotate(f.camera.rotation, axis::Right), up = Rotate(f.camera.rotation, axis::Up);
     const Vec3 towardEye = -Rotate(f.camera.rotation, axis::Forward);
-    for (const ParticleItem& p : f.particles) {
-        if (!p.simulation || !p.material || !p.simulation->Alive()) continue;
-        dynamicVertices.clear();
+    auto materialOf = [](const ParticleItem& p) {
+        return p.simulation && p.material && p.simulation->Alive() ? p.material : nullptr;
+    };
+    auto apply = [&](const Material& m) {
+        ApplyMaterial(m, /*textureBoundByCaller=*/true);
+        if (!m.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));
+        }
+    };
+    DrawByLook(f.particles, materialOf, apply, [&](const ParticleItem& p) {
         for (const auto& particle : p.simulation->Particles()) {
             float h = p.simulation->SizeOf(particle) * 0.5f;
             Color c = p.simulation->ColorOf(particle);
@@ -844,13 +947,7 @@ void Renderer::Impl::DrawParticles(const RenderFrame& f, const Mat4&) {
             PushQuad(dynamicVertices, o - r - u, o - r + u, o + r + u, o + r - u, {0, 0}, {1, 1}, c, c,
                      towardEye);
         }
-        ApplyMaterial(*p.material, /*textureBoundByCaller=*/true);
-        if (!p.material->texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureId(spriteTexture.get()));
-        }
-        DrawDynamic(dynamicVertices, GL_TRIANGLES);
-    }
+    });
 }
 
 void Renderer::Impl::DrawLabels(const RenderFrame& f, const Mat4&) {
@@ -918,35 +1015,48 @@ void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(screen.id);
-    glUniform2f(screen.U("uScreen"), static_cast<float>(game.width), static_cast<float>(game.height));
+    for (Program& p : screen) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uScreen"), static_cast<float>(game.width), static_cast<float>(game.height));
+    }
     glActiveTexture(GL_TEXTURE0);
 
-    // Consecutive items sharing a texture go out as one draw.
+    // Consecutive items sharing a texture and blending go out as one draw. Plain quads of full
+    // opacity skip the texture lookup and the blend's read of what lies beneath.
     const Texture* batchTexture = nullptr;
-    bool batchOpen = false;
+    bool batchBlended = true, batchOpen = false;
     dynamicVertices.clear();
     auto flush = [&] {
         if (dynamicVertices.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, TextureId(batchTexture));
-        glBindSampler(0, screenSamplers[!batchTexture || batchTexture->linearFilter ? 1 : 0]);
+        glUseProgram(screen[batchTexture != nullptr].id);
+        if (batchBlended)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        if (batchTexture) {
+            glBindTexture(GL_TEXTURE_2D, TextureId(batchTexture));
+            glBindSampler(0, screenSamplers[batchTexture->linearFilter ? 1 : 0]);
+        }
         DrawDynamic(dynamicVertices, GL_TRIANGLES);
         dynamicVertices.clear();
     };
-    auto use = [&](const Texture* t) {
-        if (batchOpen && t == batchTexture) return;
+    auto use = [&](const Texture* t, bool blended) {
+        if (batchOpen && t == batchTexture && blended == batchBlended) return;
         flush();
         batchTexture = t;
+        batchBlended = blended;
         batchOpen = true;
     };
     const Vec3 n = -axis::Forward;
     for (const Draw2DItem& item : items) {
         stats.items2D++;
+        // Blended at zero opacity it leaves every pixel as it was (colour and alpha): a full-screen
+        // fade or hit flash at rest costs nothing.
+        if (item.color.w <= 0.0f) continue;
         if (item.kind == Draw2DItem::Kind::Quad) {
             if (item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
-            use(item.texture);
+            use(item.texture, item.texture || item.color.w < 1.0f);
             PushQuad(dynamicVertices, Vec3(item.min, 0), Vec3(item.min.x, item.max.y, 0), Vec3(item.max, 0),
                      Vec3(item.max.x, item.min.y, 0), item.uvMin, item.uvMax, item.color, item.color, n);
             continue;
@@ -964,7 +1074,7 @@ void Renderer::Impl::Render2D(const std::vector<Draw2DItem>& items) {
                                                                            : item.min.y;
         // Whole-pixel origin at 1:1 so glyph texels land on pixels rather than between them.
         const Vec2 origin = scale == 1.0f ? Vec2(std::round(ox), std::round(oy)) : Vec2(ox, oy);
-        use(f->Atlas().get());
+        use(f->Atlas().get(), true);
         for (const GlyphQuad& q : layout.quads) {
             const Vec2 a = origin + q.min * scale, b = origin + q.max * scale;
             PushQuad(dynamicVertices, Vec3(a, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), Vec3(b.x, a.y, 0), q.uvMin,

@@ -9,7 +9,6 @@ namespace platform::shaders {
 
 constexpr const char* DesktopHeader = "#version 330 core\n";
 constexpr const char* EsHeader = "#version 300 es\n";
-constexpr const char* TexturedDefine = "#define TEXTURED 1\n";
 
 constexpr const char* MeshVertex = R"(
 precision highp float;
@@ -26,16 +25,63 @@ layout(location = 9) in vec3 aNormalM1;
 layout(location = 10) in vec3 aNormalM2;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
-out vec3 vWorldPos;
-out vec3 vNormal;
+#if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
+#endif
+#ifdef LIT
+// Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
+// flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
+// varies across a face: the distance for fog and the view direction for the highlight.
+uniform vec3 uCameraPos;
+uniform vec4 uColor;
+uniform vec3 uLightDir;   // the way the light travels
+uniform vec3 uLightColor; // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
+out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+#if defined(SPECULAR) || defined(FOG_PIXEL)
+#define TO_EYE 1
+out vec3 vToEye;          // world units from the surface to the eye
+#endif
+#ifdef FOG_VERTEX
+uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+out float vFog;
+#endif
+#ifdef SPECULAR
+out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
+#endif
+#else
+out vec3 vWorldPos;
 out vec4 vColor;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal;
+#if defined(TEXTURED) || defined(LINE)
     vUV = aUV * uTexScale;
+#endif
+#ifdef LIT
+    vec3 n = normalize(mat3(aNormalM0, aNormalM1, aNormalM2) * aNormal);
+    vec3 toEye = uCameraPos - world.xyz;
+#ifdef TO_EYE
+    vToEye = toEye;
+#endif
+#ifdef FOG_VERTEX
+    vFog = uFog.z * clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0);
+#endif
+    // On a flat face the sign of this dot is the face's side to the eye at every point.
+    if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec4 albedo = uColor * aColor;
+    vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
+#ifdef SPECULAR
+    vSpecNormal = n;
+#endif
+#else
+    vWorldPos = world.xyz;
     vColor = aColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -46,42 +92,73 @@ void main() {
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
     "in vec3 vWorldPos;\n"                                                                                   \
-    "in vec3 vNormal;\n"                                                                                     \
-    "in vec2 vUV;\n"                                                                                         \
     "in vec4 vColor;\n"                                                                                      \
+    "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
+    "in vec2 vUV;\n"                                                                                         \
+    "#endif\n"                                                                                               \
     "layout(location = 0) out vec4 fragColor;\n"                                                             \
     "uniform sampler2D uTexture;\n"                                                                          \
     "uniform vec4 uColor;\n"                                                                                 \
     "uniform vec3 uCameraPos;\n"                                                                             \
-    "uniform vec3 uFog;\n" /* start, end, on (0/1) */                                                        \
+    "uniform vec3 uFog;\n" /* start, 1 / (end - start), on (0/1) */                                          \
     "uniform vec3 uFogColor;\n"                                                                              \
     "float FogAmount() {\n"                                                                                  \
     "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
-    "    return uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n"                     \
+    "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                          \
     "}\n"
 
-constexpr const char* LitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
-uniform vec3 uEmissive;
-uniform vec3 uLightDir;   // the way the light travels
-uniform vec3 uLightColor; // colour x intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec2 uSpecular;   // strength, shininess exponent
-void main() {
-#ifdef TEXTURED
-    vec4 albedo = uColor * texture(uTexture, vUV) * vColor;
-#else
-    vec4 albedo = uColor * vColor;
+// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (its pow is
+// most of what a pixel costs on a software rasteriser, so materials without one skip it); fog per
+// pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
+// fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
+constexpr const char* LitFragment = R"(
+precision highp float;
+in vec4 vLit;
+#if defined(SPECULAR) || defined(FOG_PIXEL)
+in vec3 vToEye;
 #endif
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
-    vec3 toLight = -uLightDir;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPos - vWorldPos);
-    float spec = uSpecular.x * pow(max(dot(n, normalize(toLight + toEye)), 0.0), uSpecular.y) * step(0.0, diffuse - 0.0001);
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + uEmissive;
-    fragColor = vec4(mix(lit, uFogColor, FogAmount()), albedo.a);
+#ifdef FOG_VERTEX
+in float vFog;
+#endif
+#ifdef SPECULAR
+in vec3 vSpecNormal;
+#endif
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D uTexture;
+#endif
+layout(location = 0) out vec4 fragColor;
+uniform vec3 uEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec2 uSpecular; // strength, shininess exponent
+uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
+uniform vec3 uFogColor;
+void main() {
+    vec4 c = vLit;
+#ifdef TEXTURED
+    c *= texture(uTexture, vUV);
+#endif
+    vec3 lit = c.rgb + uEmissive;
+#if defined(SPECULAR) || defined(FOG_PIXEL)
+    float d2 = max(dot(vToEye, vToEye), 1e-12);
+    float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
+#endif
+#ifdef SPECULAR
+    // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
+    vec3 n = normalize(vSpecNormal);
+    vec3 h = normalize(vToEye * inv - uLightDir);
+    float spec = uSpecular.x * pow(max(dot(n, h), 0.0), uSpecular.y) * step(0.0001, -dot(n, uLightDir));
+    lit += uLightColor * spec;
+#endif
+#if defined(FOG_PIXEL)
+    float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), c.a);
+#elif defined(FOG_VERTEX)
+    fragColor = vec4(mix(lit, uFogColor, vFog), c.a);
+#else
+    fragColor = vec4(lit, c.a);
+#endif
 }
 )";
 
@@ -133,14 +210,18 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
+// Per pixel one pow (a software rasteriser runs both sides of a branch, so the two gradients share
+// it) and the sun's integer powers as products.
 void main() {
     vec3 d = normalize(vRay);
-    vec3 c;
-    if (d.y >= 0.0) c = mix(uHorizon, uZenith, pow(d.y, 0.55));
-    else c = mix(uHorizon, uGround, pow(min(-d.y * 3.0, 1.0), 0.6));
+    bool up = d.y >= 0.0;
+    float t = pow(up ? d.y : min(-d.y * 3.0, 1.0), up ? 0.55 : 0.6);
+    vec3 c = mix(uHorizon, up ? uZenith : uGround, t);
     // A soft sun where the light comes from.
-    float sun = max(dot(d, -uLightDir), 0.0);
-    c += uLightColor * (pow(sun, 600.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    float s = max(dot(d, -uLightDir), 0.0);
+    float s4 = (s * s) * (s * s), s12 = s4 * s4 * s4, s24 = s12 * s12, s48 = s24 * s24, s96 = s48 * s48;
+    float s192 = s96 * s96, s600 = s192 * s192 * s192 * s24;
+    c += uLightColor * (s600 * 0.9 + s12 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -152,10 +233,14 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform vec2 uScreen; // pixels
+#ifdef TEXTURED
 out vec2 vUV;
+#endif
 out vec4 vColor;
 void main() {
+#ifdef TEXTURED
     vUV = aUV;
+#endif
     vColor = aColor;
     gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -163,12 +248,18 @@ void main() {
 
 constexpr const char* ScreenFragment = R"(
 precision highp float;
-in vec2 vUV;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef TEXTURED
+in vec2 vUV;
 uniform sampler2D uTexture;
+#endif
 void main() {
+#ifdef TEXTURED
     fragColor = vColor * texture(uTexture, vUV);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 

@@ -68,6 +68,60 @@ TEST_F(PixelTest, LitBoxReadsLitColourAtCentreAndSkyAtCorner) {
     EXPECT_TRUE(Near(img.PixelBottomUp(W - 1, H - 1), sky));
 }
 
+// The textured builds of the lit shader: the texel scales the lit colour (highlight aside), with or
+// without a highlight.
+TEST_F(PixelTest, LitTextureScalesTheLitColour) {
+    Mesh box = CreateBox();
+    Material plain(ShaderKind::Lit);
+    plain.color = Color(0.4f, 0.3f, 0.2f, 1);
+    frame.items = {{&box, 0, &plain, TRS(Vec3(0, 0, 3), QuatIdentity, Vec3(1))}};
+    const Color untextured = Draw().PixelBottomUp(W / 2, H / 2);
+    Material textured = plain;
+    textured.texture = Texture::Solid(Color(0.5f, 1, 0.25f, 1));
+    frame.items[0].material = &textured;
+    const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+    EXPECT_TRUE(Near(got, untextured * Color(0.5f, 1, 0.25f, 1)))
+        << glm::to_string(got) << " vs " << glm::to_string(untextured);
+    // With a highlight both builds add the same light on top.
+    plain.SetFloat("Specular", 0.3f);
+    textured.SetFloat("Specular", 0.3f);
+    frame.items[0].material = &plain;
+    const Color plainShiny = Draw().PixelBottomUp(W / 2, H / 2);
+    frame.items[0].material = &textured;
+    const Color texturedShiny = Draw().PixelBottomUp(W / 2, H / 2);
+    EXPECT_TRUE(Near(plainShiny - untextured, texturedShiny - got))
+        << glm::to_string(plainShiny - untextured) << " vs " << glm::to_string(texturedShiny - got);
+    EXPECT_GT(plainShiny.y, untextured.y + 0.1f);
+}
+
+// Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
+// fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
+// centre, so fog taken at its vertices would show there.
+TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
+    Mesh box = CreateBox();
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.4f, 0.1f, 0.05f, 1); // dark enough that the highlight does not saturate
+    struct Case {
+        float distance, size, specular;
+    };
+    const Case cases[] = {{20, 2, 0},    {200, 4, 0},    {150, 100, 0},
+                          {20, 2, 0.4f}, {200, 4, 0.4f}, {150, 100, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "distance " << c.distance << ", size " << c.size << ", specular " << c.specular);
+        m.SetFloat("Specular", c.specular);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, c.distance), QuatIdentity, Vec3(c.size))}};
+        frame.environment.fog = false;
+        const Color clear = Draw().PixelBottomUp(W / 2, H / 2);
+        frame.environment.fog = true;
+        const Environment& e = frame.environment;
+        const float fog = Clamp01((c.distance - c.size / 2 - e.fogStart) / (e.fogEnd - e.fogStart));
+        const Color expected = glm::mix(clear, e.fogColor, fog);
+        const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+        EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+    }
+}
+
 TEST_F(PixelTest, BackFacesAreCulledAndDoubleSidedDrawsThem) {
     Mesh quad = CreateQuad(Vec2(4));
     Material m(ShaderKind::Unlit);
@@ -262,6 +316,55 @@ TEST_F(PixelTest, ScreenItemsBatchByTextureAndTextTakesItsPixelSize) {
     const int small = inkRows(20, 60), large = inkRows(80, 150);
     EXPECT_NEAR(small, 16 * 0.73, 2.0); // the font's cap height is about 0.73 of its line
     EXPECT_NEAR(float(large) / float(small), 3.0f, 0.35f);
+}
+
+// A fade or flash at rest (opacity 0) draws nothing, text included; an opaque plain quad and a
+// translucent one over it still read as blended.
+TEST_F(PixelTest, InvisibleScreenItemsAreSkippedAndOpaqueOnesCoverWhatIsBeneath) {
+    renderer->Render(frame);
+    const int before = renderer->Stats().drawCalls;
+    Draw2DItem veil, text, red, glass;
+    veil.max = Vec2(W, H);
+    veil.color = Color(0, 0, 0, 0);
+    text.kind = Draw2DItem::Kind::Text;
+    text.max = Vec2(W, H);
+    text.text = "HIDDEN";
+    text.fontSize = 40;
+    text.color = Color(1, 1, 1, 0);
+    red.max = Vec2(40, 40);
+    red.color = Color(1, 0, 0, 1);
+    glass.max = Vec2(20, 40);
+    glass.color = Color(0, 0, 1, 0.5f);
+    renderer->Render2D({veil, text});
+    EXPECT_EQ(renderer->Stats().drawCalls, before);
+    EXPECT_EQ(CountNotSky(window->ReadPixels()), 0);
+    renderer->Render2D({red, glass});
+    const PixelImage img = window->ReadPixels();
+    EXPECT_TRUE(Near(img.PixelBottomUp(30, 20), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(Near(img.PixelBottomUp(10, 20), Color(0.5f, 0, 0.5f, 1), 6.0f / 255.0f));
+    EXPECT_TRUE(Near(img.PixelBottomUp(60, 20), sky));
+}
+
+// Every tracer carries its own copy of its material: copies that draw alike share a draw, and a
+// trail that looks different between them keeps the order by splitting it.
+TEST_F(PixelTest, TrailsInLookalikeMaterialsShareADraw) {
+    renderer->Render(frame);
+    const int alone = renderer->Stats().drawCalls;
+    Material fire(ShaderKind::Additive);
+    Material copy = fire, other = fire;
+    other.color = Color(0.2f, 0.4f, 1, 1);
+    Trail a, b, c;
+    for (Trail* t : {&a, &b, &c}) {
+        t->time = 5;
+        for (int i = 0; i <= 4; ++i)
+            t->Update(Vec3(-1 + 0.5f * i, float(t - &a) * 0.3f, 4), 0.1f * i);
+    }
+    frame.trails = {{&a, &fire}, {&b, &copy}};
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().drawCalls - alone, 1);
+    frame.trails = {{&a, &fire}, {&c, &other}, {&b, &copy}};
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Stats().drawCalls - alone, 3);
 }
 
 TEST(ShowcaseTest, DefaultLookIsCoherent) {
