@@ -35,12 +35,15 @@ struct Level {
             if (withGrandchildren) scene.CreateObject("border", piece)->AddComponent<Inert>();
         }
         platform::Object* other = scene.CreateObject("other");
-        for (int i = 0; i < n / 4; ++i) scene.CreateObject("kept", other)->AddComponent<Ticker>();
+        for (int i = 0; i < n / 4; ++i)
+            scene.CreateObject("kept", other)->AddComponent<Ticker>();
         scene.Step(0);
     }
 };
 
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 void Report(benchmark::State& state, double seconds) {
     state.counters["ns_per_child"] = 1e9 * seconds / double(state.iterations() * state.range(0));
@@ -63,7 +66,12 @@ void BM_DestroyChildrenInOnePass(benchmark::State& state) {
     }
     Report(state, total);
 }
-BENCHMARK(BM_DestroyChildrenInOnePass)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyChildrenInOnePass)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The parent alone marked: the same objects, found by walking its subtree.
 void BM_DestroyParent(benchmark::State& state) {
@@ -80,7 +88,12 @@ void BM_DestroyParent(benchmark::State& state) {
     }
     Report(state, total);
 }
-BENCHMARK(BM_DestroyParent)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyParent)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Every child moved, front first, under another parent.
 void BM_ReparentChildren(benchmark::State& state) {
@@ -91,13 +104,19 @@ void BM_ReparentChildren(benchmark::State& state) {
         platform::Object* target = level.scene.CreateObject("target");
         const std::vector<platform::Object*> children = level.parent->children();
         const auto t = Clock::now();
-        for (platform::Object* child : children) child->SetParent(target, false);
+        for (platform::Object* child : children)
+            child->SetParent(target, false);
         const double s = Since(t);
         total += s;
         state.SetIterationTime(s);
     }
     Report(state, total);
 }
-BENCHMARK(BM_ReparentChildren)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReparentChildren)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
