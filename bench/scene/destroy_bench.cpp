@@ -41,82 +41,68 @@ struct Level {
     }
 };
 
-double Since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
+// Each iteration builds a fresh level, lets `prepare` mark what the timed `act` then works on, and
+// checks what is left. ns_per_child is the timed part over the level's children.
+template <class Prepare, class Act, class Check>
+void TimeOnFreshLevels(benchmark::State& state, bool withGrandchildren, Prepare prepare, Act act,
+                       Check check) {
+    double total = 0;
+    for (auto _ : state) {
+        Level level(int(state.range(0)), withGrandchildren);
+        prepare(level);
+        const auto t = Clock::now();
+        act(level);
+        const double s = std::chrono::duration<double>(Clock::now() - t).count();
+        total += s;
+        state.SetIterationTime(s);
+        if (!check(level)) state.SkipWithError("the pass left what it should have removed");
+    }
+    state.counters["ns_per_child"] = 1e9 * total / double(state.iterations() * state.range(0));
 }
 
-void Report(benchmark::State& state, double seconds) {
-    state.counters["ns_per_child"] = 1e9 * seconds / double(state.iterations() * state.range(0));
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void Frame(Level& level) {
+    level.scene.Step(0);
+}
+bool NoChildrenLeft(Level& level) {
+    return level.parent->children().empty();
 }
 
 // Every child marked on its own (front to back, as a level clears its root), freed by one frame.
 void BM_DestroyChildrenInOnePass(benchmark::State& state) {
-    const int n = int(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        Level level(n);
-        for (platform::Object* child : std::vector<platform::Object*>(level.parent->children()))
-            level.scene.Destroy(child);
-        const auto t = Clock::now();
-        level.scene.Step(0);
-        const double s = Since(t);
-        total += s;
-        state.SetIterationTime(s);
-        if (!level.parent->children().empty()) state.SkipWithError("children left");
-    }
-    Report(state, total);
+    TimeOnFreshLevels(
+        state, true,
+        [](Level& level) {
+            for (platform::Object* child : std::vector<platform::Object*>(level.parent->children()))
+                level.scene.Destroy(child);
+        },
+        Frame, NoChildrenLeft);
 }
-BENCHMARK(BM_DestroyChildrenInOnePass)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// 300k: past the caches from 10k on, the per-child figure should stay level.
+BENCHMARK(BM_DestroyChildrenInOnePass)->Apply(Sizes)->Arg(300000);
 
 // The parent alone marked: the same objects, found by walking its subtree.
 void BM_DestroyParent(benchmark::State& state) {
-    const int n = int(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        Level level(n);
-        level.scene.Destroy(level.parent);
-        const auto t = Clock::now();
-        level.scene.Step(0);
-        const double s = Since(t);
-        total += s;
-        state.SetIterationTime(s);
-    }
-    Report(state, total);
+    TimeOnFreshLevels(
+        state, true, [](Level& level) { level.scene.Destroy(level.parent); }, Frame,
+        [](Level& level) { return level.scene.roots().size() == 1; });
 }
-BENCHMARK(BM_DestroyParent)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyParent)->Apply(Sizes);
 
 // Every child moved, front first, under another parent.
 void BM_ReparentChildren(benchmark::State& state) {
-    const int n = int(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        Level level(n, false);
-        platform::Object* target = level.scene.CreateObject("target");
-        const std::vector<platform::Object*> children = level.parent->children();
-        const auto t = Clock::now();
-        for (platform::Object* child : children)
-            child->SetParent(target, false);
-        const double s = Since(t);
-        total += s;
-        state.SetIterationTime(s);
-    }
-    Report(state, total);
+    platform::Object* target = nullptr;
+    TimeOnFreshLevels(
+        state, false, [&](Level& level) { target = level.scene.CreateObject("target"); },
+        [&](Level& level) {
+            for (platform::Object* child : std::vector<platform::Object*>(level.parent->children()))
+                child->SetParent(target, false);
+        },
+        NoChildrenLeft);
 }
-BENCHMARK(BM_ReparentChildren)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReparentChildren)->Apply(Sizes);
 
 } // namespace

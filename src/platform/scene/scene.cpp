@@ -39,6 +39,7 @@ void Scene::MakeCurrent() { g_current = this; }
 Object* Scene::CreateObject(std::string name, Object* parent) {
     auto obj = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     Object* o = obj.get();
+    ++_additions;
     o->_handle = handles::Allocate(o);
     o->_storageIndex = _objects.size();
     _objects.push_back(std::move(obj));
@@ -267,6 +268,7 @@ void Scene::Walk(bool includeInactive, const std::function<bool(Object&)>& visit
 // --- per-type lists -----------------------------------------------------------------------------
 
 void Scene::ComponentAdded(Component& c) {
+    ++_additions;
     TypeList& list = _typeLists[&c.type()];
     list.items.push_back(&c);
     ++list.version;

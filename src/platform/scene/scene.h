@@ -221,6 +221,7 @@ private:
     std::vector<std::pair<Ref<Object>, float>> _delayedDestroys;
     std::vector<Ref<Component>> _componentDestroyQueue;
     bool _destroying = false;                       // a destruction pass's handlers are running
+    uint64_t _additions = 0;                        // objects created and components added, ever
     std::vector<Ref<Object>> _destroyAfterPass;     // immediate destructions asked for meanwhile
     std::vector<Ref<Object>> _moved;
     std::vector<std::unique_ptr<SceneModule>> _modules;

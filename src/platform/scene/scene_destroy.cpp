@@ -114,6 +114,8 @@ void Scene::DestroyPass(const std::vector<Ref<Object>>& objects,
     }
 
     _destroying = true;
+    const auto structure = [this] { return std::pair(_additions, _hierarchyVersion); };
+    const auto before = structure();
     for (Component* c : alone) { // each on its own, as it was marked
         dead.push_back(c);
         RunDestroyHandlers(dead, dead.size() - 1);
@@ -124,15 +126,16 @@ void Scene::DestroyPass(const std::vector<Ref<Object>>& objects,
             gather(doomed[i]);
         RunDestroyHandlers(dead, first);
     }
-    // What the handlers put under the pass's objects dies with them, after its own handlers.
-    for (;;) {
+    // What the handlers put under the pass's objects dies with them, after its own handlers. Only
+    // created or moved objects and added components can be new, so most passes skip the rescan.
+    for (auto seen = before; structure() != seen;) {
+        seen = structure();
         for (std::size_t i = 0; i < doomed.size(); ++i)
             for (Object* child : doomed[i]->_children)
                 if (!child->_dying) take(child);
         const std::size_t first = dead.size();
         for (Object* o : doomed)
             gather(o);
-        if (dead.size() == first) break;
         RunDestroyHandlers(dead, first);
     }
     SweepDestroyed(doomed, dead);
@@ -159,10 +162,11 @@ void Scene::SweepDestroyed(const std::vector<Object*>& doomed, const std::vector
     for (Component* c : dead) {
         LeaveHookLists(*c); // O(1): leaves a hole, compacted at the end of the frame
         routines = routines || c->_hasRoutines;
+        handles::Release(c->_handle);
     }
-    if (routines) {
+    if (routines) { // their owners' handles are released: each dying owner reads absent now
         for (auto& r : _routines)
-            if (Component* owner = r.owner.Get(); owner && owner->_dying) r.stopped = true;
+            if (!r.owner) r.stopped = true;
         if (_resumeDepth == 0) SweepRoutines();
     }
     RemoveFromTypeLists(dead);
@@ -176,6 +180,7 @@ void Scene::SweepDestroyed(const std::vector<Object*>& doomed, const std::vector
         holders.push_back(o);
     };
     for (Object* o : doomed) {
+        handles::Release(o->_handle);
         if (!o->_parent)
             roots = true;
         else if (!o->_parent->_dying)
@@ -184,10 +189,6 @@ void Scene::SweepDestroyed(const std::vector<Object*>& doomed, const std::vector
     for (Component* c : dead)
         if (!c->_object->_dying) hold(c->_object);
 
-    for (Component* c : dead)
-        handles::Release(c->_handle);
-    for (Object* o : doomed)
-        handles::Release(o->_handle);
 
     auto dying = [](const auto& item) { return item->_dying; };
     if (roots) std::erase_if(_roots, dying);
@@ -196,11 +197,9 @@ void Scene::SweepDestroyed(const std::vector<Object*>& doomed, const std::vector
         std::erase_if(o->_children, dying);
         std::erase_if(o->_components, dying); // frees the ones destroyed alone
     }
-    // Every component goes before any object, so that no component outlives the object it is on.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        (*it)->_components.clear();
+    // Children before parents (each object frees its components); storage slots are swap-removed.
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-        const std::size_t i = (*it)->_storageIndex; // storage slots are swap-removed
+        const std::size_t i = (*it)->_storageIndex;
         std::swap(_objects[i], _objects.back());
         _objects[i]->_storageIndex = i;
         _objects.pop_back();
