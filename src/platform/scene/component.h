@@ -79,6 +79,8 @@ private:
     bool _enabledCalled : 1 = false; // between OnEnable and OnDisable
     bool _pendingStart : 1 = false;
     bool _destroyMarked : 1 = false;
+    bool _dying : 1 = false;       // its destruction pass has run (or is running) its handlers
+    bool _hasRoutines : 1 = false; // may own entries in the scene's routine list
     uint8_t _hookMask = 0;
     int32_t _hookSlot[3] = {-1, -1, -1}; // index in the scene's frame, late-frame and physics lists
 };

@@ -106,6 +106,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false; // set when placed in the scene
     bool _destroyMarked = false;
+    bool _dying = false;      // taken by the running destruction pass
+    bool _sweepLists = false; // survives the pass but holds a child or component it removes
     bool _kept = false;
     std::size_t _storageIndex = 0; // position in the scene's object storage
     uint64_t _order = 0;           // rank in hierarchy order; valid while the scene's numbering is

@@ -1,7 +1,6 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace platform {
 
@@ -24,8 +23,8 @@ void CollectSubtree(Object* o, std::vector<Object*>& out) {
 Scene::Scene() : _previousCurrent(g_current) { g_current = this; }
 
 Scene::~Scene() {
-    // Components may still call modules from OnDestroy, so objects go first.
-    while (!_roots.empty()) DestroyNow(_roots.back());
+    // Components may still call modules from OnDestroy, so objects go first; handlers may make more.
+    while (!_roots.empty()) DestroyNow(std::vector<Ref<Object>>(_roots.rbegin(), _roots.rend()));
     for (auto& r : _routines)
         if (r.handle) r.handle.destroy();
     _routines.clear();
@@ -40,6 +39,7 @@ void Scene::MakeCurrent() { g_current = this; }
 Object* Scene::CreateObject(std::string name, Object* parent) {
     auto obj = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     Object* o = obj.get();
+    ++_additions;
     o->_handle = handles::Allocate(o);
     o->_storageIndex = _objects.size();
     _objects.push_back(std::move(obj));
@@ -71,127 +71,10 @@ void Scene::RemoveRoot(Object* o) {
     if (it != _roots.rend()) _roots.erase(std::next(it).base());
 }
 
-void Scene::Destroy(Object* o, float delay) {
-    if (!o) return;
-    if (delay > 0) {
-        _delayedDestroys.emplace_back(Ref<Object>(o), delay);
-        return;
-    }
-    if (o->_destroyMarked) return;
-    o->_destroyMarked = true;
-    _destroyQueue.emplace_back(o);
-}
-
-void Scene::Destroy(Component* c) {
-    if (!c || c->_destroyMarked) return;
-    c->_destroyMarked = true;
-    _componentDestroyQueue.emplace_back(c);
-}
-
-void Scene::DestroyImmediate(Object* o) {
-    if (o) DestroyNow(o);
-}
-
 void Scene::KeepAcrossLoads(Object* o) {
     if (!o) return;
     while (o->parent()) o = o->parent(); // only whole trees can be kept
     o->_kept = true;
-}
-
-void Scene::Clear() {
-    std::vector<Ref<Object>> doomed;
-    for (Object* r : _roots)
-        if (!r->_kept) doomed.emplace_back(r);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        if (Object* o = it->Get()) DestroyNow(o);
-}
-
-void Scene::DestroyNow(Object* root) {
-    Ref<Object> rootRef(root);
-    std::vector<Object*> subtree;
-    CollectSubtree(root, subtree);
-    std::vector<Ref<Component>> comps;
-    for (Object* o : subtree) {
-        o->_destroyMarked = true;
-        for (auto& c : o->_components) comps.emplace_back(c.get());
-    }
-    // Callbacks first, while everything is still reachable.
-    for (auto& ref : comps)
-        if (Component* c = ref.Get()) ComponentDeactivated(*c);
-    for (auto& ref : comps) {
-        Component* c = ref.Get();
-        if (!c) continue;
-        if (c->_created) {
-            c->_created = false;
-            c->OnDestroy();
-        }
-        for (auto& m : _modules) m->ComponentDestroyed(*this, *c);
-    }
-    if (!rootRef) return; // a callback destroyed it already
-
-    if (root->_parent) {
-        auto& sib = root->_parent->_children;
-        sib.erase(std::find(sib.begin(), sib.end(), root));
-        root->_parent = nullptr;
-    } else {
-        RemoveRoot(root);
-    }
-    subtree.clear();
-    CollectSubtree(root, subtree); // callbacks may have added children
-    std::vector<Component*> removed;
-    for (Object* o : subtree) {
-        for (auto& c : o->_components) {
-            LeaveHookLists(*c);
-            StopRoutines(*c);
-            handles::Release(c->_handle);
-            removed.push_back(c.get());
-        }
-        handles::Release(o->_handle);
-    }
-    ComponentsRemoved(removed);
-    // Free children before parents; storage slots are swap-removed.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        Object* o = *it;
-        std::size_t i = o->_storageIndex;
-        std::swap(_objects[i], _objects.back());
-        _objects[i]->_storageIndex = i;
-        _objects.pop_back();
-    }
-}
-
-void Scene::ProcessDestructions() {
-    for (auto& [ref, remaining] : _delayedDestroys) {
-        remaining -= _time.deltaTime;
-        if (remaining <= 0)
-            if (Object* o = ref.Get()) Destroy(o);
-    }
-    std::erase_if(_delayedDestroys, [](auto& d) { return d.second <= 0 || !d.first; });
-
-    // OnDestroy handlers may destroy more; keep going until nothing is left.
-    while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
-        auto comps = std::move(_componentDestroyQueue);
-        _componentDestroyQueue.clear();
-        for (auto& ref : comps) {
-            Component* c = ref.Get();
-            if (!c) continue;
-            ComponentDeactivated(*c);
-            if (c->_created) {
-                c->_created = false;
-                c->OnDestroy();
-            }
-            for (auto& m : _modules) m->ComponentDestroyed(*this, *c);
-            LeaveHookLists(*c);
-            StopRoutines(*c);
-            handles::Release(c->_handle);
-            ComponentsRemoved({c});
-            auto& list = c->_object->_components;
-            list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
-        }
-        auto objs = std::move(_destroyQueue);
-        _destroyQueue.clear();
-        for (auto& ref : objs)
-            if (Object* o = ref.Get()) DestroyNow(o);
-    }
 }
 
 // --- component lifecycle ----------------------------------------------------------------------
@@ -318,6 +201,7 @@ void Scene::AddRoutine(Component& owner, Routine routine) {
         return;
     }
     _routines.push_back({Ref<Component>(&owner), h, false});
+    owner._hasRoutines = true;
     std::size_t index = _routines.size() - 1;
     ++_resumeDepth;
     h.resume();
@@ -327,6 +211,9 @@ void Scene::AddRoutine(Component& owner, Routine routine) {
 }
 
 void Scene::StopRoutines(Component& owner) {
+    // Most components never start one: they skip the scan, which every deactivation would pay.
+    if (!owner._hasRoutines) return;
+    owner._hasRoutines = false;
     for (auto& r : _routines)
         if (r.owner == &owner) r.stopped = true;
     if (_resumeDepth == 0) SweepRoutines();
@@ -381,33 +268,10 @@ void Scene::Walk(bool includeInactive, const std::function<bool(Object&)>& visit
 // --- per-type lists -----------------------------------------------------------------------------
 
 void Scene::ComponentAdded(Component& c) {
+    ++_additions;
     TypeList& list = _typeLists[&c.type()];
     list.items.push_back(&c);
     ++list.version;
-}
-
-void Scene::ComponentsRemoved(const std::vector<Component*>& removed) {
-    // Destroyed components are usually the newest of their type, so each is looked for from the
-    // back; a large batch (a level unloaded) goes in one pass per type instead.
-    constexpr std::size_t kOnePassFrom = 32;
-    if (removed.size() >= kOnePassFrom) {
-        std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
-        for (Component* c : removed) byType[&c->type()].push_back(c);
-        for (auto& entry : byType) {
-            std::vector<Component*>& gone = entry.second; // a plain reference: clang 15 lambdas cannot capture bindings
-            TypeList& list = _typeLists[entry.first];
-            std::sort(gone.begin(), gone.end());
-            std::erase_if(list.items, [&](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); });
-            ++list.version;
-        }
-        return;
-    }
-    for (Component* c : removed) {
-        TypeList& list = _typeLists[&c->type()];
-        auto it = std::find(list.items.rbegin(), list.items.rend(), c);
-        if (it != list.items.rend()) list.items.erase(std::next(it).base());
-        ++list.version;
-    }
 }
 
 void Scene::EnsureOrder() const {

@@ -56,12 +56,28 @@ public:
     // Destruction takes effect at the end of the frame (or after `delay` seconds of game time); until
     // then the object stays usable and is found by queries. Then OnDisable/OnDestroy run and every
     // Ref to it reads absent.
+    //
+    // Destruction runs in passes: at the end of the frame one pass takes everything marked during it
+    // (DestroyImmediate and Clear run a pass at once). A pass first marks every object it takes, whole
+    // subtrees, as destroyMarked(); then runs the handlers: components destroyed on their own first,
+    // then each destroyed object's subtree in the order the objects were marked (OnDisable of all its
+    // components in hierarchy order, then OnDestroy and the modules' ComponentDestroyed of each);
+    // then removes them all at once. So every handler of a pass still finds every object and
+    // component of the pass (queries, Refs, parents and children) and sees each marked destroyed;
+    // after the pass none is found. An object that comes under a destroyed one during the handlers,
+    // and a component added to one, dies in the same pass, handlers included. A pass costs time linear
+    // in what it destroys plus the lists it compacts (the type lists, hook lists, routines and
+    // children lists that held what it destroyed).
+    //
+    // Inside a handler Destroy marks for the next pass of the same end of frame, and
+    // DestroyImmediate and Clear run their pass as soon as the current pass is over (before the
+    // outermost immediate call returns): nothing is freed while a pass's handlers run.
     void Destroy(Object* object, float delay = 0);
     void Destroy(Component* component);
     void DestroyImmediate(Object* object);
     // Kept objects (roots) survive Clear and scene replacement.
     void KeepAcrossLoads(Object* root);
-    // Destroys every root that is not kept, at once.
+    // Destroys every root that is not kept, at once, in one pass (newest root's handlers first).
     void Clear();
 
     // --- creation batches ------------------------------------------------------------------------
@@ -160,13 +176,18 @@ private:
     void RunRoutines();
     void SweepRoutines();
     void ProcessDestructions();
-    void DestroyNow(Object* o);
+    // Runs a pass over `objects` and `components`, then the passes asked for by its handlers'
+    // immediate destructions; deferred when a pass is already running. (scene_destroy.cpp)
+    void DestroyNow(std::vector<Ref<Object>> objects, std::vector<Ref<Component>> components = {});
+    void DestroyPass(const std::vector<Ref<Object>>& objects, const std::vector<Ref<Component>>& components);
+    void RunDestroyHandlers(const std::vector<Component*>& dead, std::size_t from);
+    void SweepDestroyed(const std::vector<Object*>& doomed, const std::vector<Component*>& dead);
     void Compact(int list);
     void JoinHookLists(Component& c);
     void InsertInOrder(int list, Component& c);
     void LeaveHookLists(Component& c);
-    // Drops components from their type lists before they are freed.
-    void ComponentsRemoved(const std::vector<Component*>& removed);
+    // Drops a pass's components from their type lists before they are freed.
+    void RemoveFromTypeLists(const std::vector<Component*>& dead);
     // Numbers every object in hierarchy order when the hierarchy changed since the last numbering.
     void EnsureOrder() const;
     bool AtHierarchyEnd(const Object* o) const; // o and its ancestors are each the last sibling
@@ -174,6 +195,7 @@ private:
     struct TypeList {
         std::vector<Component*> items; // components of exactly one type, in the order added
         uint64_t version = 0;          // bumped on every add and remove
+        std::size_t dying = 0;         // of `items`, in the destruction pass being swept
     };
     struct TypeQuery {
         std::vector<const TypeList*> lists; // the exact types that are the queried one or derive from it
@@ -198,6 +220,9 @@ private:
     std::vector<Ref<Object>> _destroyQueue;         // objects marked this frame
     std::vector<std::pair<Ref<Object>, float>> _delayedDestroys;
     std::vector<Ref<Component>> _componentDestroyQueue;
+    bool _destroying = false;                       // a destruction pass's handlers are running
+    uint64_t _additions = 0;                        // objects created and components added, ever
+    std::vector<Ref<Object>> _destroyAfterPass;     // immediate destructions asked for meanwhile
     std::vector<Ref<Object>> _moved;
     std::vector<std::unique_ptr<SceneModule>> _modules;
     std::unordered_map<std::type_index, std::size_t> _moduleIndex;
