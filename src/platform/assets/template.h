@@ -31,6 +31,8 @@ class Scene;
 class Template;
 
 // Lists of a parsed description: in its file's arena when read from a file, on the heap otherwise.
+// So a description read from a file (its lists and prototypes) lives no longer than the file: copy
+// fields out of it (CopyFields, Instantiate) rather than moving its parts elsewhere.
 template <class T> using DescList = std::vector<T, ArenaAllocator<T>>;
 
 // A component as written in a file: its type and a prototype instance holding the field values.
