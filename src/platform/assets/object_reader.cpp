@@ -193,8 +193,8 @@ class FileContext : public DatabaseContext {
 
 class FileReader {
   public:
-    FileReader(AssetDatabase& db, const LoadRequest& request)
-        : _db(db), _context(db, _reader), _reader(request.displayName, &_context) {}
+    FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
+        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
@@ -234,8 +234,9 @@ class FileReader {
         _reader.Pop();
 
         out.type = type;
-        out.prototype =
-            std::unique_ptr<void, ComponentDesc::Deleter>(type->create(), ComponentDesc::Deleter{type});
+        void* at = _arena.Allocate(type->size, type->align);
+        type->construct(at);
+        out.prototype = std::unique_ptr<void, ComponentDesc::Deleter>(at, ComponentDesc::Deleter{type, true});
         std::size_t cursor = 0;
         for (ObjectView::Member member : o) {
             std::string_view key = member.key;
@@ -340,9 +341,11 @@ class FileReader {
         return true;
     }
 
-    template <class T, class Fn> bool ReadArray(Value v, std::vector<T>& out, Fn&& each) {
+    template <class T, class Fn> bool ReadArray(Value v, DescList<T>& out, Fn&& each) {
         ArrayView a;
         if (!v.GetArray(a)) return _reader.Expected("an array", v);
+        // Sized once from the parser's count, in the file's arena: no list grows while reading.
+        if (out.capacity() == 0) out = DescList<T>(ArenaAllocator<T>(&_arena));
         out.reserve(out.size() + a.size());
         std::size_t i = 0;
         for (Value e : a) {
@@ -400,6 +403,7 @@ class FileReader {
     }
 
     AssetDatabase& _db;
+    Arena& _arena; // the file's: prototypes live as long as the file
     FileContext _context;
     json::Reader _reader;
     std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
@@ -409,7 +413,7 @@ class FileReader {
 template <class Target, class Fn>
 bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
               Target& out, Fn&& read, std::string& error) {
-    FileReader f(db, request);
+    FileReader f(db, request, out.arena);
     if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();
         return false;
@@ -418,7 +422,7 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, st
     if (f.context().Check(problem)) return true;
     // Rare: read again into a scratch copy to learn where the events involved are.
     Target scratch;
-    FileReader again(db, request);
+    FileReader again(db, request, scratch.arena);
     again.context().Capture(problem.at, problem.other);
     again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch); });
     std::string message = problem.message;

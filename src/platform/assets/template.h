@@ -14,6 +14,7 @@
 //                                              flag may be overridden)
 // Object and component reference fields hold the local id ("id") of an object or component in the
 // same file; asset reference fields hold paths. Every member is optional.
+#include "platform/assets/arena.h"
 #include "platform/math/math.h"
 #include "platform/reflect/asset.h"
 #include "platform/reflect/type.h"
@@ -29,20 +30,34 @@ class Object;
 class Scene;
 class Template;
 
+// Lists of a parsed description: in its file's arena when read from a file, on the heap otherwise.
+// So a description read from a file (its lists and prototypes) lives no longer than the file: copy
+// fields out of it (CopyFields, Instantiate) rather than moving its parts elsewhere.
+template <class T> using DescList = std::vector<T, ArenaAllocator<T>>;
+
 // A component as written in a file: its type and a prototype instance holding the field values.
 // Reference fields of the prototype hold local ids (handles with generation 0), which
 // instantiation remaps to the copies.
 struct ComponentDesc {
     struct Deleter {
-        const TypeInfo* type;
-        void operator()(void* p) const { type->destroy(p); }
+        const TypeInfo* type = nullptr;
+        bool inArena = false; // placed in its file's arena: destroyed there, the memory stays the arena's
+        Deleter(const TypeInfo* t = nullptr, bool arena = false) : type(t), inArena(arena) {}
+        void operator()(void* p) const {
+            if (inArena)
+                type->destruct(p);
+            else
+                type->destroy(p);
+        }
     };
     const TypeInfo* type = nullptr;
     uint32_t id = 0; // 0: none
     bool enabled = true;
     std::unique_ptr<void, Deleter> prototype{nullptr, Deleter{nullptr}};
 
-    ComponentDesc() = default;
+    // User-provided (not `= default`): a list's emplace_back then skips zero-filling the whole
+    // description before the member initialisers run.
+    ComponentDesc() noexcept {}
     ComponentDesc(ComponentDesc&&) noexcept = default;
     ComponentDesc& operator=(ComponentDesc&&) noexcept = default;
 };
@@ -55,20 +70,21 @@ struct ObjectDesc {
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
-    std::vector<ComponentDesc> components;
-    std::vector<ObjectDesc> children;
+    DescList<ComponentDesc> components;
+    DescList<ObjectDesc> children;
     // A template instance: the tree comes from `instanceOf`; name, active and placement override the
     // template root's where the file sets them.
     AssetRef<Template> instanceOf;
     bool hasName = false, hasActive = false, hasPosition = false, hasRotation = false, hasScale = false;
 
-    ObjectDesc() = default;
+    ObjectDesc() noexcept {} // user-provided, as ComponentDesc's
     ObjectDesc(ObjectDesc&&) noexcept = default;
     ObjectDesc& operator=(ObjectDesc&&) noexcept = default;
 };
 
 class Template : public Asset {
   public:
+    Arena arena; // the prototypes and lists under `root`; declared first so that it outlives them
     ObjectDesc root;
     Template() = default;
     Template(const Template&) = delete;
@@ -79,7 +95,8 @@ class Template : public Asset {
 // A scene file ("$type": "Scene").
 class SceneFile : public Asset {
   public:
-    std::vector<ObjectDesc> objects;
+    Arena arena; // the prototypes and lists under `objects`; declared first so that it outlives them
+    DescList<ObjectDesc> objects;
     SceneFile() = default;
     SceneFile(const SceneFile&) = delete;
     SceneFile& operator=(const SceneFile&) = delete;

@@ -21,7 +21,13 @@ Vec3 ProjectOnPlane(Vec3 v, Vec3 n) {
 Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * Deg2Rad, Normalize(axis)); }
 
 Quat Euler(Vec3 d) {
-    return AngleAxis(d.y, axis::Up) * AngleAxis(d.x, axis::Right) * AngleAxis(d.z, axis::Forward);
+    // A zero angle is the identity: most placements in scene files turn about Up only, and each
+    // factor left out saves a sine, a cosine and a quaternion product (loading a scene does this
+    // for every object).
+    Quat q = d.y != 0 ? AngleAxis(d.y, axis::Up) : Quat(1, 0, 0, 0);
+    if (d.x != 0) q = q * AngleAxis(d.x, axis::Right);
+    if (d.z != 0) q = q * AngleAxis(d.z, axis::Forward);
+    return q;
 }
 
 Vec3 EulerAngles(Quat q) {

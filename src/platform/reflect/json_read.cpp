@@ -403,7 +403,7 @@ bool Reader::ReadMember(const TypeInfo& type, std::string_view key, Value value,
     const std::vector<FieldInfo>& all = type.AllFields();
     const FieldInfo* f;
     if (cursor < all.size() && all[cursor].name.size() == key.size() &&
-        std::memcmp(all[cursor].name.data(), key.data(), key.size()) == 0) {
+        SameBytes(all[cursor].name.data(), key.data(), key.size())) {
         f = &all[cursor++];
     } else {
         f = type.FindField(key);

@@ -32,6 +32,27 @@ struct Tape {
 class ObjectView;
 class ArrayView;
 
+// Equal bytes, for the short names of members and fields: two overlapping loads per side instead of
+// a call into the C library, which costs more than the comparison itself at these lengths.
+IRONSTRIDE_JSON_INLINE bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        uint64_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 4), std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4), std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 class Value {
   public:
     Value() = default;

@@ -55,9 +55,15 @@ struct TypeInfo {
     std::string name;
     TypeKind kind = TypeKind::Record;
     std::size_t size = 0;
+    std::size_t align = 1;
     const TypeInfo* base = nullptr; // registered base type, if any
     std::function<void*()> create;  // new default instance as a T* (owned by the caller); events named
     std::function<void(void*)> destroy;
+    // The same in storage the caller owns (`size` bytes aligned to `align`): a default instance, events
+    // named, and its destructor run without freeing. Plain function pointers: loaders place
+    // thousands of prototypes in one block per file and the call is on their hot path.
+    void (*construct)(void* at) = nullptr;
+    void (*destruct)(void* self) = nullptr;
     std::function<void(void* dst, const void* src)> assign; // plain C++ copy (copyable types only)
     // Components (filled by the scene's ExtraTypeInit): a new instance, and the T* inside one, which
     // is what field offsets are relative to.

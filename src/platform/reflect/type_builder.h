@@ -4,6 +4,7 @@
 #include "platform/reflect/codec.h"
 #include "platform/reflect/type.h"
 
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -139,6 +140,7 @@ template <class T> const TypeInfo* BuildType() {
     auto* info = new TypeInfo(); // lives for the process: the registry and every codec point at it
     info->name = ShortTypeName(typeid(T));
     info->size = sizeof(T);
+    info->align = alignof(T);
     std::size_t baseOffset = 0;
     if constexpr (std::is_enum_v<T>) {
         info->kind = TypeKind::Enum;
@@ -158,6 +160,8 @@ template <class T> const TypeInfo* BuildType() {
                 return p;
             };
             info->destroy = [](void* p) { delete static_cast<T*>(p); };
+            info->construct = [](void* at) { InitInstance(TypeOf<T>(), ::new (at) T()); };
+            info->destruct = [](void* p) { static_cast<T*>(p)->~T(); };
         }
         if constexpr (std::is_copy_assignable_v<T>)
             info->assign = [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); };

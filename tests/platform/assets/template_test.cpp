@@ -17,6 +17,15 @@ const char* kSquad = R"({"$type": "Template", "root": {
     {"name": "Off", "active": false, "components": [{"$type": "Health", "Value": 9}]}
   ]}})";
 
+// Counts its live instances; over-aligned, with a list whose storage is on the heap.
+struct alignas(64) Counted : Component {
+    static inline int live = 0;
+    std::vector<int32_t> Values;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+    static void Describe(TypeBuilder<Counted>& t) { t.Field("Values", &Counted::Values); }
+};
+
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -29,6 +38,7 @@ class TemplateTest : public ::testing::Test {
     Scene scene;
 };
 } // namespace
+IRONSTRIDE_REGISTER(Counted);
 
 TEST_F(TemplateTest, CopiesRemapInternalReferencesAndCreateAfterFieldsAreSet) {
     std::string error;
@@ -149,6 +159,39 @@ TEST_F(TemplateTest, SceneFileBuildsInstancesWithOverridesAndKeepsKeptObjects) {
     EXPECT_FALSE(squadB->activeSelf());
     EXPECT_EQ(squadB->GetComponent<Mover>()->creates, 0);
     EXPECT_EQ(squadA->GetComponent<Mover>()->Target.Get(), squadA->children()[0]);
+}
+
+// A file's prototypes share one memory block (many blocks' worth here): each is constructed in
+// place at its type's alignment, holds what the file says, and is destroyed when the file goes.
+TEST_F(TemplateTest, PrototypesLiveExactlyAsLongAsTheirFile) {
+    const int count = 2000;
+    std::string text = R"({"$type": "Scene", "objects": [)";
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::string(R"({"name": "N", "children": [{"components": [)") +
+                R"({"$type": "Counted", "Values": [)" + std::to_string(i) + R"(, 7]}]}]})";
+    text += "]}";
+    folder.Write("scenes/many.json", text);
+    ASSERT_EQ(Counted::live, 0);
+    {
+        std::string error;
+        auto file = db.Load<SceneFile>("scenes/many.json", &error);
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(Counted::live, count);
+        ASSERT_EQ(file->objects.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const ComponentDesc& c = file->objects[std::size_t(i)].children.at(0).components.at(0);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.prototype.get()) % 64, 0u);
+            EXPECT_EQ(static_cast<const Counted*>(c.prototype.get())->Values, (std::vector<int32_t>{i, 7}));
+        }
+        auto roots = InstantiateScene(scene, *file);
+        ASSERT_EQ(roots.size(), std::size_t(count));
+        EXPECT_EQ(roots[5]->children()[0]->GetComponent<Counted>()->Values, (std::vector<int32_t>{5, 7}));
+        scene.Step(0);
+        scene.Clear();
+        EXPECT_EQ(Counted::live, count); // the copies are gone, the prototypes are the file's
+    }
+    db.UnloadUnused();
+    EXPECT_EQ(Counted::live, 0);
 }
 
 TEST_F(TemplateTest, BrokenSceneFilesAreRefusedWholeAndChangeNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace game {
 
 enum class Mode { None = 0, Walk = 1, Fight = 4 };
@@ -210,6 +212,18 @@ TEST(Reflect, EventMembersGetTraceNamesOnNewInstances) {
     game::DerivedRecord plain;
     InitInstance(t, &plain);
     EXPECT_EQ(plain.Changed.name, "DerivedRecord.Changed");
+
+    // Placed in storage of the caller's: the same default instance, and the destructor runs there
+    // (the name is a heap string: a missed destructor shows as a leak under the sanitizers).
+    ASSERT_EQ(t.size, sizeof(game::DerivedRecord));
+    ASSERT_EQ(t.align, alignof(game::DerivedRecord));
+    alignas(game::DerivedRecord) unsigned char storage[sizeof(game::DerivedRecord)];
+    t.construct(storage);
+    auto* placed = std::launder(reinterpret_cast<game::DerivedRecord*>(storage));
+    EXPECT_EQ(placed->Changed.name, "DerivedRecord.Changed");
+    EXPECT_EQ(placed->Shield, 5.0f);
+    EXPECT_EQ(placed->Health, 100);
+    t.destruct(placed);
 }
 
 TEST(Reflect, CopyRemapsListedHandlesAndKeepsOthers) {
