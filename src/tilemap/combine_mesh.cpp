@@ -21,28 +21,92 @@ using platform::MeshFilter;
 using platform::MeshRenderer;
 
 struct Piece {
-    const MeshFilter* filter;
+    const platform::Mesh* mesh;
     const MeshRenderer* renderer;
-    platform::Mat4 matrix; // to the root's space, the root taken to the origin
+    const platform::Transform* transform;
 };
 
-// Mesh parts with their renderers, the root and its active descendants in hierarchy order.
-void CollectPieces(const platform::Object& o, platform::Vec3 rootPosition, std::vector<Piece>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (const auto* filter = o.GetComponent<MeshFilter>(); filter && filter->mesh()) {
-        if (const auto* renderer = o.GetComponent<MeshRenderer>()) {
-            // The root has no rotation and unit scale, so standing it at the origin only shifts its
-            // pieces: their cached world matrices serve, none recomputed.
-            platform::Mat4 m = o.transform().localToWorld();
-            m[3] -= platform::Vec4(rootPosition, 0);
-            out.push_back({filter, renderer, m});
+// Mesh parts with their renderers, of the root and its active descendants, in hierarchy order. The
+// scene keeps its mesh parts in hierarchy order, where a subtree is one run: the run is found and
+// read, which costs the scene's mesh parts up to its end and no walk of the tree.
+void CollectPieces(const platform::Object& root, std::vector<Piece>& out) {
+    const auto& filters = root.scene().ComponentsOfType(platform::TypeOf<MeshFilter>());
+    bool inside = false;
+    for (const platform::Component* c : filters) {
+        const platform::Object& o = c->object();
+        if (!o.IsChildOf(&root)) {
+            if (inside) break;
+            continue;
         }
+        inside = true;
+        const auto* filter = static_cast<const MeshFilter*>(c);
+        // An inactive object or one under an inactive parent contributes nothing; an object draws
+        // only its first mesh part.
+        if (!o.activeInHierarchy() || !filter->mesh() || o.GetComponent<MeshFilter>() != filter) continue;
+        if (const auto* renderer = o.GetComponent<MeshRenderer>())
+            out.push_back({filter->mesh(), renderer, &o.transform()});
         else
             platform::log::Error("CombineMeshes: '" + o.name() + "' has a mesh but no renderer; left out");
     }
-    for (const platform::Object* child : o.children())
-        CollectPieces(*child, rootPosition, out);
 }
+
+} // namespace
+
+CombinePlan PlanCombine(const platform::Object& root) {
+    std::vector<Piece> pieces;
+    CollectPieces(root, pieces);
+
+    // Distinct materials in renderer order, then slot order. Only slots that draw a sub-mesh count:
+    // a material with nothing to draw would shift every later sub-mesh off its material. Each slot's
+    // material number is noted in the same pass, so that the entries can then be placed straight
+    // into their groups (a counting sort: no pass per material, nothing allocated per piece).
+    CombinePlan plan;
+    std::vector<uint32_t> slotGroup;
+    std::vector<size_t> groupSize;
+    uint32_t last = 0;
+    for (const Piece& p : pieces) {
+        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.mesh->SubMeshCount());
+        for (int i = 0; i < slots; ++i) {
+            const auto& m = p.renderer->sharedMaterials[size_t(i)];
+            if (!m) continue;
+            if (last >= plan.materials.size() || plan.materials[last] != m) {
+                last = uint32_t(std::find(plan.materials.begin(), plan.materials.end(), m) - plan.materials.begin());
+                if (last == plan.materials.size()) plan.materials.push_back(m), groupSize.push_back(0);
+            }
+            slotGroup.push_back(last);
+            ++groupSize[last];
+        }
+    }
+    std::vector<size_t> next(groupSize.size());
+    size_t total = 0;
+    for (size_t g = 0; g < groupSize.size(); ++g) {
+        next[g] = total;
+        total += groupSize[g];
+        plan.groupEnds.push_back(total);
+    }
+
+    // The root has no rotation and unit scale, so standing it at the origin only shifts its pieces:
+    // their cached world matrices serve, none recomputed.
+    const platform::Vec4 rootOffset(root.transform().position(), 0);
+    plan.entries.resize(total);
+    size_t slot = 0;
+    for (const Piece& p : pieces) {
+        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.mesh->SubMeshCount());
+        const platform::Mat4* matrix = nullptr;
+        for (int i = 0; i < slots; ++i) {
+            if (!p.renderer->sharedMaterials[size_t(i)]) continue;
+            platform::MergeEntry& e = plan.entries[next[slotGroup[slot++]]++];
+            if (!matrix) matrix = &p.transform->localToWorld();
+            e.mesh = p.mesh;
+            e.subMesh = i;
+            e.matrix = *matrix;
+            e.matrix[3] -= rootOffset;
+        }
+    }
+    return plan;
+}
+
+namespace {
 
 std::shared_ptr<platform::MeshData> ColliderMesh(const platform::Mesh& mesh) {
     auto data = std::make_shared<platform::MeshData>();
@@ -71,38 +135,11 @@ void CombineMesh::Init(platform::Object* staticRoot, bool useMeshCollider) {
 
 void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     if (!objectWithMeshes) return;
-    std::vector<Piece> pieces;
-    CollectPieces(*objectWithMeshes, objectWithMeshes->transform().position(), pieces);
-
-    // Distinct materials in renderer order, then slot order. Only slots that draw a sub-mesh count:
-    // a material with nothing to draw would shift every later sub-mesh off its material.
-    std::vector<platform::AssetRef<Material>> materials;
-    for (const Piece& p : pieces) {
-        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.filter->mesh()->SubMeshCount());
-        for (int i = 0; i < slots; ++i) {
-            const auto& m = p.renderer->sharedMaterials[size_t(i)];
-            if (m && std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
-        }
-    }
-
-    // One group of entries per material, merged in one pass: sub-mesh k is everything drawn with
-    // material k (the same mesh as merging each group and then the groups, without the copies).
-    std::vector<platform::MergeEntry> entries;
-    std::vector<size_t> groupEnds;
-    for (const auto& material : materials) {
-        for (const Piece& p : pieces) {
-            const platform::Mesh* mesh = p.filter->mesh();
-            const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), mesh->SubMeshCount());
-            for (int i = 0; i < slots; ++i)
-                if (p.renderer->sharedMaterials[size_t(i)] == material)
-                    entries.push_back({mesh, i, p.matrix});
-        }
-        groupEnds.push_back(entries.size());
-    }
+    CombinePlan plan = PlanCombine(*objectWithMeshes);
     auto combined = std::make_shared<platform::Mesh>();
     combined->name = objectWithMeshes->name() + " (combined)";
     std::string error;
-    if (!platform::MergeMeshGroups(entries, groupEnds, *combined, &error))
+    if (!platform::MergeMeshGroups(plan.entries, plan.groupEnds, *combined, &error))
         platform::log::Error("CombineMeshes: " + objectWithMeshes->name() + ": " + error);
 
     auto* filter = objectWithMeshes->GetComponent<MeshFilter>();
@@ -111,7 +148,7 @@ void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     if (!renderer) renderer = objectWithMeshes->AddComponent<MeshRenderer>();
     filter->sharedMesh = combined;
     filter->SetMesh(nullptr);
-    renderer->SetSharedMaterials(std::move(materials));
+    renderer->SetSharedMaterials(std::move(plan.materials));
     platform::log::Info("CombineMeshes Complete: " + (_staticRoot ? _staticRoot->name() : std::string()));
 }
 
