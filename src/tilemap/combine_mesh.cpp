@@ -32,6 +32,7 @@ struct Piece {
 void CollectPieces(const platform::Object& root, std::vector<Piece>& out) {
     const auto& filters = root.scene().ComponentsOfType(platform::TypeOf<MeshFilter>());
     bool inside = false;
+    const platform::Object* previous = nullptr;
     for (const platform::Component* c : filters) {
         const platform::Object& o = c->object();
         if (!o.IsChildOf(&root)) {
@@ -39,10 +40,12 @@ void CollectPieces(const platform::Object& root, std::vector<Piece>& out) {
             continue;
         }
         inside = true;
+        // An object draws only its first mesh part; its others follow it in the list.
+        if (&o == previous) continue;
+        previous = &o;
+        // An inactive object or one under an inactive parent contributes nothing.
         const auto* filter = static_cast<const MeshFilter*>(c);
-        // An inactive object or one under an inactive parent contributes nothing; an object draws
-        // only its first mesh part.
-        if (!o.activeInHierarchy() || !filter->mesh() || o.GetComponent<MeshFilter>() != filter) continue;
+        if (!o.activeInHierarchy() || !filter->mesh()) continue;
         if (const auto* renderer = o.GetComponent<MeshRenderer>())
             out.push_back({filter->mesh(), renderer, &o.transform()});
         else

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <compare>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -230,17 +232,6 @@ template <bool Translate> void TransformPointsBy(Vec3* points, size_t count, con
 }
 void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) { TransformPointsBy<true>(points, count, m, t); }
 
-// p += t for each point, in place: twelve floats (four points) a step so that the adds run lane-wise.
-void Translate(Vec3* points, size_t count, Vec3 t) {
-    if (count == 0) return;
-    float* p = &points[0].x;
-    const float step[12] = {t.x, t.y, t.z, t.x, t.y, t.z, t.x, t.y, t.z, t.x, t.y, t.z};
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4, p += 12)
-        for (int j = 0; j < 12; ++j) p[j] += step[j];
-    for (; k < count; ++k, p += 3) p[0] += t.x, p[1] += t.y, p[2] += t.z;
-}
-
 // n = normalize(m * n) for each normal, in place (a zero result stays zero). Four at a time through
 // lane arrays, so that the square roots and divisions run four-wide.
 void TransformNormals(Vec3* normals, size_t count, const Mat3& m) {
@@ -343,6 +334,36 @@ MergeSource PrepareSource(const Mesh& m, int subMesh) {
     s.colors = gather(m.Colors(), s.ownColors);
     s.indices = s.ownIndices.data();
     return s;
+}
+
+// Reads a source array through `f` as it is appended, so that each value is written once into the
+// result (appending and then adjusting in place reads back what was just stored, and stalls on it).
+// Random access, so that the vector sizes the insertion up front.
+template <class T, class F> struct Mapped {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<const F&, const T&>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+    const T* p;
+    const F* f;
+    value_type operator*() const { return (*f)(*p); }
+    value_type operator[](difference_type n) const { return (*f)(p[n]); }
+    Mapped& operator++() { return ++p, *this; }
+    Mapped operator++(int) { Mapped m = *this; ++p; return m; }
+    Mapped& operator--() { return --p, *this; }
+    Mapped operator--(int) { Mapped m = *this; --p; return m; }
+    Mapped& operator+=(difference_type n) { return p += n, *this; }
+    Mapped& operator-=(difference_type n) { return p -= n, *this; }
+    Mapped operator+(difference_type n) const { return {p + n, f}; }
+    Mapped operator-(difference_type n) const { return {p - n, f}; }
+    difference_type operator-(const Mapped& o) const { return p - o.p; }
+    bool operator==(const Mapped& o) const { return p == o.p; }
+    auto operator<=>(const Mapped& o) const { return p <=> o.p; }
+};
+template <class T, class F> void AppendMapped(std::vector<std::invoke_result_t<const F&, const T&>>& into, const T* from,
+                                              size_t n, const F& f) {
+    into.insert(into.end(), Mapped<T, F>{from, &f}, Mapped<T, F>{from + n, &f});
 }
 
 // Appends n values from `from`, or n copies of `neutral` when the source lacks the stream.
@@ -596,8 +617,7 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
             const Transformed* t = identity ? nullptr : cache.Find(sourceOf[e], s, linear);
             bool mirrored = false;
             if (t) {
-                vertices.insert(vertices.end(), cache.positions(*t), cache.positions(*t) + count);
-                Translate(vertices.data() + base, count, translation);
+                AppendMapped(vertices, cache.positions(*t), count, [translation](Vec3 p) { return p + translation; });
                 if (anyNormal) normals.insert(normals.end(), cache.normals(*t), cache.normals(*t) + count);
                 lo = glm::min(lo, t->lo + translation);
                 hi = glm::max(hi, t->hi + translation);
@@ -617,11 +637,11 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
             if (anyColor) AppendStream(colors, s.colors, count, Color(1));
 
             const size_t first = dst.size();
-            dst.insert(dst.end(), s.indices, s.indices + s.indexCount);
-            uint32_t* idx = dst.data() + first;
-            for (size_t i = 0; i < s.indexCount; ++i) idx[i] += base;
-            if (mirrored) // a mirroring matrix would turn the faces away
+            AppendMapped(dst, s.indices, s.indexCount, [base](uint32_t i) { return i + base; });
+            if (mirrored) { // a mirroring matrix would turn the faces away
+                uint32_t* idx = dst.data() + first;
                 for (size_t k = 0; k < s.indexCount; k += 3) std::swap(idx[k + 1], idx[k + 2]);
+            }
             base += uint32_t(count);
         }
         entry0 = groupEnds[g];
