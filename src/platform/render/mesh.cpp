@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace platform {
 
@@ -366,6 +369,21 @@ template <class T, class F> void AppendMapped(std::vector<std::invoke_result_t<c
     into.insert(into.end(), Mapped<T, F>{from, &f}, Mapped<T, F>{from + n, &f});
 }
 
+// Maps in the pages of a buffer that is about to be written whole, in one call: a block this large
+// usually comes straight from the kernel, which otherwise traps on each 4 KiB page at its first
+// write. Where the call is unknown or refused, the pages fault in one by one as before.
+template <class T> void Prefault(const std::vector<T>& v) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const size_t bytes = v.capacity() * sizeof(T);
+    if (bytes < (size_t(256) << 10)) return;
+    const uintptr_t page = 4096, from = (uintptr_t(v.data()) + page - 1) & ~(page - 1),
+                    to = (uintptr_t(v.data()) + bytes) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)v;
+#endif
+}
+
 // Appends n values from `from`, or n copies of `neutral` when the source lacks the stream.
 template <class T> void AppendStream(std::vector<T>& into, const T* from, size_t n, const T& neutral) {
     if (from)
@@ -594,6 +612,10 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
     if (anyNormal) normals.reserve(vertexTotal);
     if (anyUV) uv.reserve(vertexTotal);
     if (anyColor) colors.reserve(vertexTotal);
+    Prefault(vertices);
+    Prefault(normals);
+    Prefault(uv);
+    Prefault(colors);
     subMeshes.resize(groupEnds.size());
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     TransformCache cache(vertexTotal / 2, anyNormal);
@@ -607,6 +629,7 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
         std::vector<uint32_t>& dst = subMeshes[g];
         dst.clear();
         dst.reserve(groupIndices);
+        Prefault(dst);
         for (size_t e = entry0; e < groupEnds[g]; ++e) {
             const MergeEntry& entry = entries[e];
             const MergeSource& s = sources[sourceOf[e]];
