@@ -26,58 +26,35 @@ struct Piece {
     const platform::Transform* transform;
 };
 
-// The scene keeps its components scattered in memory, so a level's thousands of pieces cost a cache
-// miss or more each; asking for them this many pieces ahead lets those misses overlap.
-constexpr size_t prefetchAhead = 8;
-
-// Mesh parts with their renderers, of the root and its active descendants, in hierarchy order. The
-// scene keeps its mesh parts and its renderers in hierarchy order, where a subtree is one run: the
-// runs are read side by side, which costs the scene's mesh parts up to the subtree's end and no walk
-// of the tree.
-void CollectPieces(const platform::Object& root, std::vector<Piece>& out) {
-    const auto& filters = root.scene().ComponentsOfType(platform::TypeOf<MeshFilter>());
-    const auto& renderers = root.scene().ComponentsOfType(platform::TypeOf<MeshRenderer>());
-    // An object's first renderer, usually the one at the cursor; otherwise asked of the object, and
-    // the cursor moved past it (renderers of objects without a mesh part lie between).
-    size_t next = 0;
-    auto rendererOf = [&](const platform::Object& o) -> const MeshRenderer* {
-        if (next < renderers.size() && &renderers[next]->object() == &o)
-            return static_cast<const MeshRenderer*>(renderers[next++]);
-        const auto* found = o.GetComponent<MeshRenderer>();
-        if (found)
-            if (auto it = std::find(renderers.begin() + std::ptrdiff_t(next), renderers.end(), found); it != renderers.end())
-                next = size_t(it - renderers.begin()) + 1;
-        return found;
-    };
-    bool inside = false;
-    const platform::Object* previous = nullptr;
-    const platform::Object* parentInside = nullptr; // the parent of the last object found inside
-    for (size_t k = 0; k < filters.size(); ++k) {
-        if (k + 2 * prefetchAhead < filters.size()) __builtin_prefetch(filters[k + 2 * prefetchAhead]);
-        if (k + prefetchAhead < filters.size()) __builtin_prefetch(&filters[k + prefetchAhead]->object());
-        if (next + prefetchAhead < renderers.size()) __builtin_prefetch(renderers[next + prefetchAhead]);
-        const platform::Component* c = filters[k];
-        const platform::Object& o = c->object();
-        // Pieces come in runs of siblings: one under the same parent as the last is inside too (the
-        // root's own parent is never taken for that: the root's siblings are outside).
-        if (!parentInside || o.parent() != parentInside) {
-            if (!o.IsChildOf(&root)) {
-                if (inside) break;
-                continue;
-            }
-            if (&o != &root) parentInside = o.parent();
-        }
-        inside = true;
-        // An object draws only its first mesh part; its others follow it in the list.
-        if (&o == previous) continue;
-        previous = &o;
-        // An inactive object or one under an inactive parent contributes nothing.
-        const auto* filter = static_cast<const MeshFilter*>(c);
-        if (!o.activeInHierarchy() || !filter->mesh()) continue;
-        if (const auto* renderer = rendererOf(o))
+// Mesh parts with their renderers, of the root and its active descendants, in hierarchy order (an
+// inactive object and everything under it contribute nothing). A walk of the tree rather than the
+// scene's per-type lists: generating a level adds thousands of objects and then the combine adds a
+// mesh part to each root it finishes, each time putting those lists out of order, and sorting them
+// again costs far more than the walk (at 256 x 256 cells, about 0.27 s against 30 ms).
+void CollectPieces(const platform::Object& o, std::vector<Piece>& out) {
+    if (!o.activeInHierarchy()) return;
+    static const platform::TypeInfo& filterType = platform::TypeOf<MeshFilter>();
+    static const platform::TypeInfo& rendererType = platform::TypeOf<MeshRenderer>();
+    // The first mesh part and the first renderer, in one pass over the object's components.
+    const MeshFilter* filter = nullptr;
+    const MeshRenderer* renderer = nullptr;
+    for (const auto& c : o.components()) {
+        if (!filter && c->type().IsA(filterType))
+            filter = static_cast<const MeshFilter*>(c.get());
+        else if (!renderer && c->type().IsA(rendererType))
+            renderer = static_cast<const MeshRenderer*>(c.get());
+    }
+    if (filter && filter->mesh()) {
+        if (renderer)
             out.push_back({filter->mesh(), renderer, &o.transform()});
         else
             platform::log::Error("CombineMeshes: '" + o.name() + "' has a mesh but no renderer; left out");
+    }
+    // Children lie scattered in memory: the next ones are asked for while this one is read.
+    const auto& children = o.children();
+    for (size_t k = 0; k < children.size(); ++k) {
+        if (k + 2 < children.size()) __builtin_prefetch(children[k + 2]);
+        CollectPieces(*children[k], out);
     }
 }
 
