@@ -1,6 +1,8 @@
 // Tile-map levels: generating a level of N x N cells from the shipped pieces, step by step (floor,
 // walls, boxes, combine, navigation mesh, spawn plan), the draws of the result, and the combine
-// against a plain memcpy of the bytes it produces.
+// against a plain memcpy of the bytes it produces, into a warm buffer and into fresh pages. The
+// combine's own figure depends on what the allocator hands it: its `faults` counter says whether its
+// new mesh came on fresh pages (about one fault per 4 KiB) or on memory freed by an earlier run.
 //
 // The map is drawn here: stone floor everywhere with wooden rooms, walls on a grid of 8 x 8 rooms
 // with two doors each, a crate or barrel on about one cell in thirty, the hero in the first room and

@@ -371,14 +371,18 @@ template <class T, class F> void AppendMapped(std::vector<std::invoke_result_t<c
 
 // Maps in the pages of a buffer that is about to be written whole, in one call: a block this large
 // usually comes straight from the kernel, which otherwise traps on each 4 KiB page at its first
-// write. Where the call is unknown or refused, the pages fault in one by one as before.
+// write. Memory the allocator reuses is mapped in already (its first page tells), and asking again
+// would only walk its page tables. Where the calls are unknown or refused, the pages fault in one by
+// one as before.
 template <class T> void Prefault(const std::vector<T>& v) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     const size_t bytes = v.capacity() * sizeof(T);
     if (bytes < (size_t(256) << 10)) return;
     const uintptr_t page = 4096, from = (uintptr_t(v.data()) + page - 1) & ~(page - 1),
                     to = (uintptr_t(v.data()) + bytes) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    unsigned char resident = 0;
+    if (to <= from || (mincore(reinterpret_cast<void*>(from), page, &resident) == 0 && (resident & 1))) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)v;
 #endif
