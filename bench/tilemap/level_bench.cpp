@@ -1,6 +1,8 @@
 // Tile-map levels: generating a level of N x N cells from the shipped pieces, step by step (floor,
 // walls, boxes, combine, navigation mesh, spawn plan), the draws of the result, and the combine
-// against a plain memcpy of the bytes it produces.
+// against a plain memcpy of the bytes it produces, into a warm buffer and into fresh pages. The
+// combine's own figure depends on what the allocator hands it: its `faults` counter says whether its
+// new mesh came on fresh pages (about one fault per 4 KiB) or on memory freed by an earlier run.
 //
 // The map is drawn here: stone floor everywhere with wooden rooms, walls on a grid of 8 x 8 rooms
 // with two doors each, a crate or barrel on about one cell in thirty, the hero in the first room and
@@ -22,7 +24,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace game {
 
@@ -121,6 +127,13 @@ struct BenchLevel {
     }
 };
 
+// Pages first touched since the process started (each one a trip into the kernel).
+long MinorFaults() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt;
+}
+
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_GenerateLevel(benchmark::State& state) {
@@ -184,7 +197,7 @@ BENCHMARK(BM_GenerateLevel)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark:
 struct CombineFixture {
     BenchLevel bench{64};
     platform::Object* root = nullptr;
-    size_t bytes = 0;
+    size_t bytes = 0; // of the combined mesh's vertex streams and indices
     CombineFixture() {
         bench.Reset();
         LevelGenerateSteps::Walls(*bench.generator);
@@ -192,16 +205,24 @@ struct CombineFixture {
         root = bench.level->Ref->rootObjects.Get();
         CombineMesh::CombineMeshes(root);
         const platform::Mesh& m = *root->GetComponent<platform::MeshFilter>()->mesh();
-        bytes = m.Vertices().size() * (sizeof(platform::Vec3) * 2 + sizeof(platform::Vec2)) +
-                m.TriangleCount() * 3 * sizeof(uint32_t);
+        auto stream = [&](size_t n) {
+            if (n) streams.push_back(n), bytes += n;
+        };
+        stream(m.Vertices().size() * sizeof(platform::Vec3));
+        stream(m.Normals().size() * sizeof(platform::Vec3));
+        stream(m.UV().size() * sizeof(platform::Vec2));
+        stream(m.Colors().size() * sizeof(platform::Color));
+        for (int k = 0; k < m.SubMeshCount(); ++k) stream(m.Triangles(k).size() * sizeof(uint32_t));
         Forget();
     }
+    std::vector<size_t> streams; // byte sizes of the combined mesh's buffers, each allocated on its own
     // The root's previous result would otherwise be merged in again as its own mesh part.
     void Forget() { root->GetComponent<platform::MeshFilter>()->sharedMesh = nullptr; }
 };
 
 void BM_CombineWallsAndBoxes64(benchmark::State& state) {
     static CombineFixture f;
+    const long faults0 = MinorFaults();
     for (auto _ : state) {
         CombineMesh::CombineMeshes(f.root);
         state.PauseTiming();
@@ -210,47 +231,35 @@ void BM_CombineWallsAndBoxes64(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
     state.counters["pieces"] = double(f.root->children().size());
+    state.counters["faults"] = double(MinorFaults() - faults0) / double(state.iterations());
 }
 BENCHMARK(BM_CombineWallsAndBoxes64)->Unit(benchmark::kMicrosecond);
 
 // The merge alone, on the entries the combine gathers (no scene walk, no matrices recomputed).
 void BM_MergeWallsAndBoxes64(benchmark::State& state) {
     static CombineFixture f;
-    std::vector<const platform::Object*> todo{f.root};
-    std::vector<std::vector<platform::MergeEntry>> perMaterial;
-    std::vector<const platform::Material*> materials;
-    std::vector<platform::MergeEntry> entries;
-    std::vector<size_t> ends;
-    while (!todo.empty()) {
-        const platform::Object* o = todo.back();
-        todo.pop_back();
-        if (!o->activeInHierarchy()) continue;
-        const auto* filter = o->GetComponent<platform::MeshFilter>();
-        const auto* renderer = o->GetComponent<platform::MeshRenderer>();
-        if (filter && filter->mesh() && renderer && !renderer->sharedMaterials.empty()) {
-            const platform::Material* m = renderer->sharedMaterials[0].get();
-            auto it = std::find(materials.begin(), materials.end(), m);
-            if (it == materials.end()) materials.push_back(m), perMaterial.emplace_back();
-            perMaterial[size_t(std::find(materials.begin(), materials.end(), m) - materials.begin())].push_back(
-                {filter->mesh(), 0, o->transform().localToWorld()});
-        }
-        for (const platform::Object* c : o->children()) todo.push_back(c);
-    }
-    for (auto& group : perMaterial) {
-        entries.insert(entries.end(), group.begin(), group.end());
-        ends.push_back(entries.size());
-    }
-    platform::Mesh out;
+    const CombinePlan plan = PlanCombine(*f.root);
+    const auto& entries = plan.entries;
+    const auto& ends = plan.groupEnds;
+    // A new mesh each time, as the combine makes one: its storage comes from fresh pages.
+    const long faults0 = MinorFaults();
     for (auto _ : state) {
-        platform::MergeMeshGroups(entries, ends, out);
-        benchmark::DoNotOptimize(out.Vertices().data());
+        auto out = std::make_unique<platform::Mesh>();
+        platform::MergeMeshGroups(entries, ends, *out);
+        benchmark::DoNotOptimize(out->Vertices().data());
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
     state.counters["entries"] = double(entries.size());
+    state.counters["faults"] = double(MinorFaults() - faults0) / double(state.iterations());
 }
 BENCHMARK(BM_MergeWallsAndBoxes64)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyCombinedBytes64(benchmark::State& state) {
+// The floor of what the combine can cost: the bytes it produces copied into a buffer that is already
+// mapped and in cache.
+void BM_MemcpyWarm64(benchmark::State& state) {
     static CombineFixture f;
     std::vector<char> from(f.bytes, 1), to(f.bytes);
     for (auto _ : state) {
@@ -260,6 +269,34 @@ void BM_MemcpyCombinedBytes64(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
 }
-BENCHMARK(BM_MemcpyCombinedBytes64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyWarm64)->Unit(benchmark::kMicrosecond);
+
+// The same bytes copied into buffers of fresh pages, one per stream and sub-mesh as the combine's new
+// mesh has: the kernel maps and zeroes each 4 KiB page on its first write. The combine's new mesh
+// gets such pages too (its `faults` counter shows how many), unless the allocator happens to reuse
+// freed memory, which a first level load cannot count on.
+void BM_MemcpyFresh64(benchmark::State& state) {
+    static CombineFixture f;
+    std::vector<char> from(f.bytes, 1);
+    std::vector<void*> to(f.streams.size());
+    const long faults0 = MinorFaults();
+    for (auto _ : state) {
+        size_t at = 0;
+        for (size_t k = 0; k < f.streams.size(); ++k) {
+            to[k] = mmap(nullptr, f.streams[k], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (to[k] == MAP_FAILED) return state.SkipWithError("mmap failed");
+            std::memcpy(to[k], from.data() + at, f.streams[k]);
+            at += f.streams[k];
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        for (size_t k = 0; k < f.streams.size(); ++k) munmap(to[k], f.streams[k]);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes));
+    state.counters["faults"] = double(MinorFaults() - faults0) / double(state.iterations());
+}
+BENCHMARK(BM_MemcpyFresh64)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -21,28 +21,100 @@ using platform::MeshFilter;
 using platform::MeshRenderer;
 
 struct Piece {
-    const MeshFilter* filter;
+    const platform::Mesh* mesh;
     const MeshRenderer* renderer;
-    platform::Mat4 matrix; // to the root's space, the root taken to the origin
+    const platform::Transform* transform;
 };
 
-// Mesh parts with their renderers, the root and its active descendants in hierarchy order.
-void CollectPieces(const platform::Object& o, platform::Vec3 rootPosition, std::vector<Piece>& out) {
+// Mesh parts with their renderers, of the root and its active descendants, in hierarchy order (an
+// inactive object and everything under it contribute nothing). A walk of the tree rather than the
+// scene's per-type lists: generating a level adds thousands of objects and then the combine adds a
+// mesh part to each root it finishes, each time putting those lists out of order, and sorting them
+// again costs far more than the walk (at 256 x 256 cells, about 0.27 s against 30 ms).
+void CollectPieces(const platform::Object& o, std::vector<Piece>& out) {
     if (!o.activeInHierarchy()) return;
-    if (const auto* filter = o.GetComponent<MeshFilter>(); filter && filter->mesh()) {
-        if (const auto* renderer = o.GetComponent<MeshRenderer>()) {
-            // The root has no rotation and unit scale, so standing it at the origin only shifts its
-            // pieces: their cached world matrices serve, none recomputed.
-            platform::Mat4 m = o.transform().localToWorld();
-            m[3] -= platform::Vec4(rootPosition, 0);
-            out.push_back({filter, renderer, m});
-        }
+    static const platform::TypeInfo& filterType = platform::TypeOf<MeshFilter>();
+    static const platform::TypeInfo& rendererType = platform::TypeOf<MeshRenderer>();
+    // The first mesh part and the first renderer, in one pass over the object's components.
+    const MeshFilter* filter = nullptr;
+    const MeshRenderer* renderer = nullptr;
+    for (const auto& c : o.components()) {
+        if (!filter && c->type().IsA(filterType))
+            filter = static_cast<const MeshFilter*>(c.get());
+        else if (!renderer && c->type().IsA(rendererType))
+            renderer = static_cast<const MeshRenderer*>(c.get());
+    }
+    if (filter && filter->mesh()) {
+        if (renderer)
+            out.push_back({filter->mesh(), renderer, &o.transform()});
         else
             platform::log::Error("CombineMeshes: '" + o.name() + "' has a mesh but no renderer; left out");
     }
-    for (const platform::Object* child : o.children())
-        CollectPieces(*child, rootPosition, out);
+    // Children lie scattered in memory: the next ones are asked for while this one is read.
+    const auto& children = o.children();
+    for (size_t k = 0; k < children.size(); ++k) {
+        if (k + 2 < children.size()) __builtin_prefetch(children[k + 2]);
+        CollectPieces(*children[k], out);
+    }
 }
+
+} // namespace
+
+CombinePlan PlanCombine(const platform::Object& root) {
+    std::vector<Piece> pieces;
+    CollectPieces(root, pieces);
+
+    // Distinct materials in renderer order, then slot order. Only slots that draw a sub-mesh count:
+    // a material with nothing to draw would shift every later sub-mesh off its material. Each slot's
+    // material number is noted in the same pass, so that the entries can then be placed straight
+    // into their groups (a counting sort: no pass per material, nothing allocated per piece).
+    CombinePlan plan;
+    std::vector<uint32_t> slotGroup;
+    std::vector<size_t> groupSize;
+    uint32_t last = 0;
+    for (const Piece& p : pieces) {
+        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.mesh->SubMeshCount());
+        for (int i = 0; i < slots; ++i) {
+            const auto& m = p.renderer->sharedMaterials[size_t(i)];
+            if (!m) continue;
+            if (last >= plan.materials.size() || plan.materials[last] != m) {
+                last = uint32_t(std::find(plan.materials.begin(), plan.materials.end(), m) - plan.materials.begin());
+                if (last == plan.materials.size()) plan.materials.push_back(m), groupSize.push_back(0);
+            }
+            slotGroup.push_back(last);
+            ++groupSize[last];
+        }
+    }
+    std::vector<size_t> next(groupSize.size());
+    size_t total = 0;
+    for (size_t g = 0; g < groupSize.size(); ++g) {
+        next[g] = total;
+        total += groupSize[g];
+        plan.groupEnds.push_back(total);
+    }
+
+    // The root has no rotation and unit scale, so standing it at the origin only shifts its pieces:
+    // their cached world matrices serve, none recomputed.
+    const platform::Vec4 rootOffset(root.transform().position(), 0);
+    plan.entries.resize(total);
+    size_t slot = 0;
+    for (const Piece& p : pieces) {
+        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.mesh->SubMeshCount());
+        const platform::Mat4* matrix = nullptr;
+        for (int i = 0; i < slots; ++i) {
+            if (!p.renderer->sharedMaterials[size_t(i)]) continue;
+            platform::MergeEntry& e = plan.entries[next[slotGroup[slot++]]++];
+            if (!matrix) matrix = &p.transform->localToWorld();
+            e.mesh = p.mesh;
+            e.subMesh = i;
+            e.matrix = *matrix;
+            e.matrix[3] -= rootOffset;
+        }
+    }
+    return plan;
+}
+
+namespace {
 
 std::shared_ptr<platform::MeshData> ColliderMesh(const platform::Mesh& mesh) {
     auto data = std::make_shared<platform::MeshData>();
@@ -71,38 +143,11 @@ void CombineMesh::Init(platform::Object* staticRoot, bool useMeshCollider) {
 
 void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     if (!objectWithMeshes) return;
-    std::vector<Piece> pieces;
-    CollectPieces(*objectWithMeshes, objectWithMeshes->transform().position(), pieces);
-
-    // Distinct materials in renderer order, then slot order. Only slots that draw a sub-mesh count:
-    // a material with nothing to draw would shift every later sub-mesh off its material.
-    std::vector<platform::AssetRef<Material>> materials;
-    for (const Piece& p : pieces) {
-        const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), p.filter->mesh()->SubMeshCount());
-        for (int i = 0; i < slots; ++i) {
-            const auto& m = p.renderer->sharedMaterials[size_t(i)];
-            if (m && std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
-        }
-    }
-
-    // One group of entries per material, merged in one pass: sub-mesh k is everything drawn with
-    // material k (the same mesh as merging each group and then the groups, without the copies).
-    std::vector<platform::MergeEntry> entries;
-    std::vector<size_t> groupEnds;
-    for (const auto& material : materials) {
-        for (const Piece& p : pieces) {
-            const platform::Mesh* mesh = p.filter->mesh();
-            const int slots = std::min<int>(int(p.renderer->sharedMaterials.size()), mesh->SubMeshCount());
-            for (int i = 0; i < slots; ++i)
-                if (p.renderer->sharedMaterials[size_t(i)] == material)
-                    entries.push_back({mesh, i, p.matrix});
-        }
-        groupEnds.push_back(entries.size());
-    }
+    CombinePlan plan = PlanCombine(*objectWithMeshes);
     auto combined = std::make_shared<platform::Mesh>();
     combined->name = objectWithMeshes->name() + " (combined)";
     std::string error;
-    if (!platform::MergeMeshGroups(entries, groupEnds, *combined, &error))
+    if (!platform::MergeMeshGroups(plan.entries, plan.groupEnds, *combined, &error))
         platform::log::Error("CombineMeshes: " + objectWithMeshes->name() + ": " + error);
 
     auto* filter = objectWithMeshes->GetComponent<MeshFilter>();
@@ -111,7 +156,7 @@ void CombineMesh::CombineMeshes(platform::Object* objectWithMeshes) {
     if (!renderer) renderer = objectWithMeshes->AddComponent<MeshRenderer>();
     filter->sharedMesh = combined;
     filter->SetMesh(nullptr);
-    renderer->SetSharedMaterials(std::move(materials));
+    renderer->SetSharedMaterials(std::move(plan.materials));
     platform::log::Info("CombineMeshes Complete: " + (_staticRoot ? _staticRoot->name() : std::string()));
 }
 

@@ -2,9 +2,23 @@
 // Merges every visible piece under a root into one mesh on the root, one sub-mesh per material, and
 // destroys the pieces: a level of thousands of small pieces then draws with one mesh per root and one
 // draw per material.
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/scene.h"
 
+#include <vector>
+
 namespace game {
+
+// What a combine merges: sub-mesh k of the result is entries [groupEnds[k - 1], groupEnds[k]) (from 0
+// for the first) merged, drawn with materials[k]. The matrices place the pieces relative to the root.
+struct CombinePlan {
+    std::vector<platform::MergeEntry> entries;
+    std::vector<size_t> groupEnds;
+    std::vector<platform::AssetRef<platform::Material>> materials;
+};
+// The mesh parts of the root and its active descendants in hierarchy order, grouped by material.
+CombinePlan PlanCombine(const platform::Object& root);
 
 class CombineMesh {
   public:

@@ -132,8 +132,13 @@ TEST_F(CombineTest, TheMeshColliderIsConvexAndHoldsTheCombinedMesh) {
     EXPECT_EQ(log.back(), "CombineMeshes Complete: Root");
 }
 
+// The root sits among other pieces of the scene, before and after it in the hierarchy and beside it
+// under one parent: only its own mesh and its descendants' are merged.
 TEST_F(CombineTest, CombiningAgainMergesTheRootsOwnMeshWithNewChildren) {
-    Object* root = scene.CreateObject("Root");
+    Object* level = scene.CreateObject("Level");
+    Object* before = Piece(level, {-2, 0, 0}, {A});
+    Object* root = scene.CreateObject("Root", level);
+    Object* after = Piece(level, {9, 0, 0}, {B});
     Piece(root, {0, 0, 0}, {A});
     CombineMesh::Init(root, false);
     scene.Step(1.0f / 30.0f);
@@ -141,6 +146,10 @@ TEST_F(CombineTest, CombiningAgainMergesTheRootsOwnMeshWithNewChildren) {
     CombineMesh::Init(root, false);
     EXPECT_EQ(MaterialsOf(*root), (std::vector<const Material*>{A.get(), B.get()}));
     EXPECT_EQ(CombinedOf(*root).TriangleCount(), 24u);
+    scene.Step(1.0f / 30.0f);
+    CombineMesh::Init(root, false); // nothing new: its own mesh again, the sibling after it left out
+    EXPECT_EQ(CombinedOf(*root).TriangleCount(), 24u);
+    for (Object* o : {before, after}) EXPECT_EQ(CombinedOf(*o).TriangleCount(), 12u) << o->name();
 }
 
 TEST_F(CombineTest, LevelPreparationCombinesEveryListedRootAtCreation) {

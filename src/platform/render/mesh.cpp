@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <compare>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace platform {
@@ -180,39 +185,6 @@ bool Mesh::Validate(std::string* error) const {
 
 namespace {
 
-// Each distinct mesh is validated once, however many entries use it (a level merges thousands of
-// copies of a handful of pieces).
-bool CheckEntries(std::span<const MergeEntry> entries, std::string* error, bool& anyNormal, bool& anyUV,
-                  bool& anyColor) {
-    std::vector<const Mesh*> valid;
-    for (size_t e = 0; e < entries.size(); ++e) {
-        const MergeEntry& entry = entries[e];
-        if (!entry.mesh) {
-            if (error) *error = "merge entry " + std::to_string(e) + " has no mesh";
-            return false;
-        }
-        if (entry.subMesh < 0 || entry.subMesh >= entry.mesh->SubMeshCount()) {
-            if (error)
-                *error = "merge entry " + std::to_string(e) + ": sub-mesh " + std::to_string(entry.subMesh) +
-                         " out of range, mesh '" + entry.mesh->name + "' has " +
-                         std::to_string(entry.mesh->SubMeshCount());
-            return false;
-        }
-        if (std::find(valid.begin(), valid.end(), entry.mesh) == valid.end()) {
-            std::string why;
-            if (!entry.mesh->Validate(&why)) {
-                if (error) *error = "merge entry " + std::to_string(e) + ": " + why;
-                return false;
-            }
-            valid.push_back(entry.mesh);
-        }
-        anyUV |= !entry.mesh->UV().empty();
-        anyColor |= !entry.mesh->Colors().empty();
-        anyNormal |= !entry.mesh->Normals().empty();
-    }
-    return true;
-}
-
 // What one (mesh, sub-mesh) pair contributes, prepared once however many entries copy it (a level
 // merges thousands of copies of a handful of pieces). A mesh of one sub-mesh is used in place, every
 // vertex taken; a sub-mesh of a larger mesh is compacted to the vertices it uses, in first-use order,
@@ -240,20 +212,28 @@ bool AllUnit(const Vec3* n, size_t count) {
     return true;
 }
 
-// p = linear * p + translation for each point, in place. Plain float arithmetic with no dependency
-// from one point to the next, so the compiler can keep several points in flight.
-void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) {
+// p = linear * p (+ translation) for each point, in place. Plain float arithmetic with no dependency
+// from one point to the next, so the compiler can keep several points in flight. Without the
+// translation the result plus the translation later is the same float, bit for bit, as with it here.
+template <bool Translate> void TransformPointsBy(Vec3* points, size_t count, const Mat3& m, Vec3 t) {
     const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2],
                 m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
     if (count == 0) return; // an empty source may have no storage at all
     float* p = &points[0].x;
     for (size_t k = 0; k < count; ++k, p += 3) {
         const float x = p[0], y = p[1], z = p[2];
-        p[0] = m00 * x + m10 * y + m20 * z + t.x;
-        p[1] = m01 * x + m11 * y + m21 * z + t.y;
-        p[2] = m02 * x + m12 * y + m22 * z + t.z;
+        if constexpr (Translate) {
+            p[0] = m00 * x + m10 * y + m20 * z + t.x;
+            p[1] = m01 * x + m11 * y + m21 * z + t.y;
+            p[2] = m02 * x + m12 * y + m22 * z + t.z;
+        } else {
+            p[0] = m00 * x + m10 * y + m20 * z;
+            p[1] = m01 * x + m11 * y + m21 * z;
+            p[2] = m02 * x + m12 * y + m22 * z;
+        }
     }
 }
+void TransformPoints(Vec3* points, size_t count, const Mat3& m, Vec3 t) { TransformPointsBy<true>(points, count, m, t); }
 
 // n = normalize(m * n) for each normal, in place (a zero result stays zero). Four at a time through
 // lane arrays, so that the square roots and divisions run four-wide.
@@ -359,6 +339,55 @@ MergeSource PrepareSource(const Mesh& m, int subMesh) {
     return s;
 }
 
+// Reads a source array through `f` as it is appended, so that each value is written once into the
+// result (appending and then adjusting in place reads back what was just stored, and stalls on it).
+// Random access, so that the vector sizes the insertion up front.
+template <class T, class F> struct Mapped {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<const F&, const T&>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+    const T* p;
+    const F* f;
+    value_type operator*() const { return (*f)(*p); }
+    value_type operator[](difference_type n) const { return (*f)(p[n]); }
+    Mapped& operator++() { return ++p, *this; }
+    Mapped operator++(int) { Mapped m = *this; ++p; return m; }
+    Mapped& operator--() { return --p, *this; }
+    Mapped operator--(int) { Mapped m = *this; --p; return m; }
+    Mapped& operator+=(difference_type n) { return p += n, *this; }
+    Mapped& operator-=(difference_type n) { return p -= n, *this; }
+    Mapped operator+(difference_type n) const { return {p + n, f}; }
+    Mapped operator-(difference_type n) const { return {p - n, f}; }
+    difference_type operator-(const Mapped& o) const { return p - o.p; }
+    bool operator==(const Mapped& o) const { return p == o.p; }
+    auto operator<=>(const Mapped& o) const { return p <=> o.p; }
+};
+template <class T, class F> void AppendMapped(std::vector<std::invoke_result_t<const F&, const T&>>& into, const T* from,
+                                              size_t n, const F& f) {
+    into.insert(into.end(), Mapped<T, F>{from, &f}, Mapped<T, F>{from + n, &f});
+}
+
+// Maps in the pages of a buffer that is about to be written whole, in one call: a block this large
+// usually comes straight from the kernel, which otherwise traps on each 4 KiB page at its first
+// write. Memory the allocator reuses is mapped in already (its first page tells), and asking again
+// would only walk its page tables. Where the calls are unknown or refused, the pages fault in one by
+// one as before.
+template <class T> void Prefault(const std::vector<T>& v) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const size_t bytes = v.capacity() * sizeof(T);
+    if (bytes < (size_t(256) << 10)) return;
+    const uintptr_t page = 4096, from = (uintptr_t(v.data()) + page - 1) & ~(page - 1),
+                    to = (uintptr_t(v.data()) + bytes) & ~(page - 1);
+    unsigned char resident = 0;
+    if (to <= from || (mincore(reinterpret_cast<void*>(from), page, &resident) == 0 && (resident & 1))) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)v;
+#endif
+}
+
 // Appends n values from `from`, or n copies of `neutral` when the source lacks the stream.
 template <class T> void AppendStream(std::vector<T>& into, const T* from, size_t n, const T& neutral) {
     if (from)
@@ -366,6 +395,171 @@ template <class T> void AppendStream(std::vector<T>& into, const T* from, size_t
     else
         into.insert(into.end(), n, neutral);
 }
+
+// How a linear part treats normals: they take the inverse transpose, which is the cofactor matrix
+// over the determinant; they are normalised afterwards, so only the determinant's sign is kept.
+struct NormalTransform {
+    Mat3 matrix{1.0f};
+    bool mirrored = false;    // the winding must be reversed to keep faces outward
+    bool keepsLength = true;  // a rotation (or a mirrored one): unit normals stay unit, no square root
+};
+
+NormalTransform NormalTransformOf(const Mat3& linear) {
+    NormalTransform n;
+    const float det = glm::determinant(linear);
+    n.mirrored = det < 0;
+    n.matrix = Mat3(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
+                    glm::cross(linear[0], linear[1])) *
+               (det < 0 ? -1.0f : 1.0f);
+    // Columns of unit length and at right angles (a determinant of 1 alone is not enough: a scale of
+    // 2 by 0.5 has one too).
+    auto unit = [](Vec3 c) { return std::fabs(glm::dot(c, c) - 1.0f) < 1e-5f; };
+    n.keepsLength = unit(linear[0]) && unit(linear[1]) && unit(linear[2]) &&
+                    std::fabs(glm::dot(linear[0], linear[1])) < 1e-5f &&
+                    std::fabs(glm::dot(linear[1], linear[2])) < 1e-5f &&
+                    std::fabs(glm::dot(linear[0], linear[2])) < 1e-5f;
+    return n;
+}
+
+// Appends the normals of `count` vertices, final: transformed and normalised. Copied in bulk and
+// then transformed in place while they are still in cache.
+void AppendNormals(std::vector<Vec3>& into, const MergeSource& s, size_t count, const NormalTransform& n) {
+    if (!s.normals) {
+        into.insert(into.end(), count, Normalize(n.matrix * axis::Up));
+        return;
+    }
+    const size_t first = into.size();
+    into.insert(into.end(), s.normals, s.normals + count);
+    if (n.keepsLength && s.unitNormals)
+        TransformPoints(into.data() + first, count, n.matrix, Vec3(0));
+    else
+        TransformNormals(into.data() + first, count, n.matrix);
+}
+
+// A source seen under one linear part: positions by the linear part alone (the translation is added
+// as an entry copies them), final normals, the bounds of those positions and the winding. A level
+// places thousands of copies of a handful of pieces in a handful of orientations, so most entries
+// find their source already transformed and only copy and translate it; and since rounding is
+// monotonic, min(p + t) over the copy is min(p) + t, so an entry's bounds cost nothing per vertex.
+struct Transformed {
+    uint32_t source = 0;
+    Mat3 linear{1.0f};
+    size_t first = 0; // into the cache's streams
+    Vec3 lo{0}, hi{0};
+    bool mirrored = false;
+};
+
+class TransformCache {
+  public:
+    // Room for `limit` vertices: past it, entries are transformed straight into the result (a merge
+    // of pieces in ever new orientations would otherwise copy everything twice).
+    TransformCache(size_t limit, bool normals) : _limit(limit), _withNormals(normals) { _slots.assign(64, -1); }
+
+    // The source under `linear`, transformed on first use; null when the cache is full.
+    const Transformed* Find(uint32_t source, const MergeSource& s, const Mat3& linear) {
+        const uint64_t h = Hash(source, linear);
+        size_t slot = h & (_slots.size() - 1);
+        for (; _slots[slot] >= 0; slot = (slot + 1) & (_slots.size() - 1)) {
+            const Transformed& t = _items[size_t(_slots[slot])];
+            if (t.source == source && std::memcmp(&t.linear, &linear, sizeof(Mat3)) == 0) return &t;
+        }
+        if (_positions.size() + s.vertexCount > _limit) return nullptr;
+        Transformed t;
+        t.source = source;
+        t.linear = linear;
+        t.first = _positions.size();
+        const NormalTransform n = NormalTransformOf(linear);
+        t.mirrored = n.mirrored;
+        _positions.insert(_positions.end(), s.positions, s.positions + s.vertexCount);
+        TransformPointsBy<false>(_positions.data() + t.first, s.vertexCount, linear, Vec3(0));
+        t.lo = Vec3(std::numeric_limits<float>::max());
+        t.hi = Vec3(-std::numeric_limits<float>::max());
+        GrowBounds(_positions.data() + t.first, s.vertexCount, t.lo, t.hi);
+        if (_withNormals) AppendNormals(_normals, s, s.vertexCount, n);
+        _slots[slot] = int32_t(_items.size());
+        _items.push_back(t);
+        if (_items.size() * 2 > _slots.size()) Rehash();
+        return &_items.back();
+    }
+    const Vec3* positions(const Transformed& t) const { return _positions.data() + t.first; }
+    const Vec3* normals(const Transformed& t) const { return _normals.data() + t.first; }
+
+  private:
+    static uint64_t Hash(uint32_t source, const Mat3& m) {
+        uint32_t bits[9];
+        std::memcpy(bits, &m, sizeof(bits));
+        uint64_t h = 0xcbf29ce484222325ull ^ source;
+        for (uint32_t b : bits) h = (h ^ b) * 0x100000001b3ull;
+        return h ^ (h >> 32);
+    }
+    void Rehash() {
+        _slots.assign(_slots.size() * 2, -1);
+        for (size_t i = 0; i < _items.size(); ++i) {
+            size_t slot = Hash(_items[i].source, _items[i].linear) & (_slots.size() - 1);
+            while (_slots[slot] >= 0) slot = (slot + 1) & (_slots.size() - 1);
+            _slots[slot] = int32_t(i);
+        }
+    }
+    size_t _limit;
+    bool _withNormals;
+    std::vector<int32_t> _slots; // open addressing into _items; -1 is empty
+    std::vector<Transformed> _items;
+    std::vector<Vec3> _positions, _normals;
+};
+
+// Sources keyed by (mesh, sub-mesh), each mesh validated the first time it is met. A level's entries
+// cycle through a handful of meshes, so a short list searched from the last hit beats a hash map.
+class SourceList {
+  public:
+    // The entry's source, prepared on first use; false with the reason for a bad entry.
+    bool Resolve(const MergeEntry& entry, size_t e, uint32_t& source, std::string* error) {
+        if (!entry.mesh) {
+            if (error) *error = "merge entry " + std::to_string(e) + " has no mesh";
+            return false;
+        }
+        if (_last < _keys.size() && _keys[_last].mesh == entry.mesh && _keys[_last].subMesh == entry.subMesh) {
+            source = _keys[_last].source;
+            return true;
+        }
+        if (entry.subMesh < 0 || entry.subMesh >= entry.mesh->SubMeshCount()) {
+            if (error)
+                *error = "merge entry " + std::to_string(e) + ": sub-mesh " + std::to_string(entry.subMesh) +
+                         " out of range, mesh '" + entry.mesh->name + "' has " +
+                         std::to_string(entry.mesh->SubMeshCount());
+            return false;
+        }
+        bool meshKnown = false;
+        for (size_t k = 0; k < _keys.size(); ++k) {
+            if (_keys[k].mesh != entry.mesh) continue;
+            meshKnown = true;
+            if (_keys[k].subMesh == entry.subMesh) {
+                _last = k;
+                source = _keys[k].source;
+                return true;
+            }
+        }
+        std::string why;
+        if (!meshKnown && !entry.mesh->Validate(&why)) {
+            if (error) *error = "merge entry " + std::to_string(e) + ": " + why;
+            return false;
+        }
+        sources.push_back(PrepareSource(*entry.mesh, entry.subMesh));
+        _last = _keys.size();
+        _keys.push_back({entry.mesh, entry.subMesh, uint32_t(sources.size() - 1)});
+        source = _keys.back().source;
+        return true;
+    }
+    std::vector<MergeSource> sources;
+
+  private:
+    struct Key {
+        const Mesh* mesh;
+        int subMesh;
+        uint32_t source;
+    };
+    std::vector<Key> _keys;
+    size_t _last = 0;
+};
 
 } // namespace
 
@@ -381,25 +575,24 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
             if (error) *error = "merge group " + std::to_string(g) + " ends before it starts";
             return false;
         }
-    bool anyUV = false, anyColor = false, anyNormal = false;
-    if (!CheckEntries(entries, error, anyNormal, anyUV, anyColor)) return false;
 
     // Pass 1: each distinct source prepared once, and the exact sizes, so that pass 2 only appends
     // into storage reserved up front (no growth, no zero-filling of what is about to be written).
-    std::vector<MergeSource> sources;
-    std::unordered_map<const Mesh*, std::vector<std::pair<int, uint32_t>>> sourceIndex; // sub-mesh, source
+    SourceList list;
     std::vector<uint32_t> sourceOf(entries.size());
     size_t vertexTotal = 0;
+    bool fromOut = false;
     for (size_t e = 0; e < entries.size(); ++e) {
-        const MergeEntry& entry = entries[e];
-        auto& known = sourceIndex[entry.mesh];
-        auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == entry.subMesh; });
-        if (it == known.end()) {
-            sources.push_back(PrepareSource(*entry.mesh, entry.subMesh));
-            it = known.insert(known.end(), {entry.subMesh, uint32_t(sources.size() - 1)});
-        }
-        sourceOf[e] = it->second;
-        vertexTotal += sources[it->second].vertexCount;
+        if (!list.Resolve(entries[e], e, sourceOf[e], error)) return false;
+        vertexTotal += list.sources[sourceOf[e]].vertexCount;
+        fromOut |= entries[e].mesh == &out;
+    }
+    const std::vector<MergeSource>& sources = list.sources;
+    bool anyUV = false, anyColor = false, anyNormal = false;
+    for (const MergeSource& s : sources) {
+        anyNormal |= s.normals != nullptr;
+        anyUV |= s.uv != nullptr;
+        anyColor |= s.colors != nullptr;
     }
 
     // The result is built in `out`'s own storage, so merging into the same mesh again reuses its
@@ -408,7 +601,7 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
     std::vector<Vec2> uv;
     std::vector<Color> colors;
     std::vector<std::vector<uint32_t>> subMeshes;
-    if (std::none_of(entries.begin(), entries.end(), [&](const MergeEntry& e) { return e.mesh == &out; })) {
+    if (!fromOut) {
         vertices.swap(out._vertices);
         normals.swap(out._normals);
         uv.swap(out._uv);
@@ -423,11 +616,15 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
     if (anyNormal) normals.reserve(vertexTotal);
     if (anyUV) uv.reserve(vertexTotal);
     if (anyColor) colors.reserve(vertexTotal);
+    Prefault(vertices);
+    Prefault(normals);
+    Prefault(uv);
+    Prefault(colors);
     subMeshes.resize(groupEnds.size());
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    TransformCache cache(vertexTotal / 2, anyNormal);
 
-    // Pass 2: vertices in entry order; a group's indices land in its sub-mesh. Each stream is copied
-    // in bulk and then transformed in place while it is still in cache.
+    // Pass 2: vertices in entry order; a group's indices land in its sub-mesh.
     uint32_t base = 0;
     size_t entry0 = 0;
     for (size_t g = 0; g < groupEnds.size(); ++g) {
@@ -436,59 +633,48 @@ bool MergeMeshGroups(std::span<const MergeEntry> entries, std::span<const size_t
         std::vector<uint32_t>& dst = subMeshes[g];
         dst.clear();
         dst.reserve(groupIndices);
+        Prefault(dst);
         for (size_t e = entry0; e < groupEnds[g]; ++e) {
             const MergeEntry& entry = entries[e];
             const MergeSource& s = sources[sourceOf[e]];
             const size_t count = s.vertexCount;
-            const bool identity = entry.matrix == Mat4(1.0f);
             const Mat3 linear(entry.matrix);
             const Vec3 translation(entry.matrix[3]);
-            // Normals take the inverse transpose, which is the cofactor matrix over the determinant;
-            // they are normalised afterwards, so only the determinant's sign is kept.
-            const float det = identity ? 1.0f : glm::determinant(linear);
-            const Mat3 normalMatrix =
-                identity ? Mat3(1.0f)
-                         : Mat3(glm::cross(linear[1], linear[2]), glm::cross(linear[2], linear[0]),
-                                glm::cross(linear[0], linear[1])) *
-                               (det < 0 ? -1.0f : 1.0f);
-            const bool mirrored = det < 0;
-            // A rotation (or a mirrored one) keeps unit normals unit: no per-vertex square root. Its
-            // columns are unit length and at right angles (a determinant of 1 alone is not enough:
-            // a scale of 2 by 0.5 has one too).
-            auto unit = [](Vec3 c) { return std::fabs(glm::dot(c, c) - 1.0f) < 1e-5f; };
-            const bool keepsLength = identity || (unit(linear[0]) && unit(linear[1]) && unit(linear[2]) &&
-                                                  std::fabs(glm::dot(linear[0], linear[1])) < 1e-5f &&
-                                                  std::fabs(glm::dot(linear[1], linear[2])) < 1e-5f &&
-                                                  std::fabs(glm::dot(linear[0], linear[2])) < 1e-5f);
-            vertices.insert(vertices.end(), s.positions, s.positions + count);
-            if (!identity) TransformPoints(vertices.data() + base, count, linear, translation);
-            if (anyNormal) {
-                if (!s.normals) {
-                    normals.insert(normals.end(), count, Normalize(normalMatrix * axis::Up));
-                } else {
+            const bool identity = entry.matrix == Mat4(1.0f);
+            const Transformed* t = identity ? nullptr : cache.Find(sourceOf[e], s, linear);
+            bool mirrored = false;
+            if (t) {
+                AppendMapped(vertices, cache.positions(*t), count, [translation](Vec3 p) { return p + translation; });
+                if (anyNormal) normals.insert(normals.end(), cache.normals(*t), cache.normals(*t) + count);
+                lo = glm::min(lo, t->lo + translation);
+                hi = glm::max(hi, t->hi + translation);
+                mirrored = t->mirrored;
+            } else {
+                const NormalTransform n = identity ? NormalTransform{} : NormalTransformOf(linear);
+                vertices.insert(vertices.end(), s.positions, s.positions + count);
+                if (!identity) TransformPoints(vertices.data() + base, count, linear, translation);
+                GrowBounds(vertices.data() + base, count, lo, hi);
+                if (anyNormal && identity && s.normals)
                     normals.insert(normals.end(), s.normals, s.normals + count);
-                    if (!identity && keepsLength && s.unitNormals)
-                        TransformPoints(normals.data() + base, count, normalMatrix, Vec3(0));
-                    else if (!identity)
-                        TransformNormals(normals.data() + base, count, normalMatrix);
-                }
+                else if (anyNormal)
+                    AppendNormals(normals, s, count, n);
+                mirrored = n.mirrored;
             }
             if (anyUV) AppendStream(uv, s.uv, count, Vec2(0));
             if (anyColor) AppendStream(colors, s.colors, count, Color(1));
 
             const size_t first = dst.size();
-            dst.insert(dst.end(), s.indices, s.indices + s.indexCount);
-            uint32_t* idx = dst.data() + first;
-            for (size_t i = 0; i < s.indexCount; ++i) idx[i] += base;
-            if (mirrored) // a mirroring matrix would turn the faces away
-                for (size_t t = 0; t < s.indexCount; t += 3) std::swap(idx[t + 1], idx[t + 2]);
+            AppendMapped(dst, s.indices, s.indexCount, [base](uint32_t i) { return i + base; });
+            if (mirrored) { // a mirroring matrix would turn the faces away
+                uint32_t* idx = dst.data() + first;
+                for (size_t k = 0; k < s.indexCount; k += 3) std::swap(idx[k + 1], idx[k + 2]);
+            }
             base += uint32_t(count);
         }
         entry0 = groupEnds[g];
     }
 
-    // The same bounds as RecalculateBounds, in one lane-wise pass.
-    GrowBounds(vertices.data(), vertices.size(), lo, hi);
+    // The same bounds as RecalculateBounds: each entry's, gathered as it was copied.
     out._bounds = vertices.empty() ? Bounds{} : Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     out._vertices = std::move(vertices);
     out._normals = std::move(normals);

@@ -165,16 +165,20 @@ TEST(MeshTest, MergeGroupsPerEntryOrIntoOne) {
 
 TEST(MeshTest, MergeTransformsNormalsAndKeepsMirroredFacesOutward) {
     Mesh box = CreateBox();
-    const MergeEntry entries[] = {{&box, 0, TRS(Vec3(0), Euler(0, 0, 30), Vec3(-1, 3, 1))}};
+    // The second copy differs only in its translation: it reuses the first one's transformed piece.
+    const Vec3 centres[] = {Vec3(0), Vec3(6, -2, 1)};
+    const MergeEntry entries[] = {{&box, 0, TRS(centres[0], Euler(0, 0, 30), Vec3(-1, 3, 1))},
+                                  {&box, 0, TRS(centres[1], Euler(0, 0, 30), Vec3(-1, 3, 1))}};
     Mesh out;
     ASSERT_TRUE(MergeMeshes(entries, true, out));
     const auto& v = out.Vertices();
     const auto& n = out.Normals();
     const auto& t = out.Triangles(0);
     for (size_t i = 0; i < t.size(); i += 3) {
+        const Vec3 centre = centres[t[i] / box.Vertices().size()];
         Vec3 face = Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
         EXPECT_GT(Dot(face, n[t[i]]), 0) << i / 3;
-        EXPECT_GT(Dot(face, v[t[i]]), 0) << i / 3; // outward from the box centre
+        EXPECT_GT(Dot(face, v[t[i]] - centre), 0) << i / 3; // outward from the box centre
         EXPECT_NEAR(Dot(Normalize(face), n[t[i]]), 1.0f, 1e-4f) << "normals follow non-uniform scale";
     }
 }
@@ -189,7 +193,13 @@ TEST(MeshTest, MergeMatchesTheFormulaWhereverTheResultIsBuilt) {
     ASSERT_NE(cone.Vertices().size() % 4, 0u);
     const Mat4 turned = TRS(Vec3(4, 0, 2), Euler(0, 90, 0), Vec3(1));
     const Mat4 squashed = TRS(Vec3(-3, 1, 0), Euler(10, 20, 30), Vec3(2, 0.5f, 1)); // determinant 1
-    const MergeEntry entries[] = {{&box, 0, turned}, {&cone, 0, squashed}, {&box, 0, squashed}};
+    // The last two repeat earlier linear parts elsewhere, so they copy those pieces' transformed
+    // vertices and bounds rather than transform their own.
+    const MergeEntry entries[] = {{&box, 0, turned},
+                                  {&cone, 0, squashed},
+                                  {&box, 0, squashed},
+                                  {&box, 0, TRS(Vec3(-9, 5, 3), Euler(0, 90, 0), Vec3(1))},
+                                  {&cone, 0, TRS(Vec3(2, -7, 11), Euler(10, 20, 30), Vec3(2, 0.5f, 1))}};
     auto check = [&](const Mesh& out) {
         size_t k = 0;
         for (const MergeEntry& e : entries) {
@@ -220,7 +230,7 @@ TEST(MeshTest, MergeMatchesTheFormulaWhereverTheResultIsBuilt) {
     EXPECT_EQ(reused.Triangles(0), fresh.Triangles(0));
 
     Mesh self = CreateCone(0.5f, 1.0f, 7);
-    const MergeEntry fromSelf[] = {{&box, 0, turned}, {&self, 0, squashed}, {&box, 0, squashed}};
+    const MergeEntry fromSelf[] = {entries[0], {&self, 0, squashed}, entries[2], entries[3], {&self, 0, entries[4].matrix}};
     ASSERT_TRUE(MergeMeshes(fromSelf, true, self));
     EXPECT_EQ(self.Vertices(), fresh.Vertices());
     EXPECT_EQ(self.Triangles(0), fresh.Triangles(0));
