@@ -1,12 +1,12 @@
-# How the build spends less time without changing what runs: the linker, where debug info lives, and
-# how much optimisation the test and bench code gets. Every lever is an option, on by default.
-#
-# Measured on the whole tree (clean RelWithDebInfo build and the rebuild after touching one widely
-# included header): compiling the test and bench code dominates, then linking the ~50 programs that
-# each carry the engine and game libraries.
+# How the build spends less time without changing what the tests run: the linker, where debug info
+# lives, and how much optimisation the test and bench code gets. Each lever is an option, on by
+# default. Compiling the engine and game libraries (-O2 -g) is about half of a clean build; the rest
+# is the test and bench code and linking ~50 programs that each carry those libraries, which is also
+# most of a rebuild after touching a game header.
 
-# lld links the test programs several times faster than GNU ld. When the compiler cannot use it
-# (lld not installed) the default linker is used and configuring says so.
+# lld links a test program about five times faster than GNU ld (1 s against 5-6 s for the largest).
+# When the compiler cannot use it (lld not installed) the default linker is used and configuring
+# says so.
 option(IRONSTRIDE_LLD "Link with lld when the compiler can use it" ON)
 set(IRONSTRIDE_HAVE_LLD OFF)
 if(IRONSTRIDE_LLD)
