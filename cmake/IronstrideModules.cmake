@@ -19,6 +19,7 @@ function(ironstride_test name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                   IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  ironstride_lean_code(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -31,6 +32,7 @@ function(ironstride_test_support name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PUBLIC IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             IRONSTRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  ironstride_lean_code(${name})
 endfunction()
 
 # ironstride_bench(NAME SOURCES ... [DEPS ...]) — a Google Benchmark program, run by ./dev bench.
@@ -40,6 +42,7 @@ function(ironstride_bench name)
   target_link_libraries(bench_${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(bench_${name} PRIVATE IRONSTRIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  ironstride_lean_code(bench_${name})
 endfunction()
 
 # Adds every direct sub-folder (and every folder under platform/) that has a CMakeLists.txt.
