@@ -65,6 +65,9 @@ enum class Pass { Opaque, Blended };
 // How a lit run is fogged; see LitFragment.
 enum class FogMode { None, Vertex, Pixel };
 constexpr int FogModes = 3;
+// A highlight's exponent: a whole number below 64 is raised by squaring, anything else by pow.
+enum class Highlight { None, WholePower, Pow };
+constexpr int HighlightKinds = 3;
 
 // Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
 // how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
@@ -160,8 +163,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][specular][fog], unlit[textured]: see shaders.h for what each build leaves out.
-    Program lit[2][2][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
+    // lit[textured][highlight][fog], unlit[textured]: see shaders.h for what each build leaves out.
+    Program lit[2][HighlightKinds][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -408,7 +411,7 @@ struct Renderer::Impl {
     Program& ProgramFor(const Material& m, bool textured, FogMode fog) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][HasSpecular(m)][static_cast<int>(fog)];
+            return lit[textured][static_cast<int>(HighlightOf(m))][static_cast<int>(fog)];
         case ShaderKind::Line:
             return line;
         default:
@@ -416,6 +419,12 @@ struct Renderer::Impl {
         }
     }
     static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
+    static float ShininessOf(const Material& m) { return std::max(m.GetFloat("Shininess", 32.0f), 1.0f); }
+    static Highlight HighlightOf(const Material& m) {
+        if (!HasSpecular(m)) return Highlight::None;
+        const float s = ShininessOf(m);
+        return s < 64.0f && s == std::floor(s) ? Highlight::WholePower : Highlight::Pow;
+    }
 
     template <class F> void ForEachMeshProgram(F&& f) {
         for (auto& byTexture : lit)
@@ -441,9 +450,16 @@ struct Renderer::Impl {
             glUniform1i(p.U("uMode"), mode);
         if (m.shader == ShaderKind::Lit) {
             glUniform1f(p.U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
-            if (HasSpecular(m))
-                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
-                            std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+            const Highlight highlight = HighlightOf(m);
+            if (highlight != Highlight::None)
+                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f), ShininessOf(m));
+            if (highlight == Highlight::WholePower) {
+                const int bits = static_cast<int>(ShininessOf(m));
+                float b[6];
+                for (int i = 0; i < 6; ++i)
+                    b[i] = static_cast<float>((bits >> i) & 1);
+                glUniform3fv(p.U("uShininessBits"), 2, b);
+            }
         }
         if (m.shader == ShaderKind::Line) {
             glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
@@ -580,14 +596,17 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     bool ok = true;
     for (int textured = 0; textured < 2; ++textured) {
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
-        for (int specular = 0; specular < 2; ++specular)
+        for (int highlight = 0; highlight < HighlightKinds; ++highlight)
             for (int fog = 0; fog < FogModes; ++fog) {
                 const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
                                         : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
                                                                                   : "";
-                const std::string defines =
-                    "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "") + fogDefine;
-                ok = ok && im.Link(im.lit[textured][specular][fog], shaders::MeshVertex, shaders::LitFragment,
+                const char* highlightDefine =
+                    highlight == static_cast<int>(Highlight::WholePower) ? "#define SPECULAR 1\n#define SHININESS_BITS 1\n"
+                    : highlight == static_cast<int>(Highlight::Pow)      ? "#define SPECULAR 1\n"
+                                                                         : "";
+                const std::string defines = std::string("#define LIT 1\n") + texturedDefine + highlightDefine + fogDefine;
+                ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
                                    "lit", defines.c_str());
             }
         ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",

@@ -49,7 +49,9 @@ uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 out float vFog;
 #endif
 #ifdef SPECULAR
-out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
+// n.toEye is linear across a face, so interpolating it is exact; n.l is constant on a flat face.
+// With them the fragment needs no normal: n.h = (n.e + n.l) / |e + l|.
+out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
 #endif
 #else
 out vec3 vWorldPos;
@@ -76,7 +78,7 @@ void main() {
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
 #ifdef SPECULAR
-    vSpecNormal = n;
+    vSpecDots = vec2(dot(n, toEye), -dot(n, uLightDir));
 #endif
 #else
     vWorldPos = world.xyz;
@@ -107,8 +109,10 @@ void main() {
     "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                          \
     "}\n"
 
-// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (its pow is
-// most of what a pixel costs on a software rasteriser, so materials without one skip it); fog per
+// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
+// what a pixel costs on a software rasteriser, so materials without one skip it), and with it
+// SHININESS_BITS where the exponent is a whole number below 64, raised by squaring instead of
+// pow's log and exp; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
 constexpr const char* LitFragment = R"(
@@ -121,7 +125,7 @@ in vec3 vToEye;
 in float vFog;
 #endif
 #ifdef SPECULAR
-in vec3 vSpecNormal;
+in vec2 vSpecDots;
 #endif
 #ifdef TEXTURED
 in vec2 vUV;
@@ -132,6 +136,17 @@ uniform vec3 uEmissive;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec2 uSpecular; // strength, shininess exponent
+#ifdef SHININESS_BITS
+uniform vec3 uShininessBits[2]; // the exponent's bits 0-2 and 3-5, each 0 or 1
+float Highlight(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    vec3 lo = mix(vec3(1.0), vec3(x, x2, x4), uShininessBits[0]);
+    vec3 hi = mix(vec3(1.0), vec3(x8, x16, x32), uShininessBits[1]);
+    return lo.x * lo.y * lo.z * hi.x * hi.y * hi.z;
+}
+#else
+float Highlight(float x) { return pow(x, uSpecular.y); }
+#endif
 uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
 void main() {
@@ -145,10 +160,9 @@ void main() {
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
 #endif
 #ifdef SPECULAR
-    // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
-    vec3 n = normalize(vSpecNormal);
-    vec3 h = normalize(vToEye * inv - uLightDir);
-    float spec = uSpecular.x * pow(max(dot(n, h), 0.0), uSpecular.y) * step(0.0001, -dot(n, uLightDir));
+    float el = -dot(vToEye, uLightDir) * inv; // e . l, both unit
+    float nh = (vSpecDots.x * inv + vSpecDots.y) * inversesqrt(max(2.0 + 2.0 * el, 1e-8));
+    float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, vSpecDots.y);
     lit += uLightColor * spec;
 #endif
 #if defined(FOG_PIXEL)

@@ -94,6 +94,39 @@ TEST_F(PixelTest, LitTextureScalesTheLitColour) {
     EXPECT_GT(plainShiny.y, untextured.y + 0.1f);
 }
 
+// The highlight at a pixel of a flat face matches Blinn-Phong worked out here from the face's
+// normal, the eye and the light, for whole exponents (raised by squaring) and fractional ones (pow).
+TEST_F(PixelTest, HighlightOnAFlatFaceIsBlinnPhongAtThePixel) {
+    Mesh box = CreateBox();
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1); // dark enough that the highlight does not saturate
+    frame.light.rotation = Euler(0, -20, 0);
+    const Vec2 pixel(W / 2 + 0.5f, H / 2 + 0.5f);
+    const CameraRay ray = frame.camera.ScreenPointToRay(pixel);
+    struct Case {
+        float yaw, shininess;
+    };
+    const Case cases[] = {{0, 24}, {12, 24}, {12, 24.5f}, {25, 1}, {12, 10}, {12, 17}, {4, 63}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << ", shininess " << c.shininess);
+        const Quat rotation = Euler(0, c.yaw, 0);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, 3), rotation, Vec3(1))}};
+        m.SetFloat("Specular", 0);
+        const Color matte = Draw().PixelBottomUp(W / 2, H / 2);
+        m.SetFloat("Specular", 0.6f);
+        m.SetFloat("Shininess", c.shininess);
+        const Color shiny = Draw().PixelBottomUp(W / 2, H / 2);
+
+        const Vec3 n = Rotate(rotation, Vec3(0, 0, -1));
+        const Vec3 faceCentre = Vec3(0, 0, 3) + n * 0.5f;
+        const float t = glm::dot(n, faceCentre - ray.origin) / glm::dot(n, ray.direction);
+        const Vec3 toEye = glm::normalize(frame.camera.position - ray.GetPoint(t));
+        const Vec3 h = glm::normalize(toEye - frame.light.Direction());
+        const float spec = 0.6f * std::pow(std::max(glm::dot(n, h), 0.0f), c.shininess);
+        EXPECT_NEAR(shiny.y - matte.y, spec, 3.0f / 255.0f);
+    }
+}
+
 // Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
 // fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
 // centre, so fog taken at its vertices would show there.
