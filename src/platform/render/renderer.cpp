@@ -39,6 +39,7 @@ struct GpuMesh {
     uint32_t version = 0;
     bool valid = false;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first index, index count per sub-mesh
+    std::vector<bool> flat; // per sub-mesh: every triangle's vertex normals are one (flat shading)
     int64_t lastUsed = 0;
 };
 
@@ -65,9 +66,11 @@ enum class Pass { Opaque, Blended };
 // How a lit run is fogged; see LitFragment.
 enum class FogMode { None, Vertex, Pixel };
 constexpr int FogModes = 3;
-// A highlight's exponent: a whole number below 64 is raised by squaring, anything else by pow.
-enum class Highlight { None, WholePower, Pow };
-constexpr int HighlightKinds = 3;
+// The lit shader's highlight builds. A whole exponent below 64 is raised by squaring, anything
+// else by pow; flat faces work the half vector out from interpolated dot products, curved ones
+// from a renormalised normal.
+enum class Highlight { None, FlatWholePower, FlatPow, SmoothWholePower, SmoothPow };
+constexpr int HighlightKinds = 5;
 
 // Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
 // how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
@@ -301,10 +304,17 @@ struct Renderer::Impl {
         }
         std::vector<uint32_t> indices;
         g.ranges.clear();
+        g.flat.clear();
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& t = mesh.Triangles(s);
             g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(t.size()));
             indices.insert(indices.end(), t.begin(), t.end());
+            bool flat = true;
+            for (size_t i = 0; flat && i + 2 < t.size(); i += 3) {
+                const Vec3& a = verts[t[i]].normal;
+                flat = glm::dot(a, verts[t[i + 1]].normal) > 0.9999f && glm::dot(a, verts[t[i + 2]].normal) > 0.9999f;
+            }
+            g.flat.push_back(flat);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -408,10 +418,10 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(const Material& m, bool textured, FogMode fog) {
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][static_cast<int>(HighlightOf(m))][static_cast<int>(fog)];
+            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)];
         case ShaderKind::Line:
             return line;
         default:
@@ -420,10 +430,14 @@ struct Renderer::Impl {
     }
     static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
     static float ShininessOf(const Material& m) { return std::max(m.GetFloat("Shininess", 32.0f), 1.0f); }
-    static Highlight HighlightOf(const Material& m) {
-        if (!HasSpecular(m)) return Highlight::None;
+    static bool WholePower(const Material& m) {
         const float s = ShininessOf(m);
-        return s < 64.0f && s == std::floor(s) ? Highlight::WholePower : Highlight::Pow;
+        return s < 64.0f && s == std::floor(s);
+    }
+    static Highlight HighlightOf(const Material& m, bool flatFaces) {
+        if (!HasSpecular(m)) return Highlight::None;
+        if (flatFaces) return WholePower(m) ? Highlight::FlatWholePower : Highlight::FlatPow;
+        return WholePower(m) ? Highlight::SmoothWholePower : Highlight::SmoothPow;
     }
 
     template <class F> void ForEachMeshProgram(F&& f) {
@@ -436,10 +450,11 @@ struct Renderer::Impl {
         f(line);
     }
 
-    // Binds a material's program, blending and uniforms. Returns the program.
+    // Binds a material's program, blending and uniforms. Returns the program. `flatFaces`: the
+    // geometry is flat-shaded (see GpuMesh::flat).
     Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false,
-                           FogMode fog = FogMode::Pixel) {
-        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog);
+                           FogMode fog = FogMode::Pixel, bool flatFaces = false) {
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -450,10 +465,9 @@ struct Renderer::Impl {
             glUniform1i(p.U("uMode"), mode);
         if (m.shader == ShaderKind::Lit) {
             glUniform1f(p.U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
-            const Highlight highlight = HighlightOf(m);
-            if (highlight != Highlight::None)
+            if (HasSpecular(m))
                 glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f), ShininessOf(m));
-            if (highlight == Highlight::WholePower) {
+            if (HasSpecular(m) && WholePower(m)) {
                 const int bits = static_cast<int>(ShininessOf(m));
                 float b[6];
                 for (int i = 0; i < 6; ++i)
@@ -601,11 +615,14 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
                 const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
                                         : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
                                                                                   : "";
-                const char* highlightDefine =
-                    highlight == static_cast<int>(Highlight::WholePower) ? "#define SPECULAR 1\n#define SHININESS_BITS 1\n"
-                    : highlight == static_cast<int>(Highlight::Pow)      ? "#define SPECULAR 1\n"
-                                                                         : "";
-                const std::string defines = std::string("#define LIT 1\n") + texturedDefine + highlightDefine + fogDefine;
+                const auto kind = static_cast<Highlight>(highlight);
+                std::string defines = "#define LIT 1\n" + texturedDefine;
+                if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
+                if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
+                    defines += "#define SHININESS_BITS 1\n";
+                if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
+                    defines += "#define SMOOTH_NORMALS 1\n";
+                defines += fogDefine;
                 ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
                                    "lit", defines.c_str());
             }
@@ -862,6 +879,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
 
     const Material* boundMaterial = nullptr;
     FogMode boundFog = FogMode::Pixel;
+    bool boundFlat = false;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -886,10 +904,12 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
             for (size_t i = k; i < end; ++i)
                 fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));
         }
-        if (first.material != boundMaterial || fog != boundFog) {
-            ApplyMaterial(*first.material, false, fog);
+        const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
+        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat) {
+            ApplyMaterial(*first.material, false, fog, flat);
             boundMaterial = first.material;
             boundFog = fog;
+            boundFlat = flat;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));

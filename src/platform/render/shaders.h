@@ -49,9 +49,13 @@ uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 out float vFog;
 #endif
 #ifdef SPECULAR
-// n.toEye is linear across a face, so interpolating it is exact; n.l is constant on a flat face.
-// With them the fragment needs no normal: n.h = (n.e + n.l) / |e + l|.
+#ifdef SMOOTH_NORMALS
+out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
+#else
+// On a flat face n.toEye is linear, so interpolating it is exact, and n.l is constant. With them
+// the fragment needs no normal: n.h = (n.e + n.l) / |e + l|.
 out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
+#endif
 #endif
 #else
 out vec3 vWorldPos;
@@ -78,7 +82,11 @@ void main() {
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
+    vSpecNormal = n;
+#else
     vSpecDots = vec2(dot(n, toEye), -dot(n, uLightDir));
+#endif
 #endif
 #else
     vWorldPos = world.xyz;
@@ -112,7 +120,7 @@ void main() {
 // The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
 // what a pixel costs on a software rasteriser, so materials without one skip it), and with it
 // SHININESS_BITS where the exponent is a whole number below 64, raised by squaring instead of
-// pow's log and exp; fog per
+// pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
 constexpr const char* LitFragment = R"(
@@ -125,7 +133,11 @@ in vec3 vToEye;
 in float vFog;
 #endif
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
+in vec3 vSpecNormal;
+#else
 in vec2 vSpecDots;
+#endif
 #endif
 #ifdef TEXTURED
 in vec2 vUV;
@@ -160,9 +172,17 @@ void main() {
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
 #endif
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
+    // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
+    vec3 n = normalize(vSpecNormal);
+    float nh = dot(n, normalize(vToEye * inv - uLightDir));
+    float nl = -dot(n, uLightDir);
+#else
     float el = -dot(vToEye, uLightDir) * inv; // e . l, both unit
     float nh = (vSpecDots.x * inv + vSpecDots.y) * inversesqrt(max(2.0 + 2.0 * el, 1e-8));
-    float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, vSpecDots.y);
+    float nl = vSpecDots.y;
+#endif
+    float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
     lit += uLightColor * spec;
 #endif
 #if defined(FOG_PIXEL)

@@ -127,6 +127,24 @@ TEST_F(PixelTest, HighlightOnAFlatFaceIsBlinnPhongAtThePixel) {
     }
 }
 
+// On a coarse smooth sphere the vertex normals are 45 degrees apart: the highlight still peaks at
+// full strength between them (the normal is renormalised at each pixel, not blended short).
+TEST_F(PixelTest, HighlightOnACoarseSmoothMeshPeaksBetweenItsVertices) {
+    Mesh sphere = CreateSphere(0.5f, 8, 6);
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1);
+    frame.items = {{&sphere, 0, &m, TRS(Vec3(0, 0, 3), Euler(0, 22.5f, 0), Vec3(1))}};
+    const PixelImage matte = Draw();
+    m.SetFloat("Specular", 0.6f);
+    m.SetFloat("Shininess", 24);
+    const PixelImage shiny = Draw();
+    float peak = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            peak = std::max(peak, shiny.PixelBottomUp(x, y).y - matte.PixelBottomUp(x, y).y);
+    EXPECT_GT(peak, 0.6f * 0.9f);
+}
+
 // Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
 // fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
 // centre, so fog taken at its vertices would show there.
