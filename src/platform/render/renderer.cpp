@@ -63,9 +63,12 @@ struct Program {
 
 enum class Pass { Opaque, Blended };
 
-// How a lit run is fogged; see LitFragment.
+// How a run of meshes is fogged; see LitFragment.
 enum class FogMode { None, Vertex, Pixel };
 constexpr int FogModes = 3;
+const char* FogDefine(FogMode fog) {
+    return fog == FogMode::Vertex ? "#define FOG_VERTEX 1\n" : fog == FogMode::Pixel ? "#define FOG_PIXEL 1\n" : "";
+}
 // The lit shader's highlight builds. A whole exponent below 64 is raised by squaring, anything
 // else by pow; flat faces work the half vector out from interpolated dot products, curved ones
 // from a renormalised normal.
@@ -166,8 +169,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][highlight][fog], unlit[textured]: see shaders.h for what each build leaves out.
-    Program lit[2][HighlightKinds][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
+    // lit[textured][highlight][fog], unlit[textured][fog]: see shaders.h for what each build leaves out.
+    Program lit[2][HighlightKinds][FogModes], unlit[2][FogModes], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -425,7 +428,7 @@ struct Renderer::Impl {
         case ShaderKind::Line:
             return line;
         default:
-            return unlit[textured];
+            return unlit[textured][static_cast<int>(fog)];
         }
     }
     static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
@@ -445,8 +448,9 @@ struct Renderer::Impl {
             for (auto& bySpecular : byTexture)
                 for (Program& p : bySpecular)
                     f(p);
-        for (Program& p : unlit)
-            f(p);
+        for (auto& byTexture : unlit)
+            for (Program& p : byTexture)
+                f(p);
         f(line);
     }
 
@@ -612,9 +616,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
         for (int highlight = 0; highlight < HighlightKinds; ++highlight)
             for (int fog = 0; fog < FogModes; ++fog) {
-                const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
-                                        : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
-                                                                                  : "";
+                const char* fogDefine = FogDefine(static_cast<FogMode>(fog));
                 const auto kind = static_cast<Highlight>(highlight);
                 std::string defines = "#define LIT 1\n" + texturedDefine;
                 if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
@@ -626,10 +628,11 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
                 ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
                                    "lit", defines.c_str());
             }
-        ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
-                           texturedDefine.c_str());
+        for (int fog = 0; fog < FogModes; ++fog)
+            ok = ok && im.Link(im.unlit[textured][fog], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
+                               (texturedDefine + FogDefine(static_cast<FogMode>(fog))).c_str());
     }
-    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n") &&
+    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n#define FOG_PIXEL 1\n") &&
          im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
          im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
          im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen",
@@ -899,7 +902,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
             continue;
         }
         FogMode fog = FogMode::Pixel;
-        if (first.material->shader == ShaderKind::Lit) {
+        if (first.material->shader != ShaderKind::Line) {
             fog = FogMode::None;
             for (size_t i = k; i < end; ++i)
                 fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));

@@ -25,14 +25,18 @@ layout(location = 9) in vec3 aNormalM1;
 layout(location = 10) in vec3 aNormalM2;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
+uniform vec3 uCameraPos;
 #if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
+#endif
+#ifdef FOG_VERTEX
+uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+out float vFog;
 #endif
 #ifdef LIT
 // Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
 // flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
 // varies across a face: the distance for fog and the view direction for the highlight.
-uniform vec3 uCameraPos;
 uniform vec4 uColor;
 uniform vec3 uLightDir;   // the way the light travels
 uniform vec3 uLightColor; // colour x intensity
@@ -44,10 +48,6 @@ out vec4 vLit;            // albedo x (ambient + diffuse); alpha
 #define TO_EYE 1
 out vec3 vToEye;          // world units from the surface to the eye
 #endif
-#ifdef FOG_VERTEX
-uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
-out float vFog;
-#endif
 #ifdef SPECULAR
 #ifdef SMOOTH_NORMALS
 out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
@@ -58,7 +58,9 @@ out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
 #endif
 #endif
 #else
+#ifdef FOG_PIXEL
 out vec3 vWorldPos;
+#endif
 out vec4 vColor;
 #endif
 void main() {
@@ -71,9 +73,6 @@ void main() {
     vec3 toEye = uCameraPos - world.xyz;
 #ifdef TO_EYE
     vToEye = toEye;
-#endif
-#ifdef FOG_VERTEX
-    vFog = uFog.z * clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0);
 #endif
     // On a flat face the sign of this dot is the face's side to the eye at every point.
     if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
@@ -89,8 +88,13 @@ void main() {
 #endif
 #endif
 #else
+#ifdef FOG_PIXEL
     vWorldPos = world.xyz;
+#endif
     vColor = aColor;
+#endif
+#ifdef FOG_VERTEX
+    vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -98,10 +102,10 @@ void main() {
 
 // Shared fragment preamble: inputs, fog. The lit and unlit fragments come in two builds: with
 // TEXTURED defined they sample uTexture; without, for materials that have no texture, they skip the
-// filtered lookup of a white texel, which a software rasteriser pays for on every pixel.
+// filtered lookup of a white texel, which a software rasteriser pays for on every pixel. Fog as in
+// the lit fragment: FOG_PIXEL, FOG_VERTEX or none.
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
-    "in vec3 vWorldPos;\n"                                                                                   \
     "in vec4 vColor;\n"                                                                                      \
     "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
     "in vec2 vUV;\n"                                                                                         \
@@ -112,10 +116,18 @@ void main() {
     "uniform vec3 uCameraPos;\n"                                                                             \
     "uniform vec3 uFog;\n" /* start, 1 / (end - start), on (0/1) */                                          \
     "uniform vec3 uFogColor;\n"                                                                              \
+    "#if defined(FOG_PIXEL)\n"                                                                               \
+    "in vec3 vWorldPos;\n"                                                                                   \
     "float FogAmount() {\n"                                                                                  \
     "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
     "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                          \
-    "}\n"
+    "}\n"                                                                                                    \
+    "#elif defined(FOG_VERTEX)\n"                                                                            \
+    "in float vFog;\n"                                                                                       \
+    "float FogAmount() { return vFog; }\n"                                                                   \
+    "#else\n"                                                                                                \
+    "float FogAmount() { return 0.0; }\n"                                                                    \
+    "#endif\n"
 
 // The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
 // what a pixel costs on a software rasteriser, so materials without one skip it), and with it

@@ -145,21 +145,26 @@ TEST_F(PixelTest, HighlightOnACoarseSmoothMeshPeaksBetweenItsVertices) {
     EXPECT_GT(peak, 0.6f * 0.9f);
 }
 
-// Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
-// fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
-// centre, so fog taken at its vertices would show there.
+// Near meshes skip fog, small far ones take it per vertex, large ones per pixel, lit or unlit:
+// each must read the fog of its own distance at the pixel. The big box's corners are 22 units
+// further than its face's centre, so fog taken at its vertices would show there.
 TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
     Mesh box = CreateBox();
-    Material m(ShaderKind::Lit);
+    Material m;
     m.color = Color(0.4f, 0.1f, 0.05f, 1); // dark enough that the highlight does not saturate
     struct Case {
         float distance, size, specular;
+        ShaderKind shader;
     };
-    const Case cases[] = {{20, 2, 0},    {200, 4, 0},    {150, 100, 0},
-                          {20, 2, 0.4f}, {200, 4, 0.4f}, {150, 100, 0.4f}};
+    const Case cases[] = {{20, 2, 0, ShaderKind::Lit},      {200, 4, 0, ShaderKind::Lit},
+                          {150, 100, 0, ShaderKind::Lit},   {20, 2, 0.4f, ShaderKind::Lit},
+                          {200, 4, 0.4f, ShaderKind::Lit},  {150, 100, 0.4f, ShaderKind::Lit},
+                          {20, 2, 0, ShaderKind::Unlit},    {200, 4, 0, ShaderKind::Unlit},
+                          {150, 100, 0, ShaderKind::Unlit}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "distance " << c.distance << ", size " << c.size << ", specular " << c.specular);
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", size " << c.size << ", specular "
+                                        << c.specular << ", unlit " << (c.shader == ShaderKind::Unlit));
+        m.shader = c.shader;
         m.SetFloat("Specular", c.specular);
         frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, c.distance), QuatIdentity, Vec3(c.size))}};
         frame.environment.fog = false;
