@@ -119,10 +119,20 @@ struct Frustum {
 
 // Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
 // by the largest axis scale.
+// Radius of a sphere about the bounds' centre that holds the world-space bounds. Where the model
+// matrix is a rotation and a scale (orthogonal columns) that is the scaled box's half-diagonal,
+// tight for flat meshes scaled unevenly (a disc 64 wide and 0.02 high); under shear the largest
+// scale bounds it.
 float WorldRadius(const DrawItem& item) {
     const Mat4& m = item.world;
-    const float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
-    return Length(item.mesh->GetBounds().extents) * s;
+    const Vec3 e = item.mesh->GetBounds().extents;
+    const Vec3 x(m[0]), y(m[1]), z(m[2]);
+    const Vec3 s(Length(x), Length(y), Length(z));
+    const float loose = Length(e) * std::max({s.x, s.y, s.z});
+    const float skew = std::max({std::fabs(glm::dot(x, y)) / std::max(s.x * s.y, 1e-12f),
+                                 std::fabs(glm::dot(y, z)) / std::max(s.y * s.z, 1e-12f),
+                                 std::fabs(glm::dot(z, x)) / std::max(s.z * s.x, 1e-12f)});
+    return skew < 1e-4f ? std::min(Length(e * s), loose) : loose;
 }
 
 bool ItemVisible(const Frustum& frustum, const DrawItem& item) {

@@ -244,6 +244,11 @@ TEST_F(PixelTest, CullingDropsOnlyWhatCannotShow) {
     PixelImage img = Draw();
     EXPECT_EQ(renderer->Stats().culledItems, 2);
     EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), m.color));
+    // The same reach from a cube scaled unevenly: its bounding sphere is tighter, but still holds it.
+    frame.items = {{&cube, 0, &m, TRS(Vec3(-25, 0, 5), QuatIdentity, Vec3(60, 2, 0.02f))}};
+    img = Draw();
+    EXPECT_EQ(renderer->Stats().culledItems, 0);
+    EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), m.color));
 }
 
 TEST_F(PixelTest, BadItemsAreSkippedAndReported) {
