@@ -39,6 +39,7 @@ struct GpuMesh {
     uint32_t version = 0;
     bool valid = false;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first index, index count per sub-mesh
+    std::vector<bool> flat; // per sub-mesh: every triangle's vertex normals are one (flat shading)
     int64_t lastUsed = 0;
 };
 
@@ -62,9 +63,17 @@ struct Program {
 
 enum class Pass { Opaque, Blended };
 
-// How a lit run is fogged; see LitFragment.
+// How a run of meshes is fogged; see LitFragment.
 enum class FogMode { None, Vertex, Pixel };
 constexpr int FogModes = 3;
+const char* FogDefine(FogMode fog) {
+    return fog == FogMode::Vertex ? "#define FOG_VERTEX 1\n" : fog == FogMode::Pixel ? "#define FOG_PIXEL 1\n" : "";
+}
+// The lit shader's highlight builds. A whole exponent below 64 is raised by squaring, anything
+// else by pow; flat faces work the half vector out from interpolated dot products, curved ones
+// from a renormalised normal.
+enum class Highlight { None, FlatWholePower, FlatPow, SmoothWholePower, SmoothPow };
+constexpr int HighlightKinds = 5;
 
 // Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
 // how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
@@ -110,10 +119,20 @@ struct Frustum {
 
 // Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
 // by the largest axis scale.
+// Radius of a sphere about the bounds' centre that holds the world-space bounds. Where the model
+// matrix is a rotation and a scale (orthogonal columns) that is the scaled box's half-diagonal,
+// tight for flat meshes scaled unevenly (a disc 64 wide and 0.02 high); under shear the largest
+// scale bounds it.
 float WorldRadius(const DrawItem& item) {
     const Mat4& m = item.world;
-    const float s = std::max({Length(Vec3(m[0])), Length(Vec3(m[1])), Length(Vec3(m[2]))});
-    return Length(item.mesh->GetBounds().extents) * s;
+    const Vec3 e = item.mesh->GetBounds().extents;
+    const Vec3 x(m[0]), y(m[1]), z(m[2]);
+    const Vec3 s(Length(x), Length(y), Length(z));
+    const float loose = Length(e) * std::max({s.x, s.y, s.z});
+    const float skew = std::max({std::fabs(glm::dot(x, y)) / std::max(s.x * s.y, 1e-12f),
+                                 std::fabs(glm::dot(y, z)) / std::max(s.y * s.z, 1e-12f),
+                                 std::fabs(glm::dot(z, x)) / std::max(s.z * s.x, 1e-12f)});
+    return skew < 1e-4f ? std::min(Length(e * s), loose) : loose;
 }
 
 bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
@@ -160,8 +179,8 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][specular][fog], unlit[textured]: see shaders.h for what each build leaves out.
-    Program lit[2][2][FogModes], unlit[2], line, sky, screen[2]; // screen[textured]
+    // lit[textured][highlight][fog], unlit[textured][fog]: see shaders.h for what each build leaves out.
+    Program lit[2][HighlightKinds][FogModes], unlit[2][FogModes], line, sky, screen[2]; // screen[textured]
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -298,10 +317,17 @@ struct Renderer::Impl {
         }
         std::vector<uint32_t> indices;
         g.ranges.clear();
+        g.flat.clear();
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& t = mesh.Triangles(s);
             g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(t.size()));
             indices.insert(indices.end(), t.begin(), t.end());
+            bool flat = true;
+            for (size_t i = 0; flat && i + 2 < t.size(); i += 3) {
+                const Vec3& a = verts[t[i]].normal;
+                flat = glm::dot(a, verts[t[i + 1]].normal) > 0.9999f && glm::dot(a, verts[t[i + 2]].normal) > 0.9999f;
+            }
+            g.flat.push_back(flat);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -405,32 +431,44 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(const Material& m, bool textured, FogMode fog) {
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][HasSpecular(m)][static_cast<int>(fog)];
+            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)];
         case ShaderKind::Line:
             return line;
         default:
-            return unlit[textured];
+            return unlit[textured][static_cast<int>(fog)];
         }
     }
     static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
+    static float ShininessOf(const Material& m) { return std::max(m.GetFloat("Shininess", 32.0f), 1.0f); }
+    static bool WholePower(const Material& m) {
+        const float s = ShininessOf(m);
+        return s < 64.0f && s == std::floor(s);
+    }
+    static Highlight HighlightOf(const Material& m, bool flatFaces) {
+        if (!HasSpecular(m)) return Highlight::None;
+        if (flatFaces) return WholePower(m) ? Highlight::FlatWholePower : Highlight::FlatPow;
+        return WholePower(m) ? Highlight::SmoothWholePower : Highlight::SmoothPow;
+    }
 
     template <class F> void ForEachMeshProgram(F&& f) {
         for (auto& byTexture : lit)
             for (auto& bySpecular : byTexture)
                 for (Program& p : bySpecular)
                     f(p);
-        for (Program& p : unlit)
-            f(p);
+        for (auto& byTexture : unlit)
+            for (Program& p : byTexture)
+                f(p);
         f(line);
     }
 
-    // Binds a material's program, blending and uniforms. Returns the program.
+    // Binds a material's program, blending and uniforms. Returns the program. `flatFaces`: the
+    // geometry is flat-shaded (see GpuMesh::flat).
     Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false,
-                           FogMode fog = FogMode::Pixel) {
-        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog);
+                           FogMode fog = FogMode::Pixel, bool flatFaces = false) {
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -442,8 +480,14 @@ struct Renderer::Impl {
         if (m.shader == ShaderKind::Lit) {
             glUniform1f(p.U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
             if (HasSpecular(m))
-                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f),
-                            std::max(m.GetFloat("Shininess", 32.0f), 1.0f));
+                glUniform2f(p.U("uSpecular"), m.GetFloat("Specular", 0.0f), ShininessOf(m));
+            if (HasSpecular(m) && WholePower(m)) {
+                const int bits = static_cast<int>(ShininessOf(m));
+                float b[6];
+                for (int i = 0; i < 6; ++i)
+                    b[i] = static_cast<float>((bits >> i) & 1);
+                glUniform3fv(p.U("uShininessBits"), 2, b);
+            }
         }
         if (m.shader == ShaderKind::Line) {
             glUniform1f(p.U("uLength"), m.GetFloat("Length", 1.0f));
@@ -580,20 +624,25 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     bool ok = true;
     for (int textured = 0; textured < 2; ++textured) {
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
-        for (int specular = 0; specular < 2; ++specular)
+        for (int highlight = 0; highlight < HighlightKinds; ++highlight)
             for (int fog = 0; fog < FogModes; ++fog) {
-                const char* fogDefine = fog == static_cast<int>(FogMode::Vertex)  ? "#define FOG_VERTEX 1\n"
-                                        : fog == static_cast<int>(FogMode::Pixel) ? "#define FOG_PIXEL 1\n"
-                                                                                  : "";
-                const std::string defines =
-                    "#define LIT 1\n" + texturedDefine + (specular ? "#define SPECULAR 1\n" : "") + fogDefine;
-                ok = ok && im.Link(im.lit[textured][specular][fog], shaders::MeshVertex, shaders::LitFragment,
+                const char* fogDefine = FogDefine(static_cast<FogMode>(fog));
+                const auto kind = static_cast<Highlight>(highlight);
+                std::string defines = "#define LIT 1\n" + texturedDefine;
+                if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
+                if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
+                    defines += "#define SHININESS_BITS 1\n";
+                if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
+                    defines += "#define SMOOTH_NORMALS 1\n";
+                defines += fogDefine;
+                ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
                                    "lit", defines.c_str());
             }
-        ok = ok && im.Link(im.unlit[textured], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
-                           texturedDefine.c_str());
+        for (int fog = 0; fog < FogModes; ++fog)
+            ok = ok && im.Link(im.unlit[textured][fog], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
+                               (texturedDefine + FogDefine(static_cast<FogMode>(fog))).c_str());
     }
-    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n") &&
+    ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n#define FOG_PIXEL 1\n") &&
          im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
          im.Link(im.screen[0], shaders::ScreenVertex, shaders::ScreenFragment, "screen") &&
          im.Link(im.screen[1], shaders::ScreenVertex, shaders::ScreenFragment, "screen",
@@ -843,6 +892,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
 
     const Material* boundMaterial = nullptr;
     FogMode boundFog = FogMode::Pixel;
+    bool boundFlat = false;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -862,15 +912,17 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
             continue;
         }
         FogMode fog = FogMode::Pixel;
-        if (first.material->shader == ShaderKind::Lit) {
+        if (first.material->shader != ShaderKind::Line) {
             fog = FogMode::None;
             for (size_t i = k; i < end; ++i)
                 fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));
         }
-        if (first.material != boundMaterial || fog != boundFog) {
-            ApplyMaterial(*first.material, false, fog);
+        const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
+        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat) {
+            ApplyMaterial(*first.material, false, fog, flat);
             boundMaterial = first.material;
             boundFog = fog;
+            boundFlat = flat;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));

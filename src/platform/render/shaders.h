@@ -25,14 +25,18 @@ layout(location = 9) in vec3 aNormalM1;
 layout(location = 10) in vec3 aNormalM2;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
+uniform vec3 uCameraPos;
 #if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
+#endif
+#ifdef FOG_VERTEX
+uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+out float vFog;
 #endif
 #ifdef LIT
 // Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
 // flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
 // varies across a face: the distance for fog and the view direction for the highlight.
-uniform vec3 uCameraPos;
 uniform vec4 uColor;
 uniform vec3 uLightDir;   // the way the light travels
 uniform vec3 uLightColor; // colour x intensity
@@ -44,15 +48,19 @@ out vec4 vLit;            // albedo x (ambient + diffuse); alpha
 #define TO_EYE 1
 out vec3 vToEye;          // world units from the surface to the eye
 #endif
-#ifdef FOG_VERTEX
-uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
-out float vFog;
-#endif
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
 out vec3 vSpecNormal;     // unit normal (facing the eye on double-sided materials)
+#else
+// On a flat face n.toEye is linear, so interpolating it is exact, and n.l is constant. With them
+// the fragment needs no normal: n.h = (n.e + n.l) / |e + l|.
+out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
+#endif
 #endif
 #else
+#ifdef FOG_PIXEL
 out vec3 vWorldPos;
+#endif
 out vec4 vColor;
 #endif
 void main() {
@@ -66,9 +74,6 @@ void main() {
 #ifdef TO_EYE
     vToEye = toEye;
 #endif
-#ifdef FOG_VERTEX
-    vFog = uFog.z * clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0);
-#endif
     // On a flat face the sign of this dot is the face's side to the eye at every point.
     if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
@@ -76,11 +81,20 @@ void main() {
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
     vSpecNormal = n;
+#else
+    vSpecDots = vec2(dot(n, toEye), -dot(n, uLightDir));
+#endif
 #endif
 #else
+#ifdef FOG_PIXEL
     vWorldPos = world.xyz;
+#endif
     vColor = aColor;
+#endif
+#ifdef FOG_VERTEX
+    vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -88,10 +102,10 @@ void main() {
 
 // Shared fragment preamble: inputs, fog. The lit and unlit fragments come in two builds: with
 // TEXTURED defined they sample uTexture; without, for materials that have no texture, they skip the
-// filtered lookup of a white texel, which a software rasteriser pays for on every pixel.
+// filtered lookup of a white texel, which a software rasteriser pays for on every pixel. Fog as in
+// the lit fragment: FOG_PIXEL, FOG_VERTEX or none.
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
-    "in vec3 vWorldPos;\n"                                                                                   \
     "in vec4 vColor;\n"                                                                                      \
     "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
     "in vec2 vUV;\n"                                                                                         \
@@ -102,13 +116,23 @@ void main() {
     "uniform vec3 uCameraPos;\n"                                                                             \
     "uniform vec3 uFog;\n" /* start, 1 / (end - start), on (0/1) */                                          \
     "uniform vec3 uFogColor;\n"                                                                              \
+    "#if defined(FOG_PIXEL)\n"                                                                               \
+    "in vec3 vWorldPos;\n"                                                                                   \
     "float FogAmount() {\n"                                                                                  \
     "    float d = length(vWorldPos - uCameraPos);\n"                                                        \
     "    return uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);\n"                                          \
-    "}\n"
+    "}\n"                                                                                                    \
+    "#elif defined(FOG_VERTEX)\n"                                                                            \
+    "in float vFog;\n"                                                                                       \
+    "float FogAmount() { return vFog; }\n"                                                                   \
+    "#else\n"                                                                                                \
+    "float FogAmount() { return 0.0; }\n"                                                                    \
+    "#endif\n"
 
-// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (its pow is
-// most of what a pixel costs on a software rasteriser, so materials without one skip it); fog per
+// The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
+// what a pixel costs on a software rasteriser, so materials without one skip it), and with it
+// SHININESS_BITS where the exponent is a whole number below 64, raised by squaring instead of
+// pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
 constexpr const char* LitFragment = R"(
@@ -121,7 +145,11 @@ in vec3 vToEye;
 in float vFog;
 #endif
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
 in vec3 vSpecNormal;
+#else
+in vec2 vSpecDots;
+#endif
 #endif
 #ifdef TEXTURED
 in vec2 vUV;
@@ -132,6 +160,17 @@ uniform vec3 uEmissive;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec2 uSpecular; // strength, shininess exponent
+#ifdef SHININESS_BITS
+uniform vec3 uShininessBits[2]; // the exponent's bits 0-2 and 3-5, each 0 or 1
+float Highlight(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    vec3 lo = mix(vec3(1.0), vec3(x, x2, x4), uShininessBits[0]);
+    vec3 hi = mix(vec3(1.0), vec3(x8, x16, x32), uShininessBits[1]);
+    return lo.x * lo.y * lo.z * hi.x * hi.y * hi.z;
+}
+#else
+float Highlight(float x) { return pow(x, uSpecular.y); }
+#endif
 uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
 void main() {
@@ -145,10 +184,17 @@ void main() {
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
 #endif
 #ifdef SPECULAR
+#ifdef SMOOTH_NORMALS
     // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
     vec3 n = normalize(vSpecNormal);
-    vec3 h = normalize(vToEye * inv - uLightDir);
-    float spec = uSpecular.x * pow(max(dot(n, h), 0.0), uSpecular.y) * step(0.0001, -dot(n, uLightDir));
+    float nh = dot(n, normalize(vToEye * inv - uLightDir));
+    float nl = -dot(n, uLightDir);
+#else
+    float el = -dot(vToEye, uLightDir) * inv; // e . l, both unit
+    float nh = (vSpecDots.x * inv + vSpecDots.y) * inversesqrt(max(2.0 + 2.0 * el, 1e-8));
+    float nl = vSpecDots.y;
+#endif
+    float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
     lit += uLightColor * spec;
 #endif
 #if defined(FOG_PIXEL)

@@ -39,11 +39,16 @@ bool DecodeBase64(std::string_view text, std::string& bytes, std::string& error)
         int8_t v = table[static_cast<unsigned char>(c)];
         if (v < 0 || padding) {
             bool printable = c > 0x20 && c < 0x7f;
-            error = padding ? "base64 data goes on after its '=' padding"
-                            : "data is not valid base64 (character " +
-                                  (printable ? "'" + std::string(1, c) + "'"
-                                             : "code " + std::to_string(static_cast<unsigned char>(c))) +
-                                  " at offset " + std::to_string(i) + ")";
+            if (padding) {
+                error = "base64 data goes on after its '=' padding";
+                return false;
+            }
+            // Appended, not chained with operator+: GCC 12 at -O3 reports a false -Wrestrict
+            // overlap inside the chain's char_traits copy (GCC bug 105329).
+            error = "data is not valid base64 (character ";
+            if (printable) error.append(1, '\'').append(1, c).append(1, '\'');
+            else error.append("code ").append(std::to_string(static_cast<unsigned char>(c)));
+            error.append(" at offset ").append(std::to_string(i)).append(")");
             return false;
         }
         ++symbols;

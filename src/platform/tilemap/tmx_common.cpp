@@ -60,7 +60,11 @@ bool ReadContext::TakeItems(std::string_view scope, int64_t items) {
 
 namespace {
 std::string AttributeName(pugi::xml_node node, const char* name) {
-    return "<" + std::string(node.name()) + "> attribute '" + name + "'";
+    // Appended, not chained with operator+: GCC 12 at -O3 reports a false -Wrestrict overlap
+    // inside the chain's char_traits copy (GCC bug 105329).
+    std::string s = "<";
+    s.append(node.name()).append("> attribute '").append(name).append("'");
+    return s;
 }
 } // namespace
 

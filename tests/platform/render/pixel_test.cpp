@@ -94,21 +94,77 @@ TEST_F(PixelTest, LitTextureScalesTheLitColour) {
     EXPECT_GT(plainShiny.y, untextured.y + 0.1f);
 }
 
-// Near meshes skip fog, small far ones take it per vertex, large ones per pixel: each must read the
-// fog of its own distance at the pixel. The big box's corners are 22 units further than its face's
-// centre, so fog taken at its vertices would show there.
-TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
+// The highlight at a pixel of a flat face matches Blinn-Phong worked out here from the face's
+// normal, the eye and the light, for whole exponents (raised by squaring) and fractional ones (pow).
+TEST_F(PixelTest, HighlightOnAFlatFaceIsBlinnPhongAtThePixel) {
     Mesh box = CreateBox();
     Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1); // dark enough that the highlight does not saturate
+    frame.light.rotation = Euler(0, -20, 0);
+    const Vec2 pixel(W / 2 + 0.5f, H / 2 + 0.5f);
+    const CameraRay ray = frame.camera.ScreenPointToRay(pixel);
+    struct Case {
+        float yaw, shininess;
+    };
+    const Case cases[] = {{0, 24}, {12, 24}, {12, 24.5f}, {25, 1}, {12, 10}, {12, 17}, {4, 63}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << ", shininess " << c.shininess);
+        const Quat rotation = Euler(0, c.yaw, 0);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, 3), rotation, Vec3(1))}};
+        m.SetFloat("Specular", 0);
+        const Color matte = Draw().PixelBottomUp(W / 2, H / 2);
+        m.SetFloat("Specular", 0.6f);
+        m.SetFloat("Shininess", c.shininess);
+        const Color shiny = Draw().PixelBottomUp(W / 2, H / 2);
+
+        const Vec3 n = Rotate(rotation, Vec3(0, 0, -1));
+        const Vec3 faceCentre = Vec3(0, 0, 3) + n * 0.5f;
+        const float t = glm::dot(n, faceCentre - ray.origin) / glm::dot(n, ray.direction);
+        const Vec3 toEye = glm::normalize(frame.camera.position - ray.GetPoint(t));
+        const Vec3 h = glm::normalize(toEye - frame.light.Direction());
+        const float spec = 0.6f * std::pow(std::max(glm::dot(n, h), 0.0f), c.shininess);
+        EXPECT_NEAR(shiny.y - matte.y, spec, 3.0f / 255.0f);
+    }
+}
+
+// On a coarse smooth sphere the vertex normals are 45 degrees apart: the highlight still peaks at
+// full strength between them (the normal is renormalised at each pixel, not blended short).
+TEST_F(PixelTest, HighlightOnACoarseSmoothMeshPeaksBetweenItsVertices) {
+    Mesh sphere = CreateSphere(0.5f, 8, 6);
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1);
+    frame.items = {{&sphere, 0, &m, TRS(Vec3(0, 0, 3), Euler(0, 22.5f, 0), Vec3(1))}};
+    const PixelImage matte = Draw();
+    m.SetFloat("Specular", 0.6f);
+    m.SetFloat("Shininess", 24);
+    const PixelImage shiny = Draw();
+    float peak = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            peak = std::max(peak, shiny.PixelBottomUp(x, y).y - matte.PixelBottomUp(x, y).y);
+    EXPECT_GT(peak, 0.6f * 0.9f);
+}
+
+// Near meshes skip fog, small far ones take it per vertex, large ones per pixel, lit or unlit:
+// each must read the fog of its own distance at the pixel. The big box's corners are 22 units
+// further than its face's centre, so fog taken at its vertices would show there.
+TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
+    Mesh box = CreateBox();
+    Material m;
     m.color = Color(0.4f, 0.1f, 0.05f, 1); // dark enough that the highlight does not saturate
     struct Case {
         float distance, size, specular;
+        ShaderKind shader;
     };
-    const Case cases[] = {{20, 2, 0},    {200, 4, 0},    {150, 100, 0},
-                          {20, 2, 0.4f}, {200, 4, 0.4f}, {150, 100, 0.4f}};
+    const Case cases[] = {{20, 2, 0, ShaderKind::Lit},      {200, 4, 0, ShaderKind::Lit},
+                          {150, 100, 0, ShaderKind::Lit},   {20, 2, 0.4f, ShaderKind::Lit},
+                          {200, 4, 0.4f, ShaderKind::Lit},  {150, 100, 0.4f, ShaderKind::Lit},
+                          {20, 2, 0, ShaderKind::Unlit},    {200, 4, 0, ShaderKind::Unlit},
+                          {150, 100, 0, ShaderKind::Unlit}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "distance " << c.distance << ", size " << c.size << ", specular " << c.specular);
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", size " << c.size << ", specular "
+                                        << c.specular << ", unlit " << (c.shader == ShaderKind::Unlit));
+        m.shader = c.shader;
         m.SetFloat("Specular", c.specular);
         frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, c.distance), QuatIdentity, Vec3(c.size))}};
         frame.environment.fog = false;
@@ -187,6 +243,11 @@ TEST_F(PixelTest, CullingDropsOnlyWhatCannotShow) {
     frame.items.push_back({&wide, 0, &m, TRS(Vec3(-25, 0, 5), QuatIdentity, Vec3(1))});
     PixelImage img = Draw();
     EXPECT_EQ(renderer->Stats().culledItems, 2);
+    EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), m.color));
+    // The same reach from a cube scaled unevenly: its bounding sphere is tighter, but still holds it.
+    frame.items = {{&cube, 0, &m, TRS(Vec3(-25, 0, 5), QuatIdentity, Vec3(60, 2, 0.02f))}};
+    img = Draw();
+    EXPECT_EQ(renderer->Stats().culledItems, 0);
     EXPECT_TRUE(Near(img.PixelBottomUp(W / 2, H / 2), m.color));
 }
 
