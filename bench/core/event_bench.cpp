@@ -12,6 +12,8 @@
 #include "core/event.h"
 #include "platform/scene/scene.h"
 
+#include "../spread.h"
+
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -126,12 +128,6 @@ void BM_EventRaise4Components(benchmark::State& state) {
     Paired(state, world, events);
 }
 
-double MinOf(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-double MaxOf(const std::vector<double>& v) {
-    return *std::max_element(v.begin(), v.end());
-}
 
 #define EVENT_BENCH(fn)                                                                                      \
     BENCHMARK(fn)                                                                                            \
@@ -140,8 +136,8 @@ double MaxOf(const std::vector<double>& v) {
         ->Arg(2000)                                                                                          \
         ->UseManualTime()                                                                                    \
         ->Repetitions(15)                                                                                    \
-        ->ComputeStatistics("min", MinOf)                                                                    \
-        ->ComputeStatistics("max", MaxOf)                                                                    \
+        ->ComputeStatistics("min", bench::MinOf)                                                                    \
+        ->ComputeStatistics("max", bench::MaxOf)                                                                    \
         ->ReportAggregatesOnly(true)
 EVENT_BENCH(BM_EventRaise4Plain);
 EVENT_BENCH(BM_EventRaise4Components);
