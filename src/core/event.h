@@ -96,7 +96,7 @@ public:
             if (_checkedAt != platform::handles::g_table.releases) [[unlikely]]
                 MarkGone();
             const Entry& e = _entries[i];
-            if (e.kind == Kind::Member) [[likely]] {
+            if (e.kind == Kind::Member) {
                 if constexpr (std::is_void_v<R>)
                     CallMember(e, args...);
                 else
