@@ -3,7 +3,14 @@
 // 50 frames a second, so after the warm-up 100 per gun are in use (1,000 with ten guns) (in flight, or resting
 // where they struck until their lifetime ends). Each frame runs the bullets' flight and hits, the pool,
 // the splash overlaps and the physics step; nothing is drawn.
+//
+// On a shared machine one run of a size says little: nine repetitions each, reported as median,
+// spread (min, max) and coefficient of variation, in CPU time. Run with
+// --benchmark_enable_random_interleaving=true so that the sizes' repetitions take turns and the
+// 2,000/1,000 ratio compares medians taken under the same load.
 #include "combat/weapons_world.h"
+
+#include "../spread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +69,10 @@ BENCHMARK(LiveBullets)
     ->Args({100, 10})
     ->Args({100, 20})
     ->Args({200, 10})
+    ->Repetitions(9)
+    ->ComputeStatistics("min", bench::MinOf)
+    ->ComputeStatistics("max", bench::MaxOf)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

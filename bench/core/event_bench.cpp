@@ -6,17 +6,22 @@
 // sits in the first-level cache; with 2,000 (8,000 components among 24,000 other objects) the
 // lists, closures, components and handle slots no longer fit in it, as in a frame that raises many
 // events between other work. Each benchmark times both arms in turn in every iteration ("event_ns" per raise,
-// "function_ns" per four std::function calls, "ratio" the first over the second); nine repetitions, read the
-// medians.
+// "function_ns" per four std::function calls, "ratio" the first over the second) in this thread's CPU time,
+// so that time the machine gives to other processes counts against neither arm. Fifteen repetitions,
+// reported as median, spread (min, max) and coefficient of variation: read the medians.
 #include "core/event.h"
 #include "platform/scene/scene.h"
 
+#include "../spread.h"
+
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 int g_sink = 0;
@@ -58,7 +63,12 @@ template <class Events> void Paired(benchmark::State& state, const Listeners& wo
     }
     // About 20 microseconds a block, far above the clock's own cost.
     const int block = std::max(1, 2000 / int(events.size()));
-    using Clock = std::chrono::steady_clock;
+    // The thread's CPU clock costs a system call (~0.2 microseconds), about 1% of a block.
+    auto now = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     double eventSeconds = 0, functionSeconds = 0;
     auto raiseEvents = [&] {
         for (int b = 0; b < block; ++b)
@@ -74,19 +84,18 @@ template <class Events> void Paired(benchmark::State& state, const Listeners& wo
     // The arm that runs second finds the components in cache: they take turns at going first.
     bool eventsFirst = true;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const double t0 = now();
         if (eventsFirst)
             raiseEvents();
         else
             callFunctions();
-        auto t1 = Clock::now();
+        const double t1 = now();
         if (eventsFirst)
             callFunctions();
         else
             raiseEvents();
-        auto t2 = Clock::now();
-        const double first = std::chrono::duration<double>(t1 - t0).count();
-        const double second = std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = now();
+        const double first = t1 - t0, second = t2 - t1;
         const double e = eventsFirst ? first : second;
         eventSeconds += e;
         functionSeconds += eventsFirst ? second : first;
@@ -119,13 +128,16 @@ void BM_EventRaise4Components(benchmark::State& state) {
     Paired(state, world, events);
 }
 
+
 #define EVENT_BENCH(fn)                                                                                      \
     BENCHMARK(fn)                                                                                            \
         ->ArgName("events")                                                                                  \
         ->Arg(1)                                                                                             \
         ->Arg(2000)                                                                                          \
         ->UseManualTime()                                                                                    \
-        ->Repetitions(9)                                                                                     \
+        ->Repetitions(15)                                                                                    \
+        ->ComputeStatistics("min", bench::MinOf)                                                                    \
+        ->ComputeStatistics("max", bench::MaxOf)                                                                    \
         ->ReportAggregatesOnly(true)
 EVENT_BENCH(BM_EventRaise4Plain);
 EVENT_BENCH(BM_EventRaise4Components);

@@ -12,6 +12,7 @@
 // Subscribing works on a const event and raising does not: a const record is the subscribe-only
 // view every feature gets (`CockpitSystem::Events().SetWeapon.Subscribe(this, &X::SetWeapon)`),
 // and raising needs the raise side (`CockpitSystem::Raise().SetWeapon(panel)`).
+#include "core/event_member_call.h"
 #include "core/trace_format.h"
 #include "platform/scene/handle.h"
 
@@ -26,11 +27,14 @@
 namespace game {
 
 namespace detail {
-// The subscribers of one event or query, in subscription order, each an entry of 40 bytes: the
-// callee, its owner's handle and, for a component's member handler, the member pointer and a call
-// stub made for its class. Subscribing a member handler allocates nothing; plain callables live in a
-// deque made on the first one, which never moves them. The record that holds the event stays small
-// (the list, a pointer and a count), since a frame reads many records.
+// The subscribers of one event or query, in subscription order, each an entry of 32 bytes: the
+// callee, how to call it and its owner's handle. A component's member handler is called at the
+// function's own address with the component as `this` (event_member_call.h), the same single
+// indirect call a std::function makes; a virtual handler, or one of a base class that sits inside
+// the component at an offset, goes through a stub made for its class instead. Subscribing a
+// non-virtual member handler allocates nothing; stubs' member pointers and plain callables live in
+// deques made on the first one, which never move them. The record that holds the event stays small
+// (the list, two pointers and a count), since a frame reads many records.
 //
 // Liveness: handles only die through a release, which the handle table counts. Owners are resolved
 // again only when that count has moved since the last check, and a dead owner is marked in its entry
@@ -40,31 +44,43 @@ namespace detail {
 template <class R, class... Args> class Subscribers {
 public:
     Subscribers() = default;
-    // Entries of plain callables point into their list's own deque, so a copy could only call the
-    // original's: records are never copied.
+    // Entries of stubs and plain callables point into their list's own deques, so a copy could only
+    // call the original's: records are never copied.
     Subscribers(const Subscribers&) = delete;
     Subscribers& operator=(const Subscribers&) = delete;
 
     template <class C> void Add(C* owner, R (C::*handler)(Args...)) {
         using Method = R (C::*)(Args...);
-        static_assert(sizeof(Method) <= kMethodBytes);
         Entry e;
         e.owner = owner->handle();
-        e.target = static_cast<void*>(owner);
-        e.call = [](void* target, const unsigned char* method, const Args&... args) -> R {
-            Method m;
-            std::memcpy(&m, method, sizeof m);
-            return (static_cast<C*>(target)->*m)(args...);
-        };
-        std::memcpy(e.method, &handler, sizeof handler);
+        if (void* address = DirectMemberAddress(handler)) {
+            e.kind = Kind::Member;
+            e.target = static_cast<void*>(owner);
+            e.fn = reinterpret_cast<void (*)()>(reinterpret_cast<Direct>(address));
+        } else {
+            static_assert(sizeof(Method) <= kMethodBytes);
+            if (!_bound) _bound = std::make_unique<std::deque<Bound>>();
+            Bound& b = _bound->emplace_back();
+            b.object = static_cast<void*>(owner);
+            std::memcpy(b.method, &handler, sizeof handler);
+            Stub stub = [](void* bound, const Args&... args) -> R {
+                const Bound& b = *static_cast<const Bound*>(bound);
+                Method m;
+                std::memcpy(&m, b.method, sizeof m);
+                return (static_cast<C*>(b.object)->*m)(args...);
+            };
+            e.kind = Kind::Stub;
+            e.target = &b;
+            e.fn = reinterpret_cast<void (*)()>(stub);
+        }
         _entries.push_back(e);
     }
     void Add(std::function<R(Args...)> fn) {
         if (!_plain) _plain = std::make_unique<std::deque<Plain>>();
         _plain->push_back(std::move(fn));
         Entry e;
-        e.owner = {0, kNeverGone};
-        e.target = &_plain->back(); // no stub: called as the std::function it is
+        e.kind = Kind::Plain;
+        e.target = &_plain->back(); // called as the std::function it is
         _entries.push_back(e);
     }
 
@@ -75,19 +91,21 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             // A handler that subscribes may move the list, and one that destroys a component at once
             // releases its handle: the entry is looked up afresh and the release count read again
-            // for each subscriber. The stub reads what it needs from the entry before it calls.
+            // for each subscriber (two loads from the first-level cache). Call reads what it needs
+            // from the entry before it calls.
             if (_checkedAt != platform::handles::g_table.releases) [[unlikely]]
                 MarkGone();
             const Entry& e = _entries[i];
-            if (e.owner.generation == kGone) continue;
-            if constexpr (std::is_void_v<R>) {
-                if (e.call)
-                    e.call(e.target, e.method, args...);
+            if (e.kind == Kind::Member) {
+                if constexpr (std::is_void_v<R>)
+                    CallMember(e, args...);
                 else
-                    (*static_cast<const Plain*>(e.target))(args...);
-            } else {
-                answer(e.call ? e.call(e.target, e.method, args...)
-                              : (*static_cast<const Plain*>(e.target))(args...));
+                    answer(CallMember(e, args...));
+            } else if (e.kind != Kind::Gone) {
+                if constexpr (std::is_void_v<R>)
+                    CallOther(e, args...);
+                else
+                    answer(CallOther(e, args...));
             }
         }
     }
@@ -97,28 +115,43 @@ public:
 
 private:
     using Plain = std::function<R(Args...)>;
+    using Direct = R (*)(void* self, Args... args);             // a member function at its address
+    using Stub = R (*)(void* bound, const Args&... args);       // calls through a Bound's member pointer
     static constexpr std::size_t kMethodBytes = 2 * sizeof(void*); // a member pointer on common ABIs
-    // Generations of live handles start at 1 and skip 0 when they wrap: 0 marks a dead owner, and a
-    // plain callable carries a generation that is never resolved.
-    static constexpr uint32_t kGone = 0, kNeverGone = 1;
-    struct Entry {
-        void* target = nullptr;
-        R (*call)(void* target, const unsigned char* method, const Args&... args) = nullptr; // null: plain
-        platform::Handle owner; // index 0: a plain callable
+    // Gone: the owner was destroyed. Read first in every entry, so a live member handler costs one
+    // compare before its call.
+    enum class Kind : uint8_t { Member, Stub, Plain, Gone };
+    struct Bound {
+        void* object = nullptr;
         alignas(void*) unsigned char method[kMethodBytes] = {};
     };
-    static_assert(sizeof(Entry) <= 5 * sizeof(void*));
+    struct Entry {
+        void* target = nullptr; // the component, a Bound or a Plain
+        void (*fn)() = nullptr; // a Direct or a Stub, as `kind` says
+        platform::Handle owner; // null for a plain callable, which lives as long as its list
+        Kind kind = Kind::Plain;
+    };
+    static_assert(sizeof(Entry) <= 4 * sizeof(void*));
+
+    IRONSTRIDE_DIRECT_MEMBER_CALL static R CallMember(const Entry& e, const Args&... args) {
+        return reinterpret_cast<Direct>(e.fn)(e.target, args...);
+    }
+    static R CallOther(const Entry& e, const Args&... args) {
+        if (e.kind == Kind::Stub) return reinterpret_cast<Stub>(e.fn)(e.target, args...);
+        return (*static_cast<const Plain*>(e.target))(args...);
+    }
 
     // Resolves every owner not yet known dead. An owner is alive when it subscribes, so entries
     // added since the last check need nothing until the next release.
     void MarkGone() const {
         for (Entry& e : _entries)
-            if (e.owner.index && e.owner.generation != kGone && !platform::handles::Resolve(e.owner))
-                e.owner.generation = kGone;
+            if (e.owner.index && e.kind != Kind::Gone && !platform::handles::Resolve(e.owner))
+                e.kind = Kind::Gone;
         _checkedAt = platform::handles::g_table.releases;
     }
 
     mutable std::vector<Entry> _entries;
+    std::unique_ptr<std::deque<Bound>> _bound;
     std::unique_ptr<std::deque<Plain>> _plain;
     mutable uint64_t _checkedAt = 0; // the table's release count when every owner was last resolved
 };

@@ -151,6 +151,61 @@ TEST(Event, ArgumentsAreCopiedOnlyIntoEachHandler) {
     EXPECT_EQ(copies, 1 + 3); // into Raise's parameter, then one per handler
 }
 
+// Member handlers of every shape reach the right object, in order: a plain member, a virtual one
+// overridden further down, and one of a base that sits at an offset inside the component (its
+// `this` differs from the component's). Queries answer through the same calls, with a class result.
+namespace handler_shapes {
+struct Log {
+    std::vector<std::string> heard;
+};
+struct Tagged {
+    std::string tag = "tagged";
+    Log* log = nullptr;
+    void Heard(int v) { log->heard.push_back(tag + std::to_string(v)); }
+    std::string Answer(int v) { return tag + "?" + std::to_string(v); }
+};
+struct Base : platform::Component {
+    Log* log = nullptr;
+    virtual void Heard(int v) { log->heard.push_back("base" + std::to_string(v)); }
+    void Plain(int v) { log->heard.push_back("plain" + std::to_string(v)); }
+    virtual std::string Answer(int v) { return "base?" + std::to_string(v); }
+};
+struct Derived : Base {
+    void Heard(int v) override { log->heard.push_back("derived" + std::to_string(v)); }
+    std::string Answer(int v) override { return "derived?" + std::to_string(v); }
+};
+struct Offset : platform::Component, Tagged {};
+} // namespace handler_shapes
+
+TEST(Event, MemberHandlersOfEveryShapeReachTheirObject) {
+    using namespace handler_shapes;
+    platform::Scene scene;
+    Log log;
+    auto* derived = scene.CreateObject("d")->AddComponent<Derived>();
+    auto* offset = scene.CreateObject("o")->AddComponent<Offset>();
+    derived->log = offset->log = &log;
+    ASSERT_NE(static_cast<void*>(static_cast<Tagged*>(offset)), static_cast<void*>(offset));
+
+    Event<int> e;
+    e.Subscribe<Base>(derived, &Base::Plain);
+    e.Subscribe<Base>(derived, &Base::Heard); // virtual: the override runs
+    e.Subscribe<Offset>(offset, &Tagged::Heard);
+    e.Subscribe([&](int v) { log.heard.push_back("fn" + std::to_string(v)); });
+    e(7);
+    EXPECT_EQ(log.heard, (Strings{"plain7", "derived7", "tagged7", "fn7"}));
+
+    Query<std::string(int)> q;
+    q.Subscribe<Base>(derived, &Base::Answer);
+    EXPECT_EQ(q(1), "derived?1");
+    q.Subscribe<Offset>(offset, &Tagged::Answer);
+    EXPECT_EQ(q(2), "tagged?2");
+
+    log.heard.clear();
+    scene.DestroyImmediate(&derived->object());
+    e(8); // skipped whichever way it is called
+    EXPECT_EQ(log.heard, (Strings{"tagged8", "fn8"}));
+}
+
 TEST(Trace, OneLinePerRaiseWithFrameAndNamedArguments) {
     platform::Scene scene;
     Strings lines;

@@ -195,3 +195,34 @@ TEST(PhysicsComponents, TypesAreRegisteredWithTheirFields) {
     EXPECT_TRUE(TypeOf<ForceKind>().EnumValue("VelocityChange", value));
     EXPECT_EQ(value, int64_t(ForceKind::VelocityChange));
 }
+
+// The facade keeps the last scene's module: it must follow the current scene, and a scene made
+// after another was destroyed (often at the same address) must be queried, not the dead one's world.
+TEST(PhysicsComponents, FacadeQueriesTheCurrentSceneEvenAfterOneIsDestroyed) {
+    PhysicsHit hit;
+    auto first = std::make_unique<PhysicsScene>();
+    BoxCollider* near = first->Box("near", Vec3(0, 0, 3));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100));
+    EXPECT_EQ(hit.collider, near);
+    {
+        PhysicsScene other;
+        BoxCollider* far = other.Box("far", Vec3(0, 0, 9));
+        other.scene.MakeCurrent();
+        ASSERT_TRUE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100));
+        EXPECT_EQ(hit.collider, far);
+        first->scene.MakeCurrent();
+        ASSERT_TRUE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100));
+        EXPECT_EQ(hit.collider, near);
+    }
+    first.reset();
+    for (int i = 0; i < 3; ++i) {
+        auto next = std::make_unique<PhysicsScene>();
+        next->scene.MakeCurrent();
+        EXPECT_FALSE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100)); // an empty world
+        BoxCollider* box = next->Box("box", Vec3(0, 0, 5));
+        ASSERT_TRUE(Physics::Raycast(Vec3(0), axis::Forward, hit, 100));
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 1), std::vector<Collider*>{box});
+    }
+}
+
