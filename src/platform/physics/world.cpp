@@ -97,6 +97,24 @@ void PhysicsWorld::Impl::RefreshColliderMembership(ColliderSlot& c, bool rejoinW
 // Each removal costs Bullet a sweep of its pair cache and each insertion a broadphase descent, so a
 // collider that changed several times since the last Flush is settled once, at its final pose.
 void PhysicsWorld::Impl::ApplyMembership() {
+    // Bullet's tree places each new leaf beside the nearest one it descends to; fed a level's
+    // colliders row by row it grows into a chain that every later insertion walks (quadratic: half a
+    // second for a 256×256 level). A large batch is inserted in bit-reversed order instead, coarse to
+    // fine over the whole area, which keeps the tree balanced; the order of insertion changes nothing
+    // Bullet reports.
+    if (pendingMembership.size() > 64) {
+        const size_t n = pendingMembership.size();
+        int bits = 0;
+        while ((size_t(1) << bits) < n) ++bits;
+        std::vector<uint32_t> spread;
+        spread.reserve(n);
+        for (size_t i = 0; i < (size_t(1) << bits); ++i) {
+            size_t r = 0;
+            for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+            if (r < n) spread.push_back(pendingMembership[r]);
+        }
+        pendingMembership.swap(spread);
+    }
     for (size_t i = 0; i < pendingMembership.size(); ++i) {
         ColliderSlot& c = colliders[pendingMembership[i]];
         if (!c.membershipDirty) continue; // destroyed, or listed twice by a reused slot
