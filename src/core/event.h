@@ -63,12 +63,7 @@ public:
             Bound& b = _bound->emplace_back();
             b.object = static_cast<void*>(owner);
             std::memcpy(b.method, &handler, sizeof handler);
-            Stub stub = [](void* bound, const Args&... args) -> R {
-                const Bound& b = *static_cast<const Bound*>(bound);
-                Method m;
-                std::memcpy(&m, b.method, sizeof m);
-                return (static_cast<C*>(b.object)->*m)(args...);
-            };
+            Stub stub = &CallBound<C>;
             e.kind = Kind::Stub;
             e.target = &b;
             e.fn = reinterpret_cast<void (*)()>(stub);
@@ -133,6 +128,14 @@ private:
     };
     static_assert(sizeof(Entry) <= 4 * sizeof(void*));
 
+    // The portable call through a stored member pointer (virtual handlers, a base at an offset).
+    template <class C> IRONSTRIDE_BOUND_MEMBER_CALL static R CallBound(void* bound, const Args&... args) {
+        using Method = R (C::*)(Args...);
+        const Bound& b = *static_cast<const Bound*>(bound);
+        Method m;
+        std::memcpy(&m, b.method, sizeof m);
+        return (static_cast<C*>(b.object)->*m)(args...);
+    }
     IRONSTRIDE_DIRECT_MEMBER_CALL static R CallMember(const Entry& e, const Args&... args) {
         return reinterpret_cast<Direct>(e.fn)(e.target, args...);
     }

@@ -33,6 +33,15 @@ inline constexpr bool kDirectMemberCalls = false;
 #define IRONSTRIDE_DIRECT_MEMBER_CALL
 #endif
 
+// GCC's -fsanitize=alignment,vptr check a call through a member pointer of class C against the
+// `this` already moved to the base that declares the function, so a handler of a base at an offset
+// inside C (well-defined C++) reads as a call on a misaligned or foreign C. Clang checks the object.
+#if defined(__GNUC__) && !defined(__clang__)
+#define IRONSTRIDE_BOUND_MEMBER_CALL __attribute__((no_sanitize("alignment", "vptr")))
+#else
+#define IRONSTRIDE_BOUND_MEMBER_CALL
+#endif
+
 template <class Method> void* DirectMemberAddress(Method method) {
     if constexpr (!kDirectMemberCalls) {
         return nullptr;

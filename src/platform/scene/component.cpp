@@ -13,7 +13,7 @@ void* Component::operator new(std::size_t size, const TypeInfo& type) {
     // One pool per type, made on first use and kept for the process (types live forever too).
     static std::unordered_map<const TypeInfo*, std::unique_ptr<ComponentPool>> pools;
     auto& pool = pools[&type];
-    if (!pool) pool = std::make_unique<ComponentPool>(size);
+    if (!pool) pool = std::make_unique<ComponentPool>(size, type.align);
     return pool->Allocate();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/scene/routine.h"
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace platform {
@@ -25,8 +26,10 @@ constexpr uint8_t PhysicsStep = 4;
 class Component {
 public:
     // Components live in per-type pools (component_pool.h). `new (type) T()` places one in the
-    // pool of `type`; a plain `new T()` takes a heap block; `delete` returns either.
+    // pool of `type` (aligned as the type asks); a plain `new T()` takes an 8-byte-aligned heap
+    // block, so it does not compile for an over-aligned T; `delete` returns either.
     static void* operator new(std::size_t size) { return ComponentPool::AllocateUnpooled(size); }
+    static void* operator new(std::size_t size, std::align_val_t) = delete;
     static void* operator new(std::size_t size, const TypeInfo& type);
     static void operator delete(void* p) { ComponentPool::FreeAny(p); }
     static void operator delete(void* p, const TypeInfo&) { ComponentPool::FreeAny(p); }
