@@ -41,13 +41,7 @@ TEST(LevelCompleteCard, Figures) {
     EXPECT_EQ(LevelCompleteUILogic::FormatPercent(1.2f), "100%");
 }
 
-struct CompleteCard : ::testing::Test {
-    std::unique_ptr<ScreensWorld> w;
-    void SetUp() override {
-        w = std::make_unique<ScreensWorld>();
-        ASSERT_TRUE(w->canvas) << w->loadError;
-        w->StartUp();
-    }
+struct CompleteCard : StartedScreens {
     // Plays the level from its start page: four shots, three of which strike (one bullet's splash
     // over two colliders is one hit), two units destroyed, the hull at 60%, then the walk to the end.
     void Play() {

@@ -11,12 +11,10 @@ using spine_test::Capture;
 
 namespace {
 
-struct PausePanelTest : ::testing::Test {
-    std::unique_ptr<ScreensWorld> w;
+struct PausePanelTest : StartedScreens {
     void SetUp() override {
-        w = std::make_unique<ScreensWorld>();
-        ASSERT_TRUE(w->canvas) << w->loadError;
-        w->StartUp();
+        StartedScreens::SetUp();
+        if (HasFatalFailure()) return;
         ScreensWorld::Press(w->View<LevelStartUISystem>()->ButtonStart);
         w->world.Step();
         ASSERT_TRUE(panel());

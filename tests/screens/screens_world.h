@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace screens_test {
 
 using namespace game;
@@ -62,6 +64,16 @@ struct ScreensWorld {
     platform::AssetRef<platform::Template> canvasTemplate;
     platform::Object* canvas = nullptr;
     std::string loadError;
+};
+
+// A fixture whose world has run its start-up to the first start page.
+struct StartedScreens : ::testing::Test {
+    std::unique_ptr<ScreensWorld> w;
+    void SetUp() override {
+        w = std::make_unique<ScreensWorld>();
+        ASSERT_TRUE(w->canvas) << w->loadError;
+        w->StartUp();
+    }
 };
 
 // Whether a hint panel is up.

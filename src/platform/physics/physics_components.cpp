@@ -460,36 +460,17 @@ std::vector<Collider*> PhysicsModule::OverlapSphere(Vec3 centre, float radius, L
 
 // --- the facade ------------------------------------------------------------------------------
 
-namespace {
-// The facade is asked many times a frame (a ray per bullet), and finding a scene's module hashes its
-// type's name: the last scene's module is kept. A module forgets itself as it is destroyed with its
-// scene, so a later scene at the same address looks its own up.
-struct FacadeModule {
-    Scene* scene = nullptr;
-    PhysicsModule* module = nullptr;
-} g_facadeModule;
-
-PhysicsModule& FacadeModuleOf(Scene& s) {
-    if (g_facadeModule.scene != &s) g_facadeModule = {&s, &s.Module<PhysicsModule>()};
-    return *g_facadeModule.module;
-}
-} // namespace
-
-PhysicsModule::~PhysicsModule() {
-    if (g_facadeModule.module == this) g_facadeModule = {};
-}
-
 bool Physics::Raycast(Vec3 origin, Vec3 direction, PhysicsHit& hit, float maxDistance, LayerMask mask) {
     Scene* s = Scene::Current();
-    return s && FacadeModuleOf(*s).Raycast(origin, direction, hit, maxDistance, mask);
+    return s && s->Module<PhysicsModule>().Raycast(origin, direction, hit, maxDistance, mask);
 }
 bool Physics::Linecast(Vec3 start, Vec3 end, PhysicsHit& hit, LayerMask mask) {
     Scene* s = Scene::Current();
-    return s && FacadeModuleOf(*s).Linecast(start, end, hit, mask);
+    return s && s->Module<PhysicsModule>().Linecast(start, end, hit, mask);
 }
 std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, LayerMask mask) {
     Scene* s = Scene::Current();
-    return s ? FacadeModuleOf(*s).OverlapSphere(centre, radius, mask) : std::vector<Collider*>{};
+    return s ? s->Module<PhysicsModule>().OverlapSphere(centre, radius, mask) : std::vector<Collider*>{};
 }
 bool Physics::queriesHitTriggers() {
     return g_queriesHitTriggers;

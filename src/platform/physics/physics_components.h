@@ -163,8 +163,6 @@ class PhysicsModule : public SceneModule {
   public:
     PhysicsWorld world;
 
-    ~PhysicsModule() override;
-
     // Brings the world up to date with every component; run before every step and the first query
     // of a frame.
     void Sync();

@@ -117,8 +117,6 @@ struct Frustum {
     }
 };
 
-// Mesh bounds to a world-space sphere: the box centre moved by the matrix, the half diagonal scaled
-// by the largest axis scale.
 // Radius of a sphere about the bounds' centre that holds the world-space bounds. Where the model
 // matrix is a rotation and a scale (orthogonal columns) that is the scaled box's half-diagonal,
 // tight for flat meshes scaled unevenly (a disc 64 wide and 0.02 high); under shear the largest
@@ -133,11 +131,6 @@ float WorldRadius(const DrawItem& item) {
                                  std::fabs(glm::dot(y, z)) / std::max(s.y * s.z, 1e-12f),
                                  std::fabs(glm::dot(z, x)) / std::max(s.z * s.x, 1e-12f)});
     return skew < 1e-4f ? std::min(Length(e * s), loose) : loose;
-}
-
-bool ItemVisible(const Frustum& frustum, const DrawItem& item) {
-    const Vec3 c = Vec3(item.world * Vec4(item.mesh->GetBounds().center, 1.0f));
-    return frustum.SphereVisible(c, WorldRadius(item));
 }
 
 void WriteInstance(Instance& inst, const Mat4& m) {
@@ -205,7 +198,8 @@ struct Renderer::Impl {
     std::vector<uint32_t> order;
     std::vector<Instance> instances;
     std::vector<Vertex> dynamicVertices;
-    std::vector<float> depthScratch; // per item: distance from its bounds' centre to the eye
+    std::vector<float> depthScratch;  // per item: distance from its bounds' centre to the eye
+    std::vector<float> radiusScratch; // per item: WorldRadius, for culling and the fog choice
     struct Run {
         size_t begin, end; // in `order`
         float nearest;     // depth of its first (nearest) item
@@ -835,29 +829,32 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     order.clear();
     order.reserve(items.size());
     const Frustum frustum(viewProj);
+    const Vec3 eye = f.camera.position;
+    std::vector<float>& depth = depthScratch;
+    std::vector<float>& radius = radiusScratch;
+    depth.assign(items.size(), 0.0f);
+    radius.assign(items.size(), 0.0f);
     for (uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
         if (!it.mesh || !it.material || it.subMesh < 0 || it.subMesh >= it.mesh->SubMeshCount()) {
             stats.skippedItems++;
             continue;
         }
-        if (!ItemVisible(frustum, it)) {
+        // Mesh bounds to a world-space sphere: the box centre moved by the matrix.
+        const Vec3 centre = Vec3(it.world * Vec4(it.mesh->GetBounds().center, 1.0f));
+        const float r = WorldRadius(it);
+        if (!frustum.SphereVisible(centre, r)) {
             stats.culledItems++;
             continue;
         }
         order.push_back(i);
+        depth[i] = Distance(centre, eye);
+        radius[i] = r;
     }
     // Opaque: grouped by material, mesh and sub-mesh into instanced runs, the runs drawn nearest
     // first and each run's instances near to far, so that the depth test rejects hidden pixels
     // before they are shaded (the cockpit in front of the battlefield saves most of the field's
     // pixels on a software rasteriser). Blended: far to near, then queue.
-    const Vec3 eye = f.camera.position;
-    std::vector<float>& depth = depthScratch;
-    depth.assign(items.size(), 0.0f);
-    for (uint32_t i : order) {
-        const DrawItem& it = items[i];
-        depth[i] = Distance(Vec3(it.world * Vec4(it.mesh->GetBounds().center, 1.0f)), eye);
-    }
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem &x = items[a], &y = items[b];
         Pass px = PassOf(x.material->shader), py = PassOf(y.material->shader);
@@ -915,7 +912,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         if (first.material->shader != ShaderKind::Line) {
             fog = FogMode::None;
             for (size_t i = k; i < end; ++i)
-                fog = std::max(fog, FogFor(f.environment, depth[order[i]], WorldRadius(items[order[i]])));
+                fog = std::max(fog, FogFor(f.environment, depth[order[i]], radius[order[i]]));
         }
         const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
         if (first.material != boundMaterial || fog != boundFog || flat != boundFlat) {

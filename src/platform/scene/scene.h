@@ -12,10 +12,10 @@
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +34,18 @@ public:
     // Called once for each component as it is destroyed (after OnDestroy), so mirrors can drop it.
     virtual void ComponentDestroyed(Scene&, Component&) {}
 };
+
+namespace detail {
+inline std::size_t NextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace detail
+// A small number for each module type, handed out on its first use in the process.
+template <class T> std::size_t ModuleSlot() {
+    static const std::size_t slot = detail::NextModuleSlot();
+    return slot;
+}
 
 class Scene {
 public:
@@ -124,17 +136,19 @@ public:
     bool paused() const { return _paused; }
 
     // --- modules ---------------------------------------------------------------------------------
+    // Asked many times a frame (a physics query per bullet), so a module is found by its type's
+    // process-wide slot number: one bounds check and one load.
     template <class T> T& Module() {
-        auto key = std::type_index(typeid(T));
-        auto it = _moduleIndex.find(key);
-        if (it != _moduleIndex.end()) return static_cast<T&>(*_modules[it->second]);
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot < _moduleBySlot.size() && _moduleBySlot[slot]) return static_cast<T&>(*_moduleBySlot[slot]);
         _modules.push_back(std::make_unique<T>());
-        _moduleIndex.emplace(key, _modules.size() - 1);
+        if (slot >= _moduleBySlot.size()) _moduleBySlot.resize(slot + 1, nullptr);
+        _moduleBySlot[slot] = _modules.back().get();
         return static_cast<T&>(*_modules.back());
     }
     template <class T> T* FindModule() const {
-        auto it = _moduleIndex.find(std::type_index(typeid(T)));
-        return it == _moduleIndex.end() ? nullptr : static_cast<T*>(_modules[it->second].get());
+        const std::size_t slot = ModuleSlot<T>();
+        return slot < _moduleBySlot.size() ? static_cast<T*>(_moduleBySlot[slot]) : nullptr;
     }
 
     // Objects whose watched transform moved or whose layer changed since the list was last taken,
@@ -225,7 +239,7 @@ private:
     std::vector<Ref<Object>> _destroyAfterPass;     // immediate destructions asked for meanwhile
     std::vector<Ref<Object>> _moved;
     std::vector<std::unique_ptr<SceneModule>> _modules;
-    std::unordered_map<std::type_index, std::size_t> _moduleIndex;
+    std::vector<SceneModule*> _moduleBySlot; // by ModuleSlot<T>(); null where the scene has none
     // Node-based maps: TypeQuery keeps pointers to TypeList values.
     std::unordered_map<const TypeInfo*, TypeList> _typeLists;
     mutable std::unordered_map<const TypeInfo*, TypeQuery> _typeQueries;
