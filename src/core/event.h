@@ -17,7 +17,7 @@
 #include "platform/scene/handle.h"
 
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +33,10 @@ namespace detail {
 // indirect call a std::function makes; a virtual handler, or one of a base class that sits inside
 // the component at an offset, goes through a stub made for its class instead. Subscribing a
 // non-virtual member handler allocates nothing; stubs' member pointers and plain callables live in
-// deques made on the first one, which never move them. The record that holds the event stays small
-// (the list, two pointers and a count), since a frame reads many records.
+// singly linked lists, which never move them. (A deque per signature cost every file that includes
+// the events records over a second of compile time, instantiating each one's destructor.) The record
+// that holds the event stays small (the list, two pointers and a count), since a frame reads many
+// records.
 //
 // Liveness: handles only die through a release, which the handle table counts. Owners are resolved
 // again only when that count has moved since the last check, and a dead owner is marked in its entry
@@ -44,7 +46,7 @@ namespace detail {
 template <class R, class... Args> class Subscribers {
 public:
     Subscribers() = default;
-    // Entries of stubs and plain callables point into their list's own deques, so a copy could only
+    // Entries of stubs and plain callables point into their list's own nodes, so a copy could only
     // call the original's: records are never copied.
     Subscribers(const Subscribers&) = delete;
     Subscribers& operator=(const Subscribers&) = delete;
@@ -59,8 +61,7 @@ public:
             e.fn = reinterpret_cast<void (*)()>(reinterpret_cast<Direct>(address));
         } else {
             static_assert(sizeof(Method) <= kMethodBytes);
-            if (!_bound) _bound = std::make_unique<std::deque<Bound>>();
-            Bound& b = _bound->emplace_back();
+            Bound& b = _bound.emplace_front();
             b.object = static_cast<void*>(owner);
             std::memcpy(b.method, &handler, sizeof handler);
             Stub stub = &CallBound<C>;
@@ -71,11 +72,10 @@ public:
         _entries.push_back(e);
     }
     void Add(std::function<R(Args...)> fn) {
-        if (!_plain) _plain = std::make_unique<std::deque<Plain>>();
-        _plain->push_back(std::move(fn));
+        _plain.push_front(std::move(fn));
         Entry e;
         e.kind = Kind::Plain;
-        e.target = &_plain->back(); // called as the std::function it is
+        e.target = &_plain.front(); // called as the std::function it is
         _entries.push_back(e);
     }
 
@@ -154,8 +154,8 @@ private:
     }
 
     mutable std::vector<Entry> _entries;
-    std::unique_ptr<std::deque<Bound>> _bound;
-    std::unique_ptr<std::deque<Plain>> _plain;
+    std::forward_list<Bound> _bound;
+    std::forward_list<Plain> _plain;
     mutable uint64_t _checkedAt = 0; // the table's release count when every owner was last resolved
 };
 } // namespace detail
