@@ -5,8 +5,8 @@
 // positive angle about y turns +z toward +x, about x turns +z toward -y, about z turns +x toward +y.
 // Euler angles are (pitch x, yaw y, roll z) in degrees and compose as q = yaw * pitch * roll (roll is
 // applied first); angles read back lie in [0, 360).
-#define GLM_FORCE_XYZW_ONLY
-#define GLM_ENABLE_EXPERIMENTAL
+#include "platform/math/math_types.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -15,14 +15,6 @@
 #include <cmath>
 
 namespace platform {
-
-using Vec2 = glm::vec2;
-using Vec3 = glm::vec3;
-using Vec4 = glm::vec4;
-using Quat = glm::quat;
-using Mat3 = glm::mat3;
-using Mat4 = glm::mat4;
-using Color = glm::vec4; // linear RGBA, 0..1
 
 constexpr float Pi = 3.14159265358979323846f;
 constexpr float Deg2Rad = Pi / 180.0f;

@@ -2,7 +2,7 @@
 // Field value types. Each member type maps to one FieldCodec: a kind plus, for containers,
 // references and enums, a few functions made from the template. The JSON reader and writer and the
 // field copier switch on the kind, so none of them is a template and no JSON library shows here.
-#include "platform/math/math.h"
+#include "platform/math/math_types.h"
 #include "platform/reflect/asset.h"
 #include "platform/scene/handle.h"
 

@@ -1,3 +1,4 @@
+#include "platform/math/math.h"
 #include "platform/reflect/json_reader.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+#include "platform/math/math.h"
 #include "platform/reflect/codec.h"
 #include "platform/reflect/json.h"
 

@@ -1,5 +1,6 @@
 // Bad input: each case is one line naming the pointer and what was expected, and the target is left
 // as it was.
+#include "platform/math/math.h"
 #include "platform/reflect/reflect.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "platform/math/math.h"
 #include "platform/reflect/reflect.h"
 
 #include <gtest/gtest.h>
