@@ -42,3 +42,28 @@ function(ironstride_lean_code target)
     target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   endif()
 endfunction()
+
+# Unity build: each target's sources compiled in batches of IRONSTRIDE_UNITY_BATCH files, one
+# translation unit per batch. A file's own code is a small part of its compile: the rest is parsing
+# the headers and generating code for every inline function and template it uses, which files of one
+# library share, so a batch costs little more than its largest file (the 19 combat sources: 34 CPU-s
+# as one unit, about 150 one by one). Touching one source recompiles its batch. File-local names must
+# differ across a target's sources: a clash fails the build. Off under the sanitizers and the fuzz
+# harnesses, which compile every file alone, so CI also proves each one includes what it uses.
+if(IRONSTRIDE_SANITIZE OR IRONSTRIDE_FUZZ)
+  set(IRONSTRIDE_UNITY_DEFAULT OFF)
+else()
+  set(IRONSTRIDE_UNITY_DEFAULT ON)
+endif()
+option(IRONSTRIDE_UNITY "Compile each target's sources in batches (unity build)" ${IRONSTRIDE_UNITY_DEFAULT})
+set(IRONSTRIDE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(IRONSTRIDE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${IRONSTRIDE_UNITY_BATCH})
+  # GCC warns about a class that uses a file-local type when the class sits in an included file,
+  # since in a header that is a fault; in a batch every source is an included file. The builds
+  # that compile files alone keep the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()

@@ -16,7 +16,7 @@ struct Ticker : platform::Component {
     int ticks = 0;
     void OnFrame() override { ++ticks; }
 };
-struct Inert : platform::Component {
+struct InertPiece : platform::Component {
     float value = 0;
 };
 
@@ -31,8 +31,8 @@ struct Level {
         for (int i = 0; i < n; ++i) {
             platform::Object* piece = scene.CreateObject("piece", parent);
             piece->AddComponent<Ticker>();
-            piece->AddComponent<Inert>();
-            if (withGrandchildren) scene.CreateObject("border", piece)->AddComponent<Inert>();
+            piece->AddComponent<InertPiece>();
+            if (withGrandchildren) scene.CreateObject("border", piece)->AddComponent<InertPiece>();
         }
         platform::Object* other = scene.CreateObject("other");
         for (int i = 0; i < n / 4; ++i)

@@ -31,11 +31,11 @@ using spine_test::Capture;
 
 namespace {
 
-const Vec2 Screen{1280, 720};
+const Vec2 ScreenSize{1280, 720};
 
 void UseScreen(platform::Scene& scene) {
-    scene.Module<platform::InputModule>().SetScreenSize(int(Screen.x), int(Screen.y));
-    scene.Module<platform::RenderModule>().SetScreenSize(int(Screen.x), int(Screen.y));
+    scene.Module<platform::InputModule>().SetScreenSize(int(ScreenSize.x), int(ScreenSize.y));
+    scene.Module<platform::RenderModule>().SetScreenSize(int(ScreenSize.x), int(ScreenSize.y));
 }
 
 // Lets the bot decide after each of `frames` frames; stops early once `done` holds.
@@ -63,7 +63,7 @@ struct StartPage : ::testing::Test {
 };
 
 TEST_F(StartPage, TheStartButtonIsSeenWhereItsViewLaysItOutAndATapOnItStartsTheLevel) {
-    Sight sight = Look(w.world.scene, Screen);
+    Sight sight = Look(w.world.scene, ScreenSize);
     ASSERT_TRUE(sight.start);
     EXPECT_EQ(*sight.start, StartButtonRect().Center());
     EXPECT_FALSE(sight.continueLevel || sight.replay || sight.battleStart);
@@ -78,7 +78,7 @@ TEST_F(StartPage, TheStartButtonIsSeenWhereItsViewLaysItOutAndATapOnItStartsTheL
 }
 
 TEST_F(StartPage, AButtonUnderSomethingDrawnOverItIsNotSeen) {
-    ASSERT_TRUE(Look(w.world.scene, Screen).start);
+    ASSERT_TRUE(Look(w.world.scene, ScreenSize).start);
     Object* cover = w.world.scene.CreateObject("Cover");
     auto* canvas = cover->AddComponent<platform::Canvas>();
     canvas->sortOrder = 100;                                              // over the screens
@@ -91,9 +91,9 @@ TEST_F(StartPage, AButtonUnderSomethingDrawnOverItIsNotSeen) {
     rect->offsetMax = start.Center() + Vec2(5);
     panel->AddComponent<platform::UIImage>();
     w.world.Step();
-    EXPECT_FALSE(Look(w.world.scene, Screen).start);
+    EXPECT_FALSE(Look(w.world.scene, ScreenSize).start);
     panel->SetActive(false);
-    EXPECT_TRUE(Look(w.world.scene, Screen).start);
+    EXPECT_TRUE(Look(w.world.scene, ScreenSize).start);
 }
 
 // A mech on a long straight route with a pilot camera 8 units up, a cockpit whose move button sits
@@ -123,7 +123,7 @@ struct Cockpit : ::testing::Test {
         inner = seat.ref;
         Object* cockpitObject = seat.inner;
         // The move button 2 units ahead, low in the view: on the touch surface (the lowest 0.3).
-        platform::CameraRay ray = camera->ScreenPointToRay({0.45f * Screen.x, 0.15f * Screen.y, 0});
+        platform::CameraRay ray = camera->ScreenPointToRay({0.45f * ScreenSize.x, 0.15f * ScreenSize.y, 0});
         Object* button = scene.CreateObject("Button Move", cockpitObject);
         button->transform().SetPosition(ray.GetPoint(2));
         auto* collider = button->AddComponent<platform::BoxCollider>();
@@ -166,7 +166,7 @@ struct Cockpit : ::testing::Test {
 };
 
 TEST_F(Cockpit, TheMoveButtonIsSeenWhereTheCameraShowsItAndHoldingItWalks) {
-    Sight sight = Look(world.scene, Screen);
+    Sight sight = Look(world.scene, ScreenSize);
     ASSERT_TRUE(sight.move);
     Vec3 expected = camera->WorldToScreenPoint(inner->ButtonMove->object().transform().position());
     EXPECT_NEAR(sight.move->x, expected.x, 0.5f);
@@ -195,7 +195,7 @@ TEST_F(Cockpit, TheBattlesLiveUnitsAreSeenWhereTheCameraShowsTheirLook) {
     Unit("Unit 3", mech + Vec3(12, 0, -30)); // behind, to the right
     world.Step();
 
-    Sight sight = Look(world.scene, Screen);
+    Sight sight = Look(world.scene, ScreenSize);
     ASSERT_EQ(sight.targets.size(), 2u);
     const game::bot::SeenUnit& seenAhead = sight.targets[0];
     EXPECT_EQ(seenAhead.name, "Tank (Unit 1)");
@@ -209,7 +209,7 @@ TEST_F(Cockpit, TheBattlesLiveUnitsAreSeenWhereTheCameraShowsTheirLook) {
     EXPECT_EQ(seenBehind.name, "Tank (Unit 3)");
     EXPECT_FALSE(seenBehind.onScreen);
     EXPECT_LT(seenBehind.depth, 0);
-    EXPECT_GT(seenBehind.point.x, Screen.x * 0.9f); // on the right edge: turn right to find it
+    EXPECT_GT(seenBehind.point.x, ScreenSize.x * 0.9f); // on the right edge: turn right to find it
 
     ASSERT_NE(game::bot::ChooseTarget(sight.targets), nullptr);
     EXPECT_EQ(game::bot::ChooseTarget(sight.targets)->name, "Tank (Unit 1)");

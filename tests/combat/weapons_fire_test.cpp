@@ -10,7 +10,7 @@ using namespace weapons_test;
 
 namespace {
 
-float Seconds(int frames) {
+float FrameSeconds(int frames) {
     return float(frames) * FrameDuration;
 }
 
@@ -33,16 +33,16 @@ TEST(WeaponsFire, SpinsUpForTwoSecondsThenFiresEveryIntervalUpToAmmoMinusOne) {
 
     world.StepUntil([&] { return !world.shots.empty(); });
     ASSERT_EQ(fireOn.size(), 1u);
-    EXPECT_NEAR(Seconds(fireOn[0] - pressed), 2.0f, 0.03f);
+    EXPECT_NEAR(FrameSeconds(fireOn[0] - pressed), 2.0f, 0.03f);
     EXPECT_GT(world.shots[0].frame, fireOn[0]); // the frame that completes the spin fires nothing
-    EXPECT_NEAR(Seconds(world.shots[0].frame - pressed), 2.0f, 0.05f);
+    EXPECT_NEAR(FrameSeconds(world.shots[0].frame - pressed), 2.0f, 0.05f);
     EXPECT_TRUE(w.Ref->Flash->activeSelf());
     EXPECT_TRUE(AnimatorOf(w).GetBool("Fire"));
     EXPECT_FLOAT_EQ(AnimatorOf(w).GetFloat("Action"), 1);
 
     world.StepUntil([&] { return w.IsReloading; });
     ASSERT_EQ(world.shots.size(), 99u); // the hundredth tick starts the reload instead
-    float mean = Seconds(world.shots.back().frame - world.shots.front().frame) / 98;
+    float mean = FrameSeconds(world.shots.back().frame - world.shots.front().frame) / 98;
     EXPECT_NEAR(mean, 0.2f, FrameDuration); // the overshoot is dropped: never faster than the interval
     EXPECT_GE(mean, 0.2f - 1e-4f);
     EXPECT_FALSE(w.IsSelected);
@@ -58,7 +58,7 @@ TEST(WeaponsFire, ReloadRefillsAmmoOverTimeReloadThenReselectsTheCurrentWeapon) 
     world.Step(100); // 2 s at 25 shots a second
     EXPECT_NEAR(w.CurrentAmmo, 50, 0.6f);
     int frames = world.StepUntil([&] { return !w.IsReloading; });
-    EXPECT_NEAR(Seconds(world.frame() - started), 4.0f, 1.5f * FrameDuration);
+    EXPECT_NEAR(FrameSeconds(world.frame() - started), 4.0f, 1.5f * FrameDuration);
     EXPECT_GT(frames, 0);
     EXPECT_FLOAT_EQ(w.CurrentAmmo, 100);
     EXPECT_TRUE(w.IsSelected);
@@ -76,7 +76,7 @@ TEST(WeaponsFire, RefillRateIsTheIntegerQuotient) {
     world.StepUntil([&] { return w.IsReloading; });
     int started = world.frame();
     world.StepUntil([&] { return !w.IsReloading; });
-    EXPECT_NEAR(Seconds(world.frame() - started), 30.0f / 7, 1.5f * FrameDuration);
+    EXPECT_NEAR(FrameSeconds(world.frame() - started), 30.0f / 7, 1.5f * FrameDuration);
 }
 
 // A weapon runs dry: the panel after its own, wrapping from the last to the first, is asked for
@@ -187,7 +187,7 @@ TEST(WeaponsFire, ReleaseDuringSpinUpSpinsDownFromItsProgressWithoutFiring) {
     EXPECT_NEAR(w.AnimAction, 0.3f, 0.011f);
     world.Press(true); // spins up again from there: the remaining 0.7 takes 1.4 s
     int frames = world.StepUntil([&] { return fireOn > 0; }, 100);
-    EXPECT_NEAR(Seconds(frames), 1.4f, 1.5f * FrameDuration);
+    EXPECT_NEAR(FrameSeconds(frames), 1.4f, 1.5f * FrameDuration);
     EXPECT_TRUE(world.shots.empty());
     world.Press(false);
     world.Step(110);

@@ -14,21 +14,21 @@ namespace {
 
 // Screen fractions from the bottom-left on 1280 × 720: START on the level start card, MOVE on the
 // dashboard, the battle-start area in the windshield, REPLAY on the fail card.
-constexpr const char* Script = "30 down 0.5 0.306\n"
-                               "33 up 0.5 0.306\n"
-                               "60 down 0.5 0.07\n"
-                               "500 up 0.5 0.07\n"
-                               "560 down 0.5 0.42\n"
-                               "563 up 0.5 0.42\n"
-                               "1500 down 0.5 0.371\n"
-                               "1503 up 0.5 0.371\n";
+constexpr const char* FailScript = "30 down 0.5 0.306\n"
+                                   "33 up 0.5 0.306\n"
+                                   "60 down 0.5 0.07\n"
+                                   "500 up 0.5 0.07\n"
+                                   "560 down 0.5 0.42\n"
+                                   "563 up 0.5 0.42\n"
+                                   "1500 down 0.5 0.371\n"
+                                   "1503 up 0.5 0.371\n";
 
 } // namespace
 
 TEST(LostBattle, UnitsReachingAMechThatDoesNotFireFailTheBattleAndReplayKeepsTheLevel) {
     std::string dir = TempDir("battle_fail");
     {
-        std::ofstream(dir + "/input.txt") << Script;
+        std::ofstream(dir + "/input.txt") << FailScript;
     }
     GameRun run = RunGame({"--no-render", "--scene", "Game", "--fixed-dt", "0.0166667", "--frames", "1560",
                            "--data-dir", dir + "/data", "--input", dir + "/input.txt", "--trace",

@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-std::string Number(float v) {
+std::string FloatText(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
@@ -185,9 +185,9 @@ class Compiler {
         if (t.conditions.empty() && !t.hasExitTime)
             return Fail(at, "expected a condition or an exit time (it would fire every frame)");
         if (t.hasExitTime && t.exitTime < 0)
-            return Fail(at + "/exitTime", "expected 0 or more clip lengths, found " + Number(t.exitTime));
+            return Fail(at + "/exitTime", "expected 0 or more clip lengths, found " + FloatText(t.exitTime));
         if (t.duration < 0)
-            return Fail(at + "/duration", "expected 0 or more seconds, found " + Number(t.duration));
+            return Fail(at + "/duration", "expected 0 or more seconds, found " + FloatText(t.duration));
         out.hasExitTime = t.hasExitTime;
         out.exitTime = t.exitTime;
         out.duration = t.duration;

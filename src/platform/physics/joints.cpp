@@ -8,11 +8,7 @@ namespace platform {
 
 namespace {
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-JointId Fail(std::string* error, std::string message) {
+JointId NoJoint(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return {};
 }
@@ -52,22 +48,22 @@ void PhysicsWorld::Impl::DestroyJointSlot(uint32_t index) {
 JointId PhysicsWorld::CreateJoint(const JointDesc& d, std::string* error) {
     Impl& w = *_impl;
     BodySlot* a = w.Find(d.body);
-    if (!a) return Fail(error, "joint body does not exist");
+    if (!a) return NoJoint(error, "joint body does not exist");
     BodySlot* b = nullptr;
     if (d.connectedBody) {
         b = w.Find(d.connectedBody);
-        if (!b) return Fail(error, "joint connected body does not exist");
-        if (b == a) return Fail(error, "joint connects a body to itself");
+        if (!b) return NoJoint(error, "joint connected body does not exist");
+        if (b == a) return NoJoint(error, "joint connects a body to itself");
     }
     if (!Finite(d.anchor) || !Finite(d.axis) || !Finite(d.swingAxis))
-        return Fail(error, "joint axes must be finite");
+        return NoJoint(error, "joint axes must be finite");
     Vec3 x = Normalize(d.axis);
     Vec3 y = Normalize(d.swingAxis - x * Dot(d.swingAxis, x));
     if (Length(x) == 0 || Length(y) == 0)
-        return Fail(error, "joint axis and swing axis must be non-zero and not parallel");
+        return NoJoint(error, "joint axis and swing axis must be non-zero and not parallel");
     for (float limit : {d.lowTwistLimit, d.highTwistLimit, d.swing1Limit, d.swing2Limit})
-        if (!std::isfinite(limit)) return Fail(error, "joint limits must be finite");
-    if (d.lowTwistLimit > d.highTwistLimit) return Fail(error, "joint low twist limit is above the high one");
+        if (!std::isfinite(limit)) return NoJoint(error, "joint limits must be finite");
+    if (d.lowTwistLimit > d.highTwistLimit) return NoJoint(error, "joint low twist limit is above the high one");
 
     w.Flush(); // the connected side is fixed from the current poses
     Vec3 z = Cross(x, y);

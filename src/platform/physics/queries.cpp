@@ -7,10 +7,6 @@ namespace platform {
 
 namespace {
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Runs for every broadphase candidate, so it reads only what sits on the proxy and its object.
 struct QueryFilter {
     LayerMask mask;

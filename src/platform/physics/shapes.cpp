@@ -17,10 +17,6 @@ constexpr float HullMargin = 0.002f;
 // Boxes keep their margin inside the extents, but it may not exceed a quarter of the thinnest side.
 constexpr float BoxMargin = 0.04f;
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;

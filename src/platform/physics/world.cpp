@@ -9,13 +9,6 @@ namespace platform {
 
 namespace {
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool Finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 template <class Id> Id Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return {};

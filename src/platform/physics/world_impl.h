@@ -10,6 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace platform {
@@ -151,6 +152,12 @@ template <class Slot> uint32_t AllocateSlot(std::vector<Slot>& slots, std::vecto
 }
 
 btTransform ToBt(Vec3 position, Quat rotation);
+// Every component finite: Bullet takes positions, sizes and rotations unchecked.
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 inline btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }

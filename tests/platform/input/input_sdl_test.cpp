@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int W = 1000, H = 500;
+constexpr int WindowW = 1000, WindowH = 500;
 
 class InputSdl : public ::testing::Test {
   protected:
@@ -62,7 +62,7 @@ TEST_F(InputSdl, FingerCountsOnceDespiteTheMouseSdlMakesUpFromIt) {
     Input in;
     Finger(SDL_FINGERDOWN, 1, 0.25f, 0.2f);
     Mouse(SDL_MOUSEBUTTONDOWN, 250, 100, SDL_TOUCH_MOUSEID); // SDL's synthetic copy
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerDown());
     EXPECT_EQ(in.PointerPosition(), Vec2(250, 400));
     ASSERT_EQ(in.Touches().size(), 1u);
@@ -71,9 +71,9 @@ TEST_F(InputSdl, FingerCountsOnceDespiteTheMouseSdlMakesUpFromIt) {
     Finger(SDL_FINGERUP, 1, 0.25f, 0.2f);
     Mouse(SDL_MOUSEBUTTONUP, 250, 100, SDL_TOUCH_MOUSEID);
     Mouse(SDL_MOUSEBUTTONDOWN, 250, 100, SDL_TOUCH_MOUSEID); // would be a second press if counted
-    in.BeginFrame(1, W, H);
+    in.BeginFrame(1, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerUp());
-    in.BeginFrame(2, W, H);
+    in.BeginFrame(2, WindowW, WindowH);
     EXPECT_FALSE(in.GetPointerDown());
     EXPECT_FALSE(in.GetPointer());
 }
@@ -82,14 +82,14 @@ TEST_F(InputSdl, MouseCountsOnceDespiteTheTouchSdlMakesUpFromIt) {
     Input in;
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 0);
     Finger(SDL_FINGERDOWN, 0, 0.1f, 0.0f, SDL_MOUSE_TOUCHID);
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerDown());
     EXPECT_EQ(in.PointerPosition(), Vec2(100, 500)) << "top row of the window is y = screen height";
     EXPECT_TRUE(in.Touches().empty()) << "a mouse is not a touch";
 
     Mouse(SDL_MOUSEMOTION, 600, 250);
     Mouse(SDL_MOUSEBUTTONUP, 600, 250);
-    in.BeginFrame(1, W, H);
+    in.BeginFrame(1, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerUp());
     EXPECT_EQ(in.PointerPosition(), Vec2(600, 250));
 }
@@ -98,19 +98,19 @@ TEST_F(InputSdl, SecondFingerIsATouchButNotThePointer) {
     Input in;
     Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f);
     Finger(SDL_FINGERDOWN, 2, 0.9f, 0.5f);
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_EQ(in.Touches().size(), 2u);
     EXPECT_EQ(in.PointerPosition(), Vec2(100, 250));
 
     Finger(SDL_FINGERMOTION, 2, 0.8f, 0.5f);
     Finger(SDL_FINGERUP, 2, 0.8f, 0.5f);
-    in.BeginFrame(1, W, H);
+    in.BeginFrame(1, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointer());
     EXPECT_FALSE(in.GetPointerUp());
     EXPECT_EQ(in.PointerPosition(), Vec2(100, 250));
 
     Finger(SDL_FINGERUP, 1, 0.1f, 0.5f);
-    in.BeginFrame(2, W, H);
+    in.BeginFrame(2, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerUp());
 }
 
@@ -126,17 +126,17 @@ TEST_F(InputSdl, LifecycleFromAppAndWindowEvents) {
     Plain(SDL_APP_WILLENTERBACKGROUND);
     Plain(SDL_APP_DIDENTERBACKGROUND);
     Plain(SDL_KEYDOWN);
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_TRUE(in.InBackground());
     Plain(SDL_APP_DIDENTERFOREGROUND);
-    in.BeginFrame(1, W, H);
+    in.BeginFrame(1, WindowW, WindowH);
     EXPECT_FALSE(in.InBackground());
     Window(SDL_WINDOWEVENT_MINIMIZED);
-    in.BeginFrame(2, W, H);
+    in.BeginFrame(2, WindowW, WindowH);
     EXPECT_TRUE(in.InBackground());
     Window(SDL_WINDOWEVENT_RESTORED);
     Plain(SDL_QUIT);
-    in.BeginFrame(3, W, H);
+    in.BeginFrame(3, WindowW, WindowH);
     EXPECT_FALSE(in.InBackground());
     EXPECT_TRUE(in.QuitRequested());
 
@@ -150,7 +150,7 @@ TEST_F(InputSdl, ScriptAndSdlFeedTheSameQueue) {
     Input in;
     in.SetScript({{0, PointerPhase::Down, {0.5f, 0.5f}}});
     Finger(SDL_FINGERDOWN, 3, 0.1f, 0.1f);
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_TRUE(in.GetPointerDown());
     EXPECT_EQ(in.PointerPosition(), Vec2(100, 450)) << "the SDL finger came first";
     EXPECT_EQ(in.Touches().size(), 2u);
@@ -164,13 +164,13 @@ TEST_F(InputSdl, AFingerInALetterboxedWindowIsReadInTheGamesRectangle) {
     // from 0.375 to 0.625 of the height, counted from the bottom.
     in.SetViewport(Vec2(0, 0.375f), Vec2(1, 0.25f));
     Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f); // the window's centre row: the game's middle
-    in.BeginFrame(0, W, H);
+    in.BeginFrame(0, WindowW, WindowH);
     EXPECT_EQ(in.PointerPosition(), Vec2(250, 250));
     Finger(SDL_FINGERMOTION, 1, 0.75f, 0.4f); // 0.6 from the bottom: 0.9 of the game's height
-    in.BeginFrame(1, W, H);
+    in.BeginFrame(1, WindowW, WindowH);
     EXPECT_NEAR(in.PointerPosition().x, 750, 1e-3f);
     EXPECT_NEAR(in.PointerPosition().y, 450, 1e-2f);
     Finger(SDL_FINGERMOTION, 1, 0.75f, 0.05f); // the top bar
-    in.BeginFrame(2, W, H);
-    EXPECT_NEAR(in.PointerPosition().y, H, 1e-3f);
+    in.BeginFrame(2, WindowW, WindowH);
+    EXPECT_NEAR(in.PointerPosition().y, WindowH, 1e-3f);
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float Dt = 0.02f;
 
-ColliderDesc Box(Vec3 position, Vec3 size = Vec3(1), BodyId body = {}) {
+ColliderDesc BodyBox(Vec3 position, Vec3 size = Vec3(1), BodyId body = {}) {
     ColliderDesc d;
     d.size = size;
     d.position = position;
@@ -34,7 +34,7 @@ struct FreeBody {
         b.useGravity = false;
         b.angularDrag = 0;
         body = w.CreateBody(b);
-        w.CreateCollider(Box(Vec3(0), Vec3(1), body));
+        w.CreateCollider(BodyBox(Vec3(0), Vec3(1), body));
     }
 };
 
@@ -42,11 +42,11 @@ struct FreeBody {
 
 TEST(Bodies, FallOntoTheGroundAndWriteTheirPoseBack) {
     PhysicsWorld w;
-    w.CreateCollider(Box(Vec3(0, -0.5f, 0), Vec3(20, 1, 20))); // ground top at y = 0
+    w.CreateCollider(BodyBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20))); // ground top at y = 0
     BodyDesc b;
     b.position = Vec3(0, 3, 0);
     BodyId body = w.CreateBody(b);
-    ColliderId box = w.CreateCollider(Box(Vec3(0, 3, 0), Vec3(1), body));
+    ColliderId box = w.CreateCollider(BodyBox(Vec3(0, 3, 0), Vec3(1), body));
     ASSERT_TRUE(body && box);
 
     w.Step(Dt);
@@ -79,12 +79,12 @@ TEST(Bodies, KinematicAndGravityFreeBodiesStayPut) {
     kinematic.isKinematic = true;
     kinematic.position = Vec3(0, 5, 0);
     BodyId k = w.CreateBody(kinematic);
-    w.CreateCollider(Box(Vec3(0, 5, 0), Vec3(1), k));
+    w.CreateCollider(BodyBox(Vec3(0, 5, 0), Vec3(1), k));
     BodyDesc floating;
     floating.useGravity = false;
     floating.position = Vec3(5, 5, 0);
     BodyId f = w.CreateBody(floating);
-    w.CreateCollider(Box(Vec3(5, 5, 0), Vec3(1), f));
+    w.CreateCollider(BodyBox(Vec3(5, 5, 0), Vec3(1), f));
 
     w.AddForce(k, Vec3(0, 100, 0), ForceKind::VelocityChange); // ignored by a kinematic body
     StepFor(w, 1);
@@ -111,11 +111,11 @@ TEST(Bodies, KinematicMovesAreSeenByQueriesAndPushBodies) {
     BodyDesc kinematic;
     kinematic.isKinematic = true;
     BodyId k = w.CreateBody(kinematic);
-    ColliderId paddle = w.CreateCollider(Box(Vec3(0), Vec3(1), k));
+    ColliderId paddle = w.CreateCollider(BodyBox(Vec3(0), Vec3(1), k));
     BodyDesc ball;
     ball.position = Vec3(0, 0, 1.5f);
     BodyId b = w.CreateBody(ball);
-    w.CreateCollider(Box(Vec3(0, 0, 1.5f), Vec3(1), b));
+    w.CreateCollider(BodyBox(Vec3(0, 0, 1.5f), Vec3(1), b));
 
     w.SetBodyPose(k, Vec3(0, 0, 0.2f), QuatIdentity);
     RaycastHit hit;
@@ -214,7 +214,7 @@ TEST(Bodies, DestroyingABodyLeavesItsCollidersStaticAndDropsItsJoints) {
     b.position = Vec3(0, 0, 5);
     BodyId body = w.CreateBody(b);
     BodyId other = w.CreateBody({});
-    ColliderId box = w.CreateCollider(Box(Vec3(0, 0, 5), Vec3(1), body));
+    ColliderId box = w.CreateCollider(BodyBox(Vec3(0, 0, 5), Vec3(1), body));
     JointDesc jd;
     jd.body = body;
     jd.connectedBody = other;
@@ -259,7 +259,7 @@ TEST(Joints, RagdollChainFallsTogether) {
     for (JointKind kind : {JointKind::ConeTwist, JointKind::Ball}) {
         SCOPED_TRACE(int(kind));
         PhysicsWorld w;
-        w.CreateCollider(Box(Vec3(0, -0.5f, 0), Vec3(20, 1, 20)));
+        w.CreateCollider(BodyBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20)));
         std::vector<BodyId> parts;
         for (int i = 0; i < 3; ++i) {
             // Each part's origin is its top joint; its capsule hangs 0.5 m below it, along +x here

@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int W = 160, H = 120;
+constexpr int ViewW = 160, ViewH = 120;
 
 // A scene with a camera at the origin looking along +z and a light shining the same way.
 struct World {
@@ -14,7 +14,7 @@ struct World {
     Camera* camera;
     World() {
         scene.time().fixedFrameDuration = 1.0f / 30.0f;
-        scene.Module<RenderModule>().SetScreenSize(W, H);
+        scene.Module<RenderModule>().SetScreenSize(ViewW, ViewH);
         scene.Module<RenderModule>().environment.fog = false;
         camera = scene.CreateObject("Camera")->AddComponent<Camera>();
         Object* light = scene.CreateObject("Light");
@@ -49,10 +49,10 @@ TEST(RenderComponentsTest, CollectsActiveRenderersCameraAndLightWithoutAWindow) 
     EXPECT_EQ(f.items[0].mesh, box.get());
     EXPECT_EQ(Vec3(f.items[0].world[3]), Vec3(0, 0, 5));
     EXPECT_EQ(f.camera.position, Vec3(0, 1, 0));
-    EXPECT_EQ(f.camera.pixelWidth, W);
+    EXPECT_EQ(f.camera.pixelWidth, ViewW);
     EXPECT_EQ(f.light.color, Color(1, 0.5f, 0.5f, 1));
     // Rays work without any GL: the centre ray runs along the camera's forward axis.
-    CameraRay ray = w.camera->ScreenPointToRay(Vec3(W / 2.0f, H / 2.0f, 0));
+    CameraRay ray = w.camera->ScreenPointToRay(Vec3(ViewW / 2.0f, ViewH / 2.0f, 0));
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);
 }
 
@@ -140,7 +140,7 @@ TEST(RenderComponentsTest, TrailsFollowAndClearParticlesBurstOnEnable) {
 // The whole path with a headless window: a lit box drawn by components, and a 3D label.
 TEST(RenderComponentsTest, DrawsThroughTheRenderer) {
     std::string error;
-    auto window = Window::Create({W, H, true, "components"}, &error);
+    auto window = Window::Create({ViewW, ViewH, true, "components"}, &error);
     ASSERT_TRUE(window) << "headless GL context could not be made: " << error;
     auto renderer = Renderer::Create(*window, {}, &error);
     ASSERT_TRUE(renderer) << error;
@@ -154,13 +154,13 @@ TEST(RenderComponentsTest, DrawsThroughTheRenderer) {
     label->AddComponent<TextLabel3D>()->text = "3";
     w.scene.Step(0);
     PixelImage img = window->ReadPixels();
-    Color centre = img.PixelBottomUp(W / 2, H / 2);
+    Color centre = img.PixelBottomUp(ViewW / 2, ViewH / 2);
     EXPECT_GT(centre.y, centre.x + 0.2f) << "the green box";
     EXPECT_EQ(renderer->Stats().items, 1);
-    EXPECT_EQ(w.camera->pixelWidth(), W);
+    EXPECT_EQ(w.camera->pixelWidth(), ViewW);
     int white = 0;
-    for (int y = H / 2; y < H; ++y)
-        for (int x = 0; x < W; ++x)
+    for (int y = ViewH / 2; y < ViewH; ++y)
+        for (int x = 0; x < ViewW; ++x)
             white += img.PixelBottomUp(x, y).x > 0.95f && img.PixelBottomUp(x, y).z > 0.95f;
     EXPECT_GT(white, 20) << "the label's glyph";
 }

@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/store/store_files.h"
 #include "platform/store/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,8 @@
 namespace {
 
 using platform::KeyValueStore;
+using store_test::Logged;
 using store_test::TempDir;
-
-struct Logged {
-    std::vector<std::string> lines;
-    platform::StoreLog Sink() {
-        return [this](std::string_view line) { lines.emplace_back(line); };
-    }
-};
 
 std::string Pragma(const std::filesystem::path& file, const char* sql) {
     sqlite3* db = nullptr;
