@@ -72,6 +72,17 @@ void BulletsLogic::Place(platform::Transform& t, Flight& flight, platform::Vec3 
     flight.version = t.worldVersion();
 }
 
+void BulletsLogic::Prefetch(std::size_t i) const {
+    const auto& bullets = BulletsSystem::Data().ListActiveBullets;
+    if (i >= _flights.size() || i >= bullets.size()) return;
+    platform::Handle h = bullets[i].handle();
+    if (h.index < platform::handles::g_table.size)
+        __builtin_prefetch(&platform::handles::g_table.slots[h.index]);
+    const Flight& f = _flights[i];
+    if (f.bulletAt) __builtin_prefetch(f.bulletAt);
+    if (f.transformAt) __builtin_prefetch(f.transformAt);
+}
+
 bool BulletsLogic::CountDown(BulletObject& bullet, float dt) {
     bullet.TimerLive -= dt;
     if (bullet.TimerLive > 0) return true;
@@ -89,13 +100,16 @@ void BulletsLogic::OnLateFrame() {
     const std::size_t count = bullets.size();
     _flights.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
+        Prefetch(i + 4);
         BulletObject* bullet = bullets[i].Get();
         Flight flight = _flights[i];
+        flight.bulletAt = bullet ? &bullet->TimerLive : nullptr;
         bool keep = true;
         if (!bullet || !bullet->Preset) {
             keep = false; // destroyed with its scene: nothing to give back
         } else if (!bullet->IsDestroy) {
             platform::Transform& t = bullet->transform();
+            flight.transformAt = &t;
             if (flight.bullet != bullets[i].handle() || flight.version != t.worldVersion() || t.parent()) {
                 flight.bullet = bullets[i].handle();
                 flight.position = t.position();

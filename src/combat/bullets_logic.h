@@ -33,6 +33,10 @@ class BulletsLogic : public platform::Component {
         uint32_t version = 0;
         platform::Vec3 position{0};
         platform::Quat rotation{1, 0, 0, 0};
+        // Where the bullet's state and its transform were last found: only prefetched, never read through
+        // (the handle decides whether the bullet still exists).
+        const void* bulletAt = nullptr;
+        const void* transformAt = nullptr;
     };
 
     // The look-ahead from `flight`: true when the bullet struck near units this frame (hitPoint then
@@ -41,6 +45,10 @@ class BulletsLogic : public platform::Component {
     // Counts the lifetime down; false once it has ended and the bullet went back to the pool.
     static bool CountDown(BulletObject& bullet, float dt);
     static void Place(platform::Transform& t, Flight& flight, platform::Vec3 position);
+    // Starts loading what the walk reads of a bullet a few places ahead: each bullet's handle slot,
+    // component and transform lie in different cache lines, and a ray cast between two bullets is
+    // too long for the processor to run ahead to them on its own.
+    void Prefetch(std::size_t i) const;
 
     platform::Ref<platform::Rigidbody> _bulletOut;
     std::vector<Flight> _flights; // parallel to the active list
