@@ -102,7 +102,7 @@ void BulletsLogic::OnLateFrame() {
     for (std::size_t i = 0; i < count; ++i) {
         Prefetch(i + 4);
         BulletObject* bullet = bullets[i].Get();
-        Flight flight = _flights[i];
+        Flight& flight = _flights[i];
         flight.bulletAt = bullet ? &bullet->TimerLive : nullptr;
         bool keep = true;
         if (!bullet || !bullet->Preset) {
@@ -128,8 +128,10 @@ void BulletsLogic::OnLateFrame() {
             keep = CountDown(*bullet, dt); // resting where it struck: its transform is not read
         }
         if (keep) {
-            if (kept != i) bullets[kept] = std::move(bullets[i]);
-            _flights[kept] = flight;
+            if (kept != i) {
+                bullets[kept] = std::move(bullets[i]);
+                _flights[kept] = flight;
+            }
             ++kept;
         }
     }
