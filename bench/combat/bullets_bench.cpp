@@ -75,4 +75,14 @@ BENCHMARK(LiveBullets)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// Cost per bullet by count, 100 units: flat while every live bullet's state stays in a core's cache.
+BENCHMARK(LiveBullets)
+    ->Name("LiveBulletsByCount")
+    ->ArgNames({"units", "guns"})
+    ->ArgsProduct({{100}, {5, 10, 15, 20, 30, 40}})
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1,7 +1,7 @@
 #include "combat/bullets_logic.h"
 
-#include "platform/math/random.h"
 #include "core/tools.h"
+#include "platform/math/random.h"
 
 namespace game {
 
@@ -34,12 +34,12 @@ void BulletsLogic::Fire(const BulletPreset* bulletPreset, WeaponRef* weaponRef) 
     BulletsSystem::Data().ListActiveBullets.push_back(bullet);
 }
 
-bool BulletsLogic::CheckCollision(BulletObject& bullet) {
+bool BulletsLogic::CheckCollision(BulletObject& bullet, const Flight& flight, float dt) {
     const BulletPreset& preset = *bullet.Preset;
-    platform::Transform& t = bullet.transform();
     platform::PhysicsHit hit;
-    float reach = preset.SpeedFly * scene().time().deltaTime;
-    if (!platform::Physics::Raycast(t.position(), t.forward(), hit, reach, platform::DefaultRaycastLayers))
+    float reach = preset.SpeedFly * dt;
+    platform::Vec3 forward = flight.rotation * platform::axis::Forward; // as Transform::forward
+    if (!platform::Physics::Raycast(flight.position, forward, hit, reach, platform::DefaultRaycastLayers))
         return false;
     bullet.hitPoint = hit.point;
 
@@ -66,6 +66,30 @@ bool BulletsLogic::CheckCollision(BulletObject& bullet) {
     return true;
 }
 
+void BulletsLogic::Place(platform::Transform& t, Flight& flight, platform::Vec3 position) {
+    t.SetPosition(position);
+    flight.position = position; // a root's world position is its local one, exactly
+    flight.version = t.worldVersion();
+}
+
+void BulletsLogic::Prefetch(std::size_t i) const {
+    const auto& bullets = BulletsSystem::Data().ListActiveBullets;
+    if (i >= _flights.size() || i >= bullets.size()) return;
+    platform::Handle h = bullets[i].handle();
+    if (h.index < platform::handles::g_table.size)
+        __builtin_prefetch(&platform::handles::g_table.slots[h.index]);
+    const Flight& f = _flights[i];
+    if (f.bulletAt) __builtin_prefetch(f.bulletAt);
+    if (f.transformAt) __builtin_prefetch(f.transformAt);
+}
+
+bool BulletsLogic::CountDown(BulletObject& bullet, float dt) {
+    bullet.TimerLive -= dt;
+    if (bullet.TimerLive > 0) return true;
+    BulletsSystem::Raise().RemoveBullet(&bullet);
+    return false;
+}
+
 void BulletsLogic::OnLateFrame() {
     auto& bullets = BulletsSystem::Data().ListActiveBullets;
     float dt = scene().time().deltaTime;
@@ -74,30 +98,45 @@ void BulletsLogic::OnLateFrame() {
     // Bullets launched during the walk wait for the next frame.
     std::size_t kept = 0;
     const std::size_t count = bullets.size();
+    _flights.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
+        Prefetch(i + 4);
         BulletObject* bullet = bullets[i].Get();
+        Flight& flight = _flights[i];
+        flight.bulletAt = bullet ? &bullet->TimerLive : nullptr;
         bool keep = true;
         if (!bullet || !bullet->Preset) {
             keep = false; // destroyed with its scene: nothing to give back
-        } else if (!bullet->IsDestroy && CheckCollision(*bullet)) {
-            // Rests where it struck; its lifetime is not counted down in the frame of the hit.
-            bullet->transform().SetPosition(bullet->hitPoint);
-            bullet->IsDestroy = true;
-        } else {
-            bullet->TimerLive -= dt;
-            if (bullet->TimerLive <= 0) {
-                BulletsSystem::Raise().RemoveBullet(bullet);
-                keep = false;
-            } else if (!bullet->IsDestroy) {
-                bullet->transform().Translate({0, 0, bullet->Preset->SpeedFly * dt}, platform::Space::Self);
+        } else if (!bullet->IsDestroy) {
+            platform::Transform& t = bullet->transform();
+            flight.transformAt = &t;
+            if (flight.bullet != bullets[i].handle() || flight.version != t.worldVersion() || t.parent()) {
+                flight.bullet = bullets[i].handle();
+                flight.position = t.position();
+                flight.rotation = t.rotation();
             }
+            if (CheckCollision(*bullet, flight, dt)) {
+                // Rests where it struck; its lifetime is not counted down in the frame of the hit.
+                Place(t, flight, bullet->hitPoint);
+                bullet->IsDestroy = true;
+            } else if (keep = CountDown(*bullet, dt); keep) {
+                // Transform::Translate in the bullet's own frame, from the same values.
+                platform::Vec3 step = flight.rotation * platform::Vec3(0, 0, bullet->Preset->SpeedFly * dt);
+                Place(t, flight, flight.position + step);
+            }
+        } else {
+            keep = CountDown(*bullet, dt); // resting where it struck: its transform is not read
         }
         if (keep) {
-            if (kept != i) bullets[kept] = std::move(bullets[i]);
+            if (kept != i) {
+                bullets[kept] = std::move(bullets[i]);
+                _flights[kept] = flight;
+            }
             ++kept;
         }
     }
     bullets.erase(bullets.begin() + std::ptrdiff_t(kept), bullets.begin() + std::ptrdiff_t(count));
+    _flights.resize(kept);
 }
 
 } // namespace game

@@ -8,6 +8,8 @@
 #include "core/frame_order.h"
 #include "platform/physics/physics_components.h"
 
+#include <vector>
+
 namespace game {
 
 class BulletsLogic : public platform::Component {
@@ -22,10 +24,34 @@ class BulletsLogic : public platform::Component {
     static void Describe(platform::TypeBuilder<BulletsLogic>& t);
 
   private:
-    // The look-ahead: true when the bullet struck near units this frame (hitPoint then holds where).
-    bool CheckCollision(BulletObject& bulletObject);
+    // A live bullet's placement as this logic last wrote it, so that a frame's flight reads no
+    // transform (its world matrix is rebuilt only when something draws it). Valid while the bullet is
+    // a root, its handle matches the active list's entry and its transform's version is the one
+    // written; anything else re-reads the transform.
+    struct Flight {
+        platform::Handle bullet;
+        uint32_t version = 0;
+        platform::Vec3 position{0};
+        platform::Quat rotation{1, 0, 0, 0};
+        // Where the bullet's state and its transform were last found: only prefetched, never read through
+        // (the handle decides whether the bullet still exists).
+        const void* bulletAt = nullptr;
+        const void* transformAt = nullptr;
+    };
+
+    // The look-ahead from `flight`: true when the bullet struck near units this frame (hitPoint then
+    // holds where).
+    bool CheckCollision(BulletObject& bulletObject, const Flight& flight, float dt);
+    // Counts the lifetime down; false once it has ended and the bullet went back to the pool.
+    static bool CountDown(BulletObject& bullet, float dt);
+    static void Place(platform::Transform& t, Flight& flight, platform::Vec3 position);
+    // Starts loading what the walk reads of a bullet a few places ahead: each bullet's handle slot,
+    // component and transform lie in different cache lines, and a ray cast between two bullets is
+    // too long for the processor to run ahead to them on its own.
+    void Prefetch(std::size_t i) const;
 
     platform::Ref<platform::Rigidbody> _bulletOut;
+    std::vector<Flight> _flights; // parallel to the active list
 };
 
 } // namespace game

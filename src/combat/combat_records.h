@@ -46,11 +46,12 @@ struct BulletRef : platform::Component {
 };
 
 struct BulletObject : platform::Component {
-    platform::AssetRef<BulletPreset> Preset;
-    platform::Ref<BulletRef> Ref;
+    // What every frame reads and writes first, together with the preset's pointer: one cache line.
     bool IsActive = false;  // taken from the pool
     bool IsDestroy = false; // has hit; rests at its hit point until its lifetime ends
     float TimerLive = 0;    // seconds of lifetime left
+    platform::AssetRef<BulletPreset> Preset;
+    platform::Ref<BulletRef> Ref;
     platform::Vec3 hitPoint{};
     static void Describe(platform::TypeBuilder<BulletObject>& t);
 };

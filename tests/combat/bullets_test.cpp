@@ -204,6 +204,29 @@ TEST_F(Bullets, TheHitEffectAppearsAtTheImpactForHalfASecond) {
     EXPECT_FALSE(fxRef);
 }
 
+TEST_F(Bullets, ABulletPlacedByOtherCodeFliesOnFromWhereItWasPut) {
+    // The flight keeps its own copy of each bullet's placement between frames; code that moves,
+    // turns or re-parents a bullet in flight must be seen in the next frame.
+    BulletObject* b = Fire(); // SpeedFly 10: 0.2 a frame along its forward
+    world.Step(3);
+    b->transform().SetPosition({5, 0, 1});
+    world.Step(1);
+    EXPECT_NEAR(platform::Distance(b->transform().position(), Vec3(5, 0, 1.2f)), 0, 1e-5f);
+
+    b->transform().SetRotation(platform::Euler({0, 90, 0})); // now facing +x
+    world.Step(1);
+    EXPECT_NEAR(platform::Distance(b->transform().position(), Vec3(5.2f, 0, 1.2f)), 0, 1e-5f);
+
+    platform::Object* carrier = world.scene.CreateObject("Carrier");
+    b->object().SetParent(carrier);
+    carrier->transform().SetPosition({0, 3, 0}); // carries the bullet up by 3
+    world.Step(1);
+    EXPECT_NEAR(platform::Distance(b->transform().position(), Vec3(5.4f, 3, 1.2f)), 0, 1e-5f);
+    carrier->transform().SetPosition({0, 4, 0});
+    world.Step(1);
+    EXPECT_NEAR(platform::Distance(b->transform().position(), Vec3(5.6f, 4, 1.2f)), 0, 1e-5f);
+}
+
 TEST_F(Bullets, ThePoolReusesFreeBulletsOfTheSamePresetOnlyAndClearsTheirTrails) {
     BulletObject* a = Fire();
     BulletObject* b = Fire();

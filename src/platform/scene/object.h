@@ -98,9 +98,11 @@ private:
     Scene* _scene;
     std::string _name;
     Handle _handle;
-    Transform _transform{*this};
+    // Hierarchy links beside the transform's hot head: moving an object reads them and its
+    // transform's flags and local position, two cache lines instead of four.
     Object* _parent = nullptr;
     std::vector<Object*> _children;
+    Transform _transform{*this};
     std::vector<std::unique_ptr<Component>> _components;
     int _layer = 0;
     bool _activeSelf = true;

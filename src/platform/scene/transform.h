@@ -78,16 +78,18 @@ private:
     void Refresh() const;
     void Queue();
 
+    // What a move touches first (a child's MarkDirty reads only this head), the cached world values
+    // last.
     Object* _owner;
+    mutable bool _dirty = true;
+    bool _watched = false;
+    bool _queued = false; // on the scene's moved list
+    uint32_t _worldVersion = 1;
     Vec3 _localPosition{0};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1};
     mutable Mat4 _localToWorld{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
-    mutable bool _dirty = true;
-    bool _watched = false;
-    bool _queued = false; // on the scene's moved list
-    uint32_t _worldVersion = 1;
 };
 
 } // namespace platform
