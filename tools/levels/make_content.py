@@ -47,7 +47,20 @@ MESHES = {
     "capsule": {"shape": "Capsule", "radius": 0.5, "height": 2, "segments": 16, "rings": 4},
     "ground": {"shape": "Plane", "size": [1, 1, 1], "subdivisions": 16},
     "quad": {"shape": "Quad", "size": [1, 1, 1]},  # faces -z: seen from behind, culled from in front
+    # The cockpit's large panels, divided into cells about 0.2 m across at their scale, so that
+    # their highlight can be worked out per vertex (see per_vertex_highlight).
+    "cockpit_roof": {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 1, 8]},
+    "cockpit_wall": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 8, 8]},
+    "cockpit_pillar": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 8, 1]},
+    "cockpit_dashboard": {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 3, 3]},
 }
+
+
+def per_vertex_highlight(material):
+    """A lit material whose highlight is worked out at the vertices: for finely divided meshes near
+    the eye, where the per-pixel highlight is most of what their many pixels cost."""
+    material["floats"]["HighlightPerVertex"] = 1
+    return material
 
 
 COMMON_MATERIALS = {
@@ -63,8 +76,8 @@ COMMON_MATERIALS = {
     "mech_dark": lit([0.16, 0.17, 0.18], specular=0.25),
     "mech_accent": lit([0.85, 0.45, 0.1], specular=0.2),
     "mech_visor": lit([0.05, 0.2, 0.25], specular=0.8, emissive=[0.1, 0.55, 0.7]),
-    "cockpit_frame": lit([0.14, 0.15, 0.16], specular=0.3),
-    "cockpit_dash": lit([0.1, 0.11, 0.12], specular=0.15),
+    "cockpit_frame": per_vertex_highlight(lit([0.14, 0.15, 0.16], specular=0.3)),
+    "cockpit_dash": per_vertex_highlight(lit([0.1, 0.11, 0.12], specular=0.15)),
     "indicator_green": lit([0.05, 0.2, 0.08], emissive=[0.2, 0.9, 0.35]),
     "indicator_amber": lit([0.2, 0.12, 0.02], emissive=[1.0, 0.6, 0.12]),
     "indicator_cyan": lit([0.02, 0.12, 0.16], emissive=[0.15, 0.7, 0.9]),

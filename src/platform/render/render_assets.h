@@ -33,6 +33,7 @@ struct PrimitiveMeshSpec {
     int segments = 24;     // around the axis (Sphere: longitude), 3 to 256
     int rings = 16;        // Sphere: latitude bands (2 to 256); Capsule: rings per cap (1 to 256)
     int subdivisions = 10; // Plane: squares per side, 1 to 256
+    Vec3 divisions{1};     // Box: cells along x, y and z on each face (whole numbers, 1 to 256)
     static void Describe(TypeBuilder<PrimitiveMeshSpec>& t);
 };
 

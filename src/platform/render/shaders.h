@@ -44,6 +44,12 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
 out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+#ifdef SPECULAR_VERTEX
+uniform vec2 uSpecular;   // strength, shininess exponent
+#ifdef TEXTURED
+out vec3 vHighlight;      // added after the texture, which does not tint it
+#endif
+#endif
 #if defined(SPECULAR) || defined(FOG_PIXEL)
 #define TO_EYE 1
 out vec3 vToEye;          // world units from the surface to the eye
@@ -61,7 +67,9 @@ out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
 #ifdef FOG_PIXEL
 out vec3 vWorldPos;
 #endif
+#ifndef NO_VERTEX_COLOUR
 out vec4 vColor;
+#endif
 #endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -80,6 +88,17 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
+#ifdef SPECULAR_VERTEX
+    // Blinn-Phong as the fragment builds have it, at the vertices only.
+    float nl = -dot(n, uLightDir);
+    vec3 h = normalize(toEye * inversesqrt(max(dot(toEye, toEye), 1e-12)) - uLightDir);
+    vec3 highlight = uLightColor * (uSpecular.x * pow(clamp(dot(n, h), 0.0, 1.0), uSpecular.y) * step(0.0001, nl));
+#ifdef TEXTURED
+    vHighlight = highlight;
+#else
+    vLit.rgb += highlight;
+#endif
+#endif
 #ifdef SPECULAR
 #ifdef SMOOTH_NORMALS
     vSpecNormal = n;
@@ -91,7 +110,9 @@ void main() {
 #ifdef FOG_PIXEL
     vWorldPos = world.xyz;
 #endif
+#ifndef NO_VERTEX_COLOUR
     vColor = aColor;
+#endif
 #endif
 #ifdef FOG_VERTEX
     vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
@@ -103,10 +124,13 @@ void main() {
 // Shared fragment preamble: inputs, fog. The lit and unlit fragments come in two builds: with
 // TEXTURED defined they sample uTexture; without, for materials that have no texture, they skip the
 // filtered lookup of a white texel, which a software rasteriser pays for on every pixel. Fog as in
-// the lit fragment: FOG_PIXEL, FOG_VERTEX or none.
+// the lit fragment: FOG_PIXEL, FOG_VERTEX or none. NO_VERTEX_COLOUR (unlit meshes whose vertices are
+// all white) leaves out the colour's four interpolated values.
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
+    "#ifndef NO_VERTEX_COLOUR\n"                                                                             \
     "in vec4 vColor;\n"                                                                                      \
+    "#endif\n"                                                                                               \
     "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
     "in vec2 vUV;\n"                                                                                         \
     "#endif\n"                                                                                               \
@@ -130,7 +154,8 @@ void main() {
     "#endif\n"
 
 // The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
-// what a pixel costs on a software rasteriser, so materials without one skip it), and with it
+// what a pixel costs on a software rasteriser, so materials without one skip it; SPECULAR_VERTEX
+// instead works it out in the vertex shader, for finely divided meshes), and with SPECULAR
 // SHININESS_BITS where the exponent is a whole number below 64, raised by squaring instead of
 // pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
@@ -154,6 +179,9 @@ in vec2 vSpecDots;
 #ifdef TEXTURED
 in vec2 vUV;
 uniform sampler2D uTexture;
+#ifdef SPECULAR_VERTEX
+in vec3 vHighlight;
+#endif
 #endif
 layout(location = 0) out vec4 fragColor;
 uniform vec3 uEmissive;
@@ -179,6 +207,9 @@ void main() {
     c *= texture(uTexture, vUV);
 #endif
     vec3 lit = c.rgb + uEmissive;
+#if defined(SPECULAR_VERTEX) && defined(TEXTURED)
+    lit += vHighlight;
+#endif
 #if defined(SPECULAR) || defined(FOG_PIXEL)
     float d2 = max(dot(vToEye, vToEye), 1e-12);
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
@@ -213,9 +244,12 @@ uniform vec3 uEmissive;
 uniform int uMode; // 0 opaque, 1 alpha-blended, 2 additive (premultiplied, so fog fades it to nothing)
 void main() {
 #ifdef TEXTURED
-    vec4 c = uColor * texture(uTexture, vUV) * vColor;
+    vec4 c = uColor * texture(uTexture, vUV);
 #else
-    vec4 c = uColor * vColor;
+    vec4 c = uColor;
+#endif
+#ifndef NO_VERTEX_COLOUR
+    c *= vColor;
 #endif
     c.rgb += uEmissive;
     float fog = FogAmount();

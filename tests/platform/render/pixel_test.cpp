@@ -127,6 +127,43 @@ TEST_F(PixelTest, HighlightOnAFlatFaceIsBlinnPhongAtThePixel) {
     }
 }
 
+// A face divided finely for its size and distance, with its highlight worked out at the vertices,
+// looks as the per-pixel highlight does, textured or not; a broad highlight and one off-centre.
+TEST_F(PixelTest, HighlightPerVertexOnAFinelyDividedFaceMatchesThePerPixelOne) {
+    const Mesh box = CreateBox(Vec3(1), glm::ivec3(12));
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1);
+    frame.light.rotation = Euler(0, -20, 0);
+    struct Case {
+        float yaw, shininess;
+        bool textured;
+    };
+    const Case cases[] = {{0, 24, false}, {12, 24, false}, {12, 24, true}, {25, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << ", shininess " << c.shininess << ", textured "
+                                        << c.textured);
+        m.texture = c.textured ? Texture::Solid(Color(0.5f, 1, 0.25f, 1)) : nullptr;
+        m.SetFloat("Shininess", c.shininess);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, 2.2f), Euler(0, c.yaw, 0), Vec3(1))}};
+        m.SetFloat("Specular", 0);
+        const PixelImage matte = Draw();
+        m.SetFloat("Specular", 0.6f);
+        m.SetFloat("HighlightPerVertex", 0);
+        const PixelImage perPixel = Draw();
+        m.SetFloat("HighlightPerVertex", 1);
+        const PixelImage perVertex = Draw();
+        float worst = 0, peak = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color a = perPixel.PixelBottomUp(x, y), b = perVertex.PixelBottomUp(x, y);
+                worst = std::max({worst, std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+                peak = std::max(peak, b.y - matte.PixelBottomUp(x, y).y);
+            }
+        EXPECT_LE(worst, 6.0f / 255.0f);
+        EXPECT_GT(peak, 0.1f); // the highlight is there, not smoothed away
+    }
+}
+
 // On a coarse smooth sphere the vertex normals are 45 degrees apart: the highlight still peaks at
 // full strength between them (the normal is renormalised at each pixel, not blended short).
 TEST_F(PixelTest, HighlightOnACoarseSmoothMeshPeaksBetweenItsVertices) {
@@ -173,6 +210,22 @@ TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
         const Environment& e = frame.environment;
         const float fog = Clamp01((c.distance - c.size / 2 - e.fogStart) / (e.fogEnd - e.fogStart));
         const Color expected = glm::mix(clear, e.fogColor, fog);
+        const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+        EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+    }
+    // Translucent: the fog tints the surface's share of the pixel, over the sky behind it.
+    m.shader = ShaderKind::Transparent;
+    m.color.w = 0.5f;
+    for (const float size : {4.0f, 100.0f}) {
+        SCOPED_TRACE(testing::Message() << "translucent, size " << size);
+        const float distance = size > 10 ? 150.0f : 200.0f;
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, distance), QuatIdentity, Vec3(size))}};
+        frame.environment.fog = false;
+        const Color clear = Draw().PixelBottomUp(W / 2, H / 2);
+        frame.environment.fog = true;
+        const Environment& e = frame.environment;
+        const float fog = Clamp01((distance - size / 2 - e.fogStart) / (e.fogEnd - e.fogStart));
+        const Color expected = clear + Color(Vec3(e.fogColor - m.color) * (m.color.w * fog), 0);
         const Color got = Draw().PixelBottomUp(W / 2, H / 2);
         EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
     }
