@@ -3,6 +3,7 @@
 //   .png           a Texture (stb_image, RGBA8)
 //   .mesh          a Mesh built from a primitive description (JSON, the fields of PrimitiveMeshSpec):
 //                  {"shape": "Box", "size": [1, 2, 1]}   {"shape": "Sphere", "radius": 2, "segments": 32}
+//                  {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 1, 8]} (faces as grids of cells)
 //   .gltf / .glb   a Template: one object per node with MeshFilter and MeshRenderer, under a root named
 //                  after the file. Its meshes and materials belong to the template and carry the
 //                  paths "<file>#mesh<i>" and "<file>#material<i>" (names only: they are not loadable
