@@ -47,12 +47,13 @@ MESHES = {
     "capsule": {"shape": "Capsule", "radius": 0.5, "height": 2, "segments": 16, "rings": 4},
     "ground": {"shape": "Plane", "size": [1, 1, 1], "subdivisions": 16},
     "quad": {"shape": "Quad", "size": [1, 1, 1]},  # faces -z: seen from behind, culled from in front
-    # The cockpit's large panels, divided into cells about 0.2 m across at their scale, so that
-    # their highlight can be worked out per vertex (see per_vertex_highlight).
-    "cockpit_roof": {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 1, 8]},
-    "cockpit_wall": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 8, 8]},
-    "cockpit_pillar": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 8, 1]},
-    "cockpit_dashboard": {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 3, 3]},
+    # The cockpit's large panels, divided into cells about 0.4 m across at their scale, so that
+    # their highlight can be worked out per vertex (see per_vertex_highlight): within 4 levels of
+    # the per-pixel one in battle screenshots; cells twice as large show up to 15.
+    "cockpit_roof": {"shape": "Box", "size": [1, 1, 1], "divisions": [8, 1, 4]},
+    "cockpit_wall": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 4, 4]},
+    "cockpit_pillar": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 4, 1]},
+    "cockpit_dashboard": {"shape": "Box", "size": [1, 1, 1], "divisions": [8, 2, 2]},
 }
 
 
