@@ -1,4 +1,5 @@
 #include "platform/render/render.h"
+#include "platform/render/ground_decal.h"
 #include "platform/render/shaders.h"
 
 #include <epoxy/gl.h>
@@ -193,9 +194,10 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][highlight][fog], unlit[textured][vertex colours][fog]: see shaders.h for what each
+    // lit[textured][highlight][fog][receives decals], unlit[textured][vertex colours][fog]: see shaders.h for what each
     // build leaves out.
-    Program lit[2][HighlightKinds][FogModes], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
+    Program lit[2][HighlightKinds][FogModes][2], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
+    std::vector<DecalItem> frameDecals; // this frame's, at most MaxDecalsPerFrame
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -445,13 +447,27 @@ struct Renderer::Impl {
         glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
         glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(Vec3(e.ambientSky)));
         glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
+        const GLint count = p.U("uDecalCount");
+        if (count < 0) return;
+        Vec4 circles[MaxDecalsPerFrame], colors[MaxDecalsPerFrame];
+        for (size_t i = 0; i < frameDecals.size(); ++i) {
+            const DecalItem& d = frameDecals[i];
+            circles[i] = Vec4(d.centre.x, d.centre.y, d.radius * d.radius, 0.0f);
+            colors[i] = Vec4(d.color);
+        }
+        const auto n = static_cast<GLsizei>(frameDecals.size());
+        glUniform1i(count, n);
+        if (n == 0) return;
+        glUniform4fv(p.U("uDecalCircles"), n, glm::value_ptr(circles[0]));
+        glUniform4fv(p.U("uDecalColors"), n, glm::value_ptr(colors[0]));
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
     Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces, bool vertexColours) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)];
+            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)]
+                      [m.GetFloat("ReceivesDecals", 0.0f) > 0.0f];
         case ShaderKind::Line:
             return line;
         default:
@@ -474,8 +490,9 @@ struct Renderer::Impl {
     template <class F> void ForEachMeshProgram(F&& f) {
         for (auto& byTexture : lit)
             for (auto& bySpecular : byTexture)
-                for (Program& p : bySpecular)
-                    f(p);
+                for (auto& byFog : bySpecular)
+                    for (Program& p : byFog)
+                        f(p);
         for (auto& byTexture : unlit)
             for (auto& byColours : byTexture)
                 for (Program& p : byColours)
@@ -655,8 +672,10 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
                 if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
                     defines += "#define SMOOTH_NORMALS 1\n";
                 defines += fogDefine;
-                ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
-                                   "lit", defines.c_str());
+                for (int decals = 0; decals < 2; ++decals)
+                    ok = ok && im.Link(im.lit[textured][highlight][fog][decals], shaders::MeshVertex,
+                                       shaders::LitFragment, "lit",
+                                       (defines + (decals ? "#define DECALS 1\n" : "")).c_str());
             }
         for (int coloured = 0; coloured < 2; ++coloured)
             for (int fog = 0; fog < FogModes; ++fog)
@@ -811,6 +830,7 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    frameDecals = NearestDecals(f.decals, f.camera.position);
     ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });
 
     DrawItems(f, viewProj);

@@ -33,6 +33,9 @@ out vec2 vUV;
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 out float vFog;
 #endif
+#ifdef DECALS
+out vec2 vGroundXZ;       // world x, z: the decals are circles in that plane
+#endif
 #ifdef LIT
 // Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
 // flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
@@ -117,6 +120,9 @@ void main() {
 #ifdef FOG_VERTEX
     vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
 #endif
+#ifdef DECALS
+    vGroundXZ = world.xz;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -160,6 +166,9 @@ void main() {
 // pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
+// DECALS, for materials that receive them: each circle mixes its colour into the lit colour before
+// fog, which is what a translucent layer of that colour, fogged alike, blended over it would give.
+// The edge is exact (a compare per pixel), not a polygon's.
 constexpr const char* LitFragment = R"(
 precision highp float;
 in vec4 vLit;
@@ -201,6 +210,21 @@ float Highlight(float x) { return pow(x, uSpecular.y); }
 #endif
 uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
+#ifdef DECALS
+in vec2 vGroundXZ;
+uniform int uDecalCount;
+uniform vec4 uDecalCircles[4]; // centre x, z, radius squared (world units)
+uniform vec4 uDecalColors[4];  // colour, opacity
+vec3 ApplyDecals(vec3 c) {
+    for (int i = 0; i < uDecalCount; ++i) {
+        vec2 d = vGroundXZ - uDecalCircles[i].xy;
+        c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * step(dot(d, d), uDecalCircles[i].z));
+    }
+    return c;
+}
+#else
+vec3 ApplyDecals(vec3 c) { return c; }
+#endif
 void main() {
     vec4 c = vLit;
 #ifdef TEXTURED
@@ -228,6 +252,7 @@ void main() {
     float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
     lit += uLightColor * spec;
 #endif
+    lit = ApplyDecals(lit);
 #if defined(FOG_PIXEL)
     float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), c.a);

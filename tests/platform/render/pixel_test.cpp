@@ -231,6 +231,48 @@ TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
     }
 }
 
+// A decal tints a receiving surface as a translucent layer of its colour over it did: inside the
+// circle mix(lit, colour, opacity), fogged with the surface; outside, and on materials that do not
+// receive decals, nothing. The circle lies in the XZ plane, so on this face (z constant) it is the
+// band |x| < radius.
+TEST_F(PixelTest, DecalTintsReceivingSurfacesInsideItsCircle) {
+    Mesh box = CreateBox(Vec3(4, 4, 1));
+    Material ground(ShaderKind::Lit);
+    ground.color = Color(0.5f, 0.45f, 0.3f, 1);
+    const float depth = 3.0f, radius = 0.6f; // the face is at z = 2.5
+    const DecalItem zone{Vec2(0, depth - 0.5f), radius, Color(0.95f, 0.12f, 0.08f, 0.3f)};
+    const Mat4 viewProj = frame.camera.ViewProjection();
+    auto column = [&](float x) {
+        const Vec4 c = viewProj * Vec4(x, 0, depth - 0.5f, 1);
+        return static_cast<int>((c.x / c.w * 0.5f + 0.5f) * W);
+    };
+    for (const bool fog : {false, true}) {
+        SCOPED_TRACE(fog ? "fogged" : "clear");
+        frame.environment.fog = fog;
+        frame.environment.fogStart = 0;
+        frame.environment.fogEnd = 10;
+        frame.items = {{&box, 0, &ground, TRS(Vec3(0, 0, depth), QuatIdentity, Vec3(1))}};
+        frame.decals = {zone};
+        PixelImage plain = Draw(); // the material does not receive decals yet
+        ground.SetFloat("ReceivesDecals", 1);
+        PixelImage tinted = Draw();
+        ground.SetFloat("ReceivesDecals", 0);
+        const Environment& e = frame.environment;
+        const float f = fog ? Clamp01((depth - 0.5f - e.fogStart) / (e.fogEnd - e.fogStart)) : 0.0f;
+        for (const float x : {0.0f, 0.5f, -0.55f, 0.65f, -0.7f, 1.5f}) {
+            SCOPED_TRACE(testing::Message() << "x " << x);
+            const int px = column(x);
+            const Color under = plain.PixelBottomUp(px, H / 2);
+            // The lit colour before fog, from the fogged one, then the layer over it, fogged alike.
+            const Vec3 lit = (Vec3(under) - Vec3(e.fogColor) * f) / (1.0f - f);
+            const Vec3 layered = glm::mix(glm::mix(lit, Vec3(zone.color), zone.color.w), Vec3(e.fogColor), f);
+            const Color expected = std::fabs(x) < radius ? Color(layered, 1) : under;
+            const Color got = tinted.PixelBottomUp(px, H / 2);
+            EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+        }
+    }
+}
+
 TEST_F(PixelTest, BackFacesAreCulledAndDoubleSidedDrawsThem) {
     Mesh quad = CreateQuad(Vec2(4));
     Material m(ShaderKind::Unlit);
