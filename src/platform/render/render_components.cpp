@@ -302,7 +302,7 @@ void RenderModule::Render(Scene& scene) {
 
     for (GroundDecal* d : _decals) {
         const Vec3 p = d->transform().position();
-        f.decals.push_back({Vec2(p.x, p.z), d->radius * d->transform().lossyScale().x, d->color});
+        f.decals.push_back({Vec2(p.x, p.z), d->radius * d->transform().lossyScale().x, p.y, d->color});
     }
 
     if (_renderer) _renderer->Render(f);

@@ -194,10 +194,12 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][highlight][fog][receives decals], unlit[textured][vertex colours][fog]: see shaders.h for what each
+    // lit[textured][highlight][fog][decals tested: 0 to MaxDecalsPerFrame], unlit[textured][vertex colours][fog]: see shaders.h for what each
     // build leaves out.
-    Program lit[2][HighlightKinds][FogModes][2], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
-    std::vector<DecalItem> frameDecals; // this frame's, at most MaxDecalsPerFrame
+    Program lit[2][HighlightKinds][FogModes][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
+    std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
+    const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
+    Mat4 currentViewProj{1.0f};
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -447,27 +449,54 @@ struct Renderer::Impl {
         glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
         glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(Vec3(e.ambientSky)));
         glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
-        const GLint count = p.U("uDecalCount");
-        if (count < 0) return;
-        Vec4 circles[MaxDecalsPerFrame], colors[MaxDecalsPerFrame];
+        const GLint circlesAt = p.U("uDecalCircles");
+        if (circlesAt < 0) return;
+        Vec3 circles[MaxDecalsPerFrame];
+        Vec4 colors[MaxDecalsPerFrame];
         for (size_t i = 0; i < frameDecals.size(); ++i) {
             const DecalItem& d = frameDecals[i];
-            circles[i] = Vec4(d.centre.x, d.centre.y, d.radius * d.radius, 0.0f);
+            circles[i] = Vec3(2.0f * d.centre, d.radius * d.radius - glm::dot(d.centre, d.centre));
             colors[i] = Vec4(d.color);
         }
+        // A build for n decals is used only in frames with n; its arrays take exactly that many.
         const auto n = static_cast<GLsizei>(frameDecals.size());
-        glUniform1i(count, n);
         if (n == 0) return;
-        glUniform4fv(p.U("uDecalCircles"), n, glm::value_ptr(circles[0]));
+        glUniform3fv(circlesAt, n, glm::value_ptr(circles[0]));
         glUniform4fv(p.U("uDecalColors"), n, glm::value_ptr(colors[0]));
+    }
+
+    // The builds with decals are linked when first drawn with (most highlight and fog kinds never
+    // receive any), and given the frame's uniforms then; one that fails to link draws untinted.
+    Program& LitProgram(int textured, int highlight, int fog, int decals) {
+        Program& p = lit[textured][highlight][fog][decals];
+        if (decals == 0 || p.id) return p;
+        if (!Link(p, shaders::MeshVertex, shaders::LitFragment, "lit",
+                  (LitDefines(textured, static_cast<Highlight>(highlight), static_cast<FogMode>(fog)) +
+                   "#define DECALS " + std::to_string(decals) + "\n")
+                      .c_str())) {
+            p.id = 0;
+            return lit[textured][highlight][fog][0];
+        }
+        SetFrameUniforms(p, *currentFrame, currentViewProj);
+        return p;
+    }
+    static std::string LitDefines(int textured, Highlight kind, FogMode fog) {
+        std::string defines = textured ? "#define LIT 1\n#define TEXTURED 1\n" : "#define LIT 1\n";
+        if (kind == Highlight::PerVertex) defines += "#define SPECULAR_VERTEX 1\n";
+        else if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
+        if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
+            defines += "#define SHININESS_BITS 1\n";
+        if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
+            defines += "#define SMOOTH_NORMALS 1\n";
+        return defines + FogDefine(fog);
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
     Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces, bool vertexColours) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)]
-                      [m.GetFloat("ReceivesDecals", 0.0f) > 0.0f];
+            return LitProgram(textured, static_cast<int>(HighlightOf(m, flatFaces)), static_cast<int>(fog),
+                              m.GetFloat("ReceivesDecals", 0.0f) > 0.0f ? static_cast<int>(frameDecals.size()) : 0);
         case ShaderKind::Line:
             return line;
         default:
@@ -492,7 +521,7 @@ struct Renderer::Impl {
             for (auto& bySpecular : byTexture)
                 for (auto& byFog : bySpecular)
                     for (Program& p : byFog)
-                        f(p);
+                        if (p.id) f(p); // builds with decals: only those linked
         for (auto& byTexture : unlit)
             for (auto& byColours : byTexture)
                 for (Program& p : byColours)
@@ -661,22 +690,12 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     for (int textured = 0; textured < 2; ++textured) {
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
         for (int highlight = 0; highlight < HighlightKinds; ++highlight)
-            for (int fog = 0; fog < FogModes; ++fog) {
-                const char* fogDefine = FogDefine(static_cast<FogMode>(fog));
-                const auto kind = static_cast<Highlight>(highlight);
-                std::string defines = "#define LIT 1\n" + texturedDefine;
-                if (kind == Highlight::PerVertex) defines += "#define SPECULAR_VERTEX 1\n";
-                else if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
-                if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
-                    defines += "#define SHININESS_BITS 1\n";
-                if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
-                    defines += "#define SMOOTH_NORMALS 1\n";
-                defines += fogDefine;
-                for (int decals = 0; decals < 2; ++decals)
-                    ok = ok && im.Link(im.lit[textured][highlight][fog][decals], shaders::MeshVertex,
-                                       shaders::LitFragment, "lit",
-                                       (defines + (decals ? "#define DECALS 1\n" : "")).c_str());
-            }
+            for (int fog = 0; fog < FogModes; ++fog)
+                ok = ok && im.Link(im.lit[textured][highlight][fog][0], shaders::MeshVertex, shaders::LitFragment,
+                                   "lit",
+                                   Impl::LitDefines(textured, static_cast<Highlight>(highlight),
+                                                    static_cast<FogMode>(fog))
+                                       .c_str());
         for (int coloured = 0; coloured < 2; ++coloured)
             for (int fog = 0; fog < FogModes; ++fog)
                 ok = ok && im.Link(im.unlit[textured][coloured][fog], shaders::MeshVertex, shaders::UnlitFragment,
@@ -830,7 +849,15 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    frameDecals = NearestDecals(f.decals, f.camera.position);
+    // Decals out of view are left out: each one costs every receiving pixel a test. Receiving
+    // surfaces are taken to lie within a radius of the decal's height.
+    const Frustum view(viewProj);
+    visibleDecals.clear();
+    for (const DecalItem& d : f.decals)
+        if (view.SphereVisible(Vec3(d.centre.x, d.height, d.centre.y), d.radius)) visibleDecals.push_back(d);
+    frameDecals = NearestDecals(visibleDecals, f.camera.position);
+    currentFrame = &f;
+    currentViewProj = viewProj;
     ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });
 
     DrawItems(f, viewProj);

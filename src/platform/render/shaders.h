@@ -166,7 +166,7 @@ void main() {
 // pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
-// DECALS, for materials that receive them: each circle mixes its colour into the lit colour before
+// DECALS (1 to 4), for materials that receive them: each circle mixes its colour into the lit colour before
 // fog, which is what a translucent layer of that colour, fogged alike, blended over it would give.
 // The edge is exact (a compare per pixel), not a polygon's.
 constexpr const char* LitFragment = R"(
@@ -212,13 +212,16 @@ uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
 #ifdef DECALS
 in vec2 vGroundXZ;
-uniform int uDecalCount;
-uniform vec4 uDecalCircles[4]; // centre x, z, radius squared (world units)
-uniform vec4 uDecalColors[4];  // colour, opacity
+// DECALS is the frame's count: each costs about as much per pixel as the rest of a plain lit
+// surface, so a build tests exactly as many as there are. Per decal 2 * centre and
+// radius^2 - |centre|^2: a point p is inside where 2 p.centre + (radius^2 - |centre|^2) >= |p|^2.
+uniform vec3 uDecalCircles[DECALS];
+uniform vec4 uDecalColors[DECALS]; // colour, opacity
 vec3 ApplyDecals(vec3 c) {
-    for (int i = 0; i < uDecalCount; ++i) {
-        vec2 d = vGroundXZ - uDecalCircles[i].xy;
-        c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * step(dot(d, d), uDecalCircles[i].z));
+    float q = dot(vGroundXZ, vGroundXZ);
+    for (int i = 0; i < DECALS; ++i) {
+        float inside = step(q, dot(vGroundXZ, uDecalCircles[i].xy) + uDecalCircles[i].z);
+        c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * inside);
     }
     return c;
 }

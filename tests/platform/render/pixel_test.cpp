@@ -234,25 +234,28 @@ TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
 // A decal tints a receiving surface as a translucent layer of its colour over it did: inside the
 // circle mix(lit, colour, opacity), fogged with the surface; outside, and on materials that do not
 // receive decals, nothing. The circle lies in the XZ plane, so on this face (z constant) it is the
-// band |x| < radius.
+// band |x| < radius. With one decal and with two (each count has its own build).
 TEST_F(PixelTest, DecalTintsReceivingSurfacesInsideItsCircle) {
     Mesh box = CreateBox(Vec3(4, 4, 1));
     Material ground(ShaderKind::Lit);
     ground.color = Color(0.5f, 0.45f, 0.3f, 1);
     const float depth = 3.0f, radius = 0.6f; // the face is at z = 2.5
-    const DecalItem zone{Vec2(0, depth - 0.5f), radius, Color(0.95f, 0.12f, 0.08f, 0.3f)};
+    const DecalItem zone{Vec2(0, depth - 0.5f), radius, 0.0f, Color(0.95f, 0.12f, 0.08f, 0.3f)};
+    const DecalItem marker{Vec2(1.5f, depth - 0.5f), 0.3f, 0.0f, Color(0.1f, 0.2f, 0.9f, 0.5f)};
     const Mat4 viewProj = frame.camera.ViewProjection();
     auto column = [&](float x) {
         const Vec4 c = viewProj * Vec4(x, 0, depth - 0.5f, 1);
         return static_cast<int>((c.x / c.w * 0.5f + 0.5f) * W);
     };
+    for (const int count : {1, 2})
     for (const bool fog : {false, true}) {
-        SCOPED_TRACE(fog ? "fogged" : "clear");
+        SCOPED_TRACE(testing::Message() << (fog ? "fogged, " : "clear, ") << count << " decals");
         frame.environment.fog = fog;
         frame.environment.fogStart = 0;
         frame.environment.fogEnd = 10;
         frame.items = {{&box, 0, &ground, TRS(Vec3(0, 0, depth), QuatIdentity, Vec3(1))}};
         frame.decals = {zone};
+        if (count == 2) frame.decals.push_back(marker);
         PixelImage plain = Draw(); // the material does not receive decals yet
         ground.SetFloat("ReceivesDecals", 1);
         PixelImage tinted = Draw();
@@ -265,8 +268,12 @@ TEST_F(PixelTest, DecalTintsReceivingSurfacesInsideItsCircle) {
             const Color under = plain.PixelBottomUp(px, H / 2);
             // The lit colour before fog, from the fogged one, then the layer over it, fogged alike.
             const Vec3 lit = (Vec3(under) - Vec3(e.fogColor) * f) / (1.0f - f);
-            const Vec3 layered = glm::mix(glm::mix(lit, Vec3(zone.color), zone.color.w), Vec3(e.fogColor), f);
-            const Color expected = std::fabs(x) < radius ? Color(layered, 1) : under;
+            const DecalItem* over = std::fabs(x) < radius                         ? &zone
+                                    : count == 2 && std::fabs(x - 1.5f) < 0.3f ? &marker
+                                                                               : nullptr;
+            const Color expected =
+                over ? Color(glm::mix(glm::mix(lit, Vec3(over->color), over->color.w), Vec3(e.fogColor), f), 1)
+                     : under;
             const Color got = tinted.PixelBottomUp(px, H / 2);
             EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
         }
