@@ -110,17 +110,17 @@ def interior(ids, weapons):
 
     frame = obj("Frame", children=[
         # The roof and its lip: the opening's top edge at about 22 degrees above the view axis.
-        shape("Roof", "box", f, [0, 0.74, 0.8], [3.4, 0.3, 1.6]),
+        shape("Roof", "cockpit_roof", f, [0, 0.74, 0.8], [3.4, 0.3, 1.6]),
         shape("Roof Lip", "box", C("cockpit_trim"), [0, 0.59, 1.55], [2.9, 0.03, 0.05]),
         shape("Alert Housing", "box", d, [0, 0.6, 1.3], [0.26, 0.06, 0.12]),
         # Pillars lean inward toward the top, framing the windshield left and right.
-        shape("Pillar L", "box", f, [-1.28, 0.08, 1.2], [0.16, 1.5, 0.16], [0, 0, -12]),
-        shape("Pillar R", "box", f, [1.28, 0.08, 1.2], [0.16, 1.5, 0.16], [0, 0, 12]),
-        shape("Side Wall L", "box", f, [-1.55, 0.0, 0.5], [0.2, 1.6, 1.6]),
-        shape("Side Wall R", "box", f, [1.55, 0.0, 0.5], [0.2, 1.6, 1.6]),
+        shape("Pillar L", "cockpit_pillar", f, [-1.28, 0.08, 1.2], [0.16, 1.5, 0.16], [0, 0, -12]),
+        shape("Pillar R", "cockpit_pillar", f, [1.28, 0.08, 1.2], [0.16, 1.5, 0.16], [0, 0, 12]),
+        shape("Side Wall L", "cockpit_wall", f, [-1.55, 0.0, 0.5], [0.2, 1.6, 1.6]),
+        shape("Side Wall R", "cockpit_wall", f, [1.55, 0.0, 0.5], [0.2, 1.6, 1.6]),
         # The dashboard: its top edge 16 degrees below the view axis; the controls stand in front of
         # its face, the battle panels rise there from below the view.
-        shape("Dashboard", "box", d, [0, -0.72, 1.32], [3.0, 0.52, 0.5]),
+        shape("Dashboard", "cockpit_dashboard", d, [0, -0.72, 1.32], [3.0, 0.52, 0.5]),
         shape("Dash Lip", "box", C("cockpit_trim"), [0, -0.465, 1.075], [2.6, 0.02, 0.02]),
         shape("Console L", "box", p, [-0.62, -0.56, 1.06], [0.5, 0.17, 0.02]),
         shape("Console R", "box", p, [0.62, -0.56, 1.06], [0.5, 0.17, 0.02]),

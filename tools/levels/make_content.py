@@ -47,15 +47,39 @@ MESHES = {
     "capsule": {"shape": "Capsule", "radius": 0.5, "height": 2, "segments": 16, "rings": 4},
     "ground": {"shape": "Plane", "size": [1, 1, 1], "subdivisions": 16},
     "quad": {"shape": "Quad", "size": [1, 1, 1]},  # faces -z: seen from behind, culled from in front
+    # The cockpit's large panels, divided into cells about 0.4 m across at their scale, so that
+    # their highlight can be worked out per vertex (see per_vertex_highlight): within 4 levels of
+    # the per-pixel one in battle screenshots; cells twice as large show up to 15.
+    "cockpit_roof": {"shape": "Box", "size": [1, 1, 1], "divisions": [8, 1, 4]},
+    "cockpit_wall": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 4, 4]},
+    "cockpit_pillar": {"shape": "Box", "size": [1, 1, 1], "divisions": [1, 4, 1]},
+    "cockpit_dashboard": {"shape": "Box", "size": [1, 1, 1], "divisions": [8, 2, 2]},
 }
+
+
+def receives_decals(material):
+    """A lit material tinted by the ground decals over it (the battle zones): for the ground and
+    the road, which the zones lie on."""
+    material.setdefault("floats", {})["ReceivesDecals"] = 1
+    return material
+
+
+# The battle zone: a faint red circle of the detection radius, tinting the ground and the road
+# beneath it (a GroundDecal, colour and opacity), 0.5 across the battle point's unit scale.
+ZONE_COLOR = [0.95, 0.12, 0.08, 0.16]
+
+
+def per_vertex_highlight(material):
+    """A lit material whose highlight is worked out at the vertices: for finely divided meshes near
+    the eye, where the per-pixel highlight is most of what their many pixels cost."""
+    material["floats"]["HighlightPerVertex"] = 1
+    return material
 
 
 COMMON_MATERIALS = {
     "beacon_amber": lit([0.35, 0.22, 0.05], emissive=[1.0, 0.62, 0.12]),
     "beacon_green": lit([0.1, 0.3, 0.12], emissive=[0.25, 1.0, 0.4]),
     "battle_red": lit([0.4, 0.05, 0.04], emissive=[1.0, 0.16, 0.1]),
-    "battle_zone": {"$type": "Material", "shader": "Transparent", "color": [0.95, 0.12, 0.08, 0.16],
-                    "renderQueue": 0},
     "post_steel": lit([0.32, 0.33, 0.35], specular=0.3),
     "cover_olive": lit([0.33, 0.34, 0.24]),
     "cover_rust": lit([0.45, 0.27, 0.17]),
@@ -63,8 +87,8 @@ COMMON_MATERIALS = {
     "mech_dark": lit([0.16, 0.17, 0.18], specular=0.25),
     "mech_accent": lit([0.85, 0.45, 0.1], specular=0.2),
     "mech_visor": lit([0.05, 0.2, 0.25], specular=0.8, emissive=[0.1, 0.55, 0.7]),
-    "cockpit_frame": lit([0.14, 0.15, 0.16], specular=0.3),
-    "cockpit_dash": lit([0.1, 0.11, 0.12], specular=0.15),
+    "cockpit_frame": per_vertex_highlight(lit([0.14, 0.15, 0.16], specular=0.3)),
+    "cockpit_dash": per_vertex_highlight(lit([0.1, 0.11, 0.12], specular=0.15)),
     "indicator_green": lit([0.05, 0.2, 0.08], emissive=[0.2, 0.9, 0.35]),
     "indicator_amber": lit([0.2, 0.12, 0.02], emissive=[1.0, 0.6, 0.12]),
     "indicator_cyan": lit([0.02, 0.12, 0.16], emissive=[0.15, 0.7, 0.9]),
@@ -326,6 +350,9 @@ PALETTES = {
         "windows": lit([0.12, 0.14, 0.18], specular=0.6, emissive=[0.22, 0.3, 0.4]),
     },
 }
+for _palette in PALETTES.values():
+    for _name in ("ground", "road"):
+        receives_decals(_palette[_name])
 
 # Routes in (x, z), y = 0. Turns stay under about 40 degrees and legs over 100 units: the mech turns
 # 30 degrees a second at 30 units a second, a circle of about 57 units radius, and a waypoint inside
@@ -506,7 +533,8 @@ def build_level(spec):
     # so a mast there would hide the units behind the crosshair.
     battle_objects = []
     for bi, (bx, bz, radius) in enumerate(battles):
-        inner = [shape("Zone", "disc", C("battle_zone"), [0, 0.15, 0], [1, 0.02, 1])]
+        inner = [obj("Zone", [0, 0.15, 0], components=[
+            {"$type": "GroundDecal", "radius": 0.5, "color": ZONE_COLOR}])]
         children = []
         for k in range(8):
             a = 2 * math.pi * k / 8 + 0.2

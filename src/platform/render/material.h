@@ -88,6 +88,9 @@ class Material : public Asset {
 
     // As a JSON asset: {"$type": "Material", "shader": "Lit", "color": [r, g, b, a],
     // "texture": "textures/steel.png", "floats": {"Specular": 0.4}, ...} (fields as declared above).
+    // Lit floats: "Specular" (highlight strength, 0 none), "Shininess" (its exponent, default 32),
+    // "HighlightPerVertex" (non-zero: the highlight is worked out at the vertices, which is cheaper
+    // per pixel and looks the same only on meshes divided finely for their distance).
     static void Describe(TypeBuilder<Material>& t);
 
   private:

@@ -89,7 +89,8 @@ using MeshPtr = std::shared_ptr<Mesh>;
 
 // --- procedural primitives, centred on the origin ------------------------------------------------
 // Flat faces get their own vertices (hard edges); curved surfaces share them (smooth shading).
-Mesh CreateBox(Vec3 size = Vec3(1));
+// `divisions`: cells along x, y and z on each face that spans that axis (at least 1).
+Mesh CreateBox(Vec3 size = Vec3(1), glm::ivec3 divisions = glm::ivec3(1));
 Mesh CreateSphere(float radius = 0.5f, int longitudeSegments = 24, int latitudeSegments = 16);
 // Along y, caps included; height is the full height.
 Mesh CreateCylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);

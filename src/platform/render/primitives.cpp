@@ -86,21 +86,36 @@ void Cap(Builder& b, float y, float radius, int segments, bool up) {
 
 } // namespace
 
-Mesh CreateBox(Vec3 size) {
+Mesh CreateBox(Vec3 size, glm::ivec3 divisions) {
     Builder b;
     const Vec3 half = size * 0.5f;
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    auto cellsAlong = [&](Vec3 dir) {
+        const Vec3 a = glm::abs(dir);
+        const int axisIndex = a.x > 0.5f ? 0 : a.y > 0.5f ? 1 : 2;
+        return std::max(divisions[axisIndex], 1);
+    };
     for (const Vec3& n : normals) {
         // u is the viewer's right and v the viewer's up when the face is seen from outside.
         Vec3 u = std::fabs(n.y) > 0.5f ? axis::Right : Cross(n, axis::Up);
         Vec3 v = Cross(u, n);
         Vec3 c = n * half;
         Vec3 hu = u * half, hv = v * half;
-        uint32_t p0 = b.Vertex(c - hu - hv, n, {0, 0});
-        uint32_t p1 = b.Vertex(c - hu + hv, n, {0, 1});
-        uint32_t p2 = b.Vertex(c + hu + hv, n, {1, 1});
-        uint32_t p3 = b.Vertex(c + hu - hv, n, {1, 0});
-        b.Quad(p0, p1, p2, p3);
+        // A grid of cells, so that light worked out per vertex can vary across a large face.
+        const int nu = cellsAlong(u), nv = cellsAlong(v);
+        const auto first = static_cast<uint32_t>(b.positions.size());
+        for (int j = 0; j <= nv; ++j)
+            for (int i = 0; i <= nu; ++i) {
+                const Vec2 t(static_cast<float>(i) / static_cast<float>(nu),
+                             static_cast<float>(j) / static_cast<float>(nv));
+                b.Vertex(c + hu * (2.0f * t.x - 1.0f) + hv * (2.0f * t.y - 1.0f), n, t);
+            }
+        const auto stride = static_cast<uint32_t>(nu + 1);
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                const uint32_t p0 = first + static_cast<uint32_t>(j) * stride + static_cast<uint32_t>(i);
+                b.Quad(p0, p0 + stride, p0 + stride + 1, p0 + 1);
+            }
     }
     return b.Build("Box");
 }

@@ -128,6 +128,18 @@ struct Draw2DItem {
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
 };
 
+// A circle tinting the receiving materials' pixels beneath it (see GroundDecal), world units.
+struct DecalItem {
+    Vec2 centre{0};    // x, z
+    float radius = 0;
+    float height = 0;  // y of its object: the view test takes the receivers to be within a radius of it
+    Color color{1, 1, 1, 0.5f}; // alpha: the tint's opacity
+};
+
+// Decals a frame tints with, at most: uniforms on every receiving draw, and per pixel of one that
+// receives them this many tests (the shader's arrays are this long).
+constexpr int MaxDecalsPerFrame = 4;
+
 struct RenderFrame {
     RenderCamera camera;
     DirectionalLight light;
@@ -136,6 +148,7 @@ struct RenderFrame {
     std::vector<TrailItem> trails;
     std::vector<ParticleItem> particles;
     std::vector<LabelItem> labels;
+    std::vector<DecalItem> decals; // all active ones; the renderer keeps the nearest few
 };
 
 struct FrameStats {

@@ -55,6 +55,7 @@ void PrimitiveMeshSpec::Describe(TypeBuilder<PrimitiveMeshSpec>& t) {
     t.Field("segments", &PrimitiveMeshSpec::segments);
     t.Field("rings", &PrimitiveMeshSpec::rings);
     t.Field("subdivisions", &PrimitiveMeshSpec::subdivisions);
+    t.Field("divisions", &PrimitiveMeshSpec::divisions);
 }
 
 namespace {
@@ -73,6 +74,12 @@ struct SpecCheck {
                     std::to_string(hi) + ", found " + std::to_string(v);
         return error.empty();
     }
+    bool WholeCount(const char* field, float v, int lo, int hi) {
+        if (error.empty() && !(v >= static_cast<float>(lo) && v <= static_cast<float>(hi) && v == std::floor(v)))
+            error = std::string("/") + field + ": expected whole numbers " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + ", found " + std::to_string(v);
+        return error.empty();
+    }
 };
 
 constexpr int MaxSegments = 256;
@@ -84,8 +91,11 @@ bool BuildPrimitiveMesh(const PrimitiveMeshSpec& s, Mesh& out, std::string* erro
     Mesh m;
     switch (s.shape) {
     case PrimitiveShape::Box:
-        if (c.Positive("size", s.size.x) && c.Positive("size", s.size.y) && c.Positive("size", s.size.z))
-            m = CreateBox(s.size);
+        if (c.Positive("size", s.size.x) && c.Positive("size", s.size.y) && c.Positive("size", s.size.z) &&
+            c.WholeCount("divisions", s.divisions.x, 1, MaxSegments) &&
+            c.WholeCount("divisions", s.divisions.y, 1, MaxSegments) &&
+            c.WholeCount("divisions", s.divisions.z, 1, MaxSegments))
+            m = CreateBox(s.size, glm::ivec3(s.divisions));
         break;
     case PrimitiveShape::Sphere:
         if (c.Positive("radius", s.radius) && c.Count("segments", s.segments, 3, MaxSegments) &&

@@ -3,6 +3,7 @@
 //   .png           a Texture (stb_image, RGBA8)
 //   .mesh          a Mesh built from a primitive description (JSON, the fields of PrimitiveMeshSpec):
 //                  {"shape": "Box", "size": [1, 2, 1]}   {"shape": "Sphere", "radius": 2, "segments": 32}
+//                  {"shape": "Box", "size": [1, 1, 1], "divisions": [16, 1, 8]} (faces as grids of cells)
 //   .gltf / .glb   a Template: one object per node with MeshFilter and MeshRenderer, under a root named
 //                  after the file. Its meshes and materials belong to the template and carry the
 //                  paths "<file>#mesh<i>" and "<file>#material<i>" (names only: they are not loadable
@@ -33,6 +34,7 @@ struct PrimitiveMeshSpec {
     int segments = 24;     // around the axis (Sphere: longitude), 3 to 256
     int rings = 16;        // Sphere: latitude bands (2 to 256); Capsule: rings per cap (1 to 256)
     int subdivisions = 10; // Plane: squares per side, 1 to 256
+    Vec3 divisions{1};     // Box: cells along x, y and z on each face (whole numbers, 1 to 256)
     static void Describe(TypeBuilder<PrimitiveMeshSpec>& t);
 };
 

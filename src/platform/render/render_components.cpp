@@ -231,12 +231,14 @@ void RenderModule::Render(Scene& scene) {
     CollectDrawn(scene, _emitters);
     CollectDrawn(scene, _labels);
     CollectDrawn(scene, _lights);
+    CollectDrawn(scene, _decals);
 
     RenderFrame& f = _frame;
     f.items.clear();
     f.trails.clear();
     f.particles.clear();
     f.labels.clear();
+    f.decals.clear();
     f.environment = environment;
     if (Camera* cam = MainCameraOf(scene)) {
         f.camera = cam->Snapshot();
@@ -296,6 +298,11 @@ void RenderModule::Render(Scene& scene) {
         item.align = l->alignment;
         item.depthTest = l->depthTest;
         f.labels.push_back(std::move(item));
+    }
+
+    for (GroundDecal* d : _decals) {
+        const Vec3 p = d->transform().position();
+        f.decals.push_back({Vec2(p.x, p.z), d->radius * d->transform().lossyScale().x, p.y, d->color});
     }
 
     if (_renderer) _renderer->Render(f);

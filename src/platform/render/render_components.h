@@ -5,6 +5,7 @@
 // particles, and cameras still answer ray and projection queries, so game logic runs the same.
 #include "platform/anim/animator.h"
 #include "platform/reflect/reflect.h"
+#include "platform/render/ground_decal.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
@@ -203,6 +204,7 @@ class RenderModule : public SceneModule {
     std::vector<ParticleEmitter*> _emitters;
     std::vector<TextLabel3D*> _labels;
     std::vector<Light*> _lights;
+    std::vector<GroundDecal*> _decals;
 };
 
 } // namespace platform

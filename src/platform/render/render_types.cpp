@@ -1,5 +1,6 @@
 #include "platform/render/render_types.h"
 
+#include "platform/render/ground_decal.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_components.h"
 
@@ -18,6 +19,7 @@ void RegisterRenderTypes() {
     TypeOf<TrailRenderer>();
     TypeOf<ParticleEmitter>();
     TypeOf<TextLabel3D>();
+    TypeOf<GroundDecal>();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/render/render.h"
+#include "platform/render/ground_decal.h"
 #include "platform/render/shaders.h"
 
 #include <epoxy/gl.h>
@@ -40,6 +41,7 @@ struct GpuMesh {
     bool valid = false;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first index, index count per sub-mesh
     std::vector<bool> flat; // per sub-mesh: every triangle's vertex normals are one (flat shading)
+    bool coloured = false;  // some vertex colour is not white
     int64_t lastUsed = 0;
 };
 
@@ -71,9 +73,11 @@ const char* FogDefine(FogMode fog) {
 }
 // The lit shader's highlight builds. A whole exponent below 64 is raised by squaring, anything
 // else by pow; flat faces work the half vector out from interpolated dot products, curved ones
-// from a renormalised normal.
-enum class Highlight { None, FlatWholePower, FlatPow, SmoothWholePower, SmoothPow };
-constexpr int HighlightKinds = 5;
+// from a renormalised normal. PerVertex: worked out at the vertices and interpolated, for meshes
+// whose material says they are divided finely enough for it ("HighlightPerVertex"): large panels
+// near the eye, where the per-pixel highlight is most of what their pixels cost.
+enum class Highlight { None, FlatWholePower, FlatPow, SmoothWholePower, SmoothPow, PerVertex };
+constexpr int HighlightKinds = 6;
 
 // Fog changes linearly with distance between its start and end, so per-vertex fog is off only by
 // how far distance bends across a triangle: at most r^2 / 2D for a mesh of bounding radius r at
@@ -81,14 +85,18 @@ constexpr int HighlightKinds = 5;
 // the end. Kept under this share of the ramp, about one 8-bit level.
 constexpr float VertexFogError = 0.004f;
 
-FogMode FogFor(const Environment& e, float distance, float radius) {
+// `weight`: the most the fogged colour can count in the pixel, the material's opacity for blended
+// ones (a translucent surface shows fog's error scaled by its alpha), 1 for opaque ones. No fog
+// where even its farthest point would take less than the tolerated error.
+FogMode FogFor(const Environment& e, float distance, float radius, float weight) {
     if (!e.fog || distance + radius <= e.fogStart) return FogMode::None;
     const float ramp = std::max(e.fogEnd - e.fogStart, 0.001f);
+    if (weight * std::min((distance + radius - e.fogStart) / ramp, 1.0f) <= VertexFogError) return FogMode::None;
     float bend = radius * radius / (2.0f * std::max(distance - radius, 1e-3f));
     const bool acrossAnEnd = (distance - radius < e.fogStart && distance + radius > e.fogStart) ||
                              (distance - radius < e.fogEnd && distance + radius > e.fogEnd);
     if (acrossAnEnd) bend += 2.0f * radius;
-    return bend <= VertexFogError * ramp ? FogMode::Vertex : FogMode::Pixel;
+    return bend * weight <= VertexFogError * ramp ? FogMode::Vertex : FogMode::Pixel;
 }
 
 Pass PassOf(ShaderKind k) {
@@ -133,6 +141,20 @@ float WorldRadius(const DrawItem& item) {
     return skew < 1e-4f ? std::min(Length(e * s), loose) : loose;
 }
 
+// The farthest any point of an item's mesh is from `eye`: at one of its vertices, distance being
+// convex. Worked out only for blended meshes of few vertices, where a loose bound would fog a
+// translucent surface the fog does not reach (the battle zone's disc, 64 units across around the
+// player, whose bounding sphere reaches 13 units past its rim).
+constexpr size_t ExactFarthestMaxVertices = 512;
+float FarthestVertex(const DrawItem& item, Vec3 eye) {
+    float farthest2 = 0;
+    for (const Vec3& v : item.mesh->Vertices()) {
+        const Vec3 d = Vec3(item.world * Vec4(v, 1.0f)) - eye;
+        farthest2 = std::max(farthest2, glm::dot(d, d));
+    }
+    return std::sqrt(farthest2);
+}
+
 void WriteInstance(Instance& inst, const Mat4& m) {
     std::memcpy(inst.model, glm::value_ptr(m), sizeof(inst.model));
     Mat3 n = glm::transpose(glm::inverse(Mat3(m)));
@@ -172,8 +194,12 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][highlight][fog], unlit[textured][fog]: see shaders.h for what each build leaves out.
-    Program lit[2][HighlightKinds][FogModes], unlit[2][FogModes], line, sky, screen[2]; // screen[textured]
+    // lit[textured][highlight][fog][decals tested: 0 to MaxDecalsPerFrame], unlit[textured][vertex colours][fog]: see shaders.h for what each
+    // build leaves out.
+    Program lit[2][HighlightKinds][FogModes][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
+    std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
+    const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
+    Mat4 currentViewProj{1.0f};
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
@@ -309,6 +335,7 @@ struct Renderer::Impl {
             verts[i].uv = mesh.UV().empty() ? Vec2(0) : mesh.UV()[i];
             verts[i].color = mesh.Colors().empty() ? Color(1) : mesh.Colors()[i];
         }
+        g.coloured = std::any_of(verts.begin(), verts.end(), [](const Vertex& v) { return v.color != Color(1); });
         std::vector<uint32_t> indices;
         g.ranges.clear();
         g.flat.clear();
@@ -422,17 +449,58 @@ struct Renderer::Impl {
         glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
         glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(Vec3(e.ambientSky)));
         glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
+        const GLint circlesAt = p.U("uDecalCircles");
+        if (circlesAt < 0) return;
+        Vec3 circles[MaxDecalsPerFrame];
+        Vec4 colors[MaxDecalsPerFrame];
+        for (size_t i = 0; i < frameDecals.size(); ++i) {
+            const DecalItem& d = frameDecals[i];
+            circles[i] = Vec3(2.0f * d.centre, d.radius * d.radius - glm::dot(d.centre, d.centre));
+            colors[i] = Vec4(d.color);
+        }
+        // A build for n decals is used only in frames with n; its arrays take exactly that many.
+        const auto n = static_cast<GLsizei>(frameDecals.size());
+        if (n == 0) return;
+        glUniform3fv(circlesAt, n, glm::value_ptr(circles[0]));
+        glUniform4fv(p.U("uDecalColors"), n, glm::value_ptr(colors[0]));
+    }
+
+    // The builds with decals are linked when first drawn with (most highlight and fog kinds never
+    // receive any), and given the frame's uniforms then; one that fails to link draws untinted.
+    Program& LitProgram(int textured, int highlight, int fog, int decals) {
+        Program& p = lit[textured][highlight][fog][decals];
+        if (decals == 0 || p.id) return p;
+        if (!Link(p, shaders::MeshVertex, shaders::LitFragment, "lit",
+                  (LitDefines(textured, static_cast<Highlight>(highlight), static_cast<FogMode>(fog)) +
+                   "#define DECALS " + std::to_string(decals) + "\n")
+                      .c_str())) {
+            p.id = 0;
+            return lit[textured][highlight][fog][0];
+        }
+        SetFrameUniforms(p, *currentFrame, currentViewProj);
+        return p;
+    }
+    static std::string LitDefines(int textured, Highlight kind, FogMode fog) {
+        std::string defines = textured ? "#define LIT 1\n#define TEXTURED 1\n" : "#define LIT 1\n";
+        if (kind == Highlight::PerVertex) defines += "#define SPECULAR_VERTEX 1\n";
+        else if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
+        if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
+            defines += "#define SHININESS_BITS 1\n";
+        if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
+            defines += "#define SMOOTH_NORMALS 1\n";
+        return defines + FogDefine(fog);
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces) {
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces, bool vertexColours) {
         switch (m.shader) {
         case ShaderKind::Lit:
-            return lit[textured][static_cast<int>(HighlightOf(m, flatFaces))][static_cast<int>(fog)];
+            return LitProgram(textured, static_cast<int>(HighlightOf(m, flatFaces)), static_cast<int>(fog),
+                              m.GetFloat("ReceivesDecals", 0.0f) > 0.0f ? static_cast<int>(frameDecals.size()) : 0);
         case ShaderKind::Line:
             return line;
         default:
-            return unlit[textured][static_cast<int>(fog)];
+            return unlit[textured][vertexColours][static_cast<int>(fog)];
         }
     }
     static bool HasSpecular(const Material& m) { return m.GetFloat("Specular", 0.0f) > 0.0f; }
@@ -443,6 +511,7 @@ struct Renderer::Impl {
     }
     static Highlight HighlightOf(const Material& m, bool flatFaces) {
         if (!HasSpecular(m)) return Highlight::None;
+        if (m.GetFloat("HighlightPerVertex", 0.0f) > 0.0f) return Highlight::PerVertex;
         if (flatFaces) return WholePower(m) ? Highlight::FlatWholePower : Highlight::FlatPow;
         return WholePower(m) ? Highlight::SmoothWholePower : Highlight::SmoothPow;
     }
@@ -450,19 +519,21 @@ struct Renderer::Impl {
     template <class F> void ForEachMeshProgram(F&& f) {
         for (auto& byTexture : lit)
             for (auto& bySpecular : byTexture)
-                for (Program& p : bySpecular)
-                    f(p);
+                for (auto& byFog : bySpecular)
+                    for (Program& p : byFog)
+                        if (p.id) f(p); // builds with decals: only those linked
         for (auto& byTexture : unlit)
-            for (Program& p : byTexture)
-                f(p);
+            for (auto& byColours : byTexture)
+                for (Program& p : byColours)
+                    f(p);
         f(line);
     }
 
     // Binds a material's program, blending and uniforms. Returns the program. `flatFaces`: the
-    // geometry is flat-shaded (see GpuMesh::flat).
-    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false,
-                           FogMode fog = FogMode::Pixel, bool flatFaces = false) {
-        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces);
+    // geometry is flat-shaded (see GpuMesh::flat); `vertexColours`: some vertex colour is not white.
+    Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false, FogMode fog = FogMode::Pixel,
+                           bool flatFaces = false, bool vertexColours = true) {
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces, vertexColours);
         glUseProgram(p.id);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
@@ -619,22 +690,19 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     for (int textured = 0; textured < 2; ++textured) {
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
         for (int highlight = 0; highlight < HighlightKinds; ++highlight)
-            for (int fog = 0; fog < FogModes; ++fog) {
-                const char* fogDefine = FogDefine(static_cast<FogMode>(fog));
-                const auto kind = static_cast<Highlight>(highlight);
-                std::string defines = "#define LIT 1\n" + texturedDefine;
-                if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
-                if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
-                    defines += "#define SHININESS_BITS 1\n";
-                if (kind == Highlight::SmoothWholePower || kind == Highlight::SmoothPow)
-                    defines += "#define SMOOTH_NORMALS 1\n";
-                defines += fogDefine;
-                ok = ok && im.Link(im.lit[textured][highlight][fog], shaders::MeshVertex, shaders::LitFragment,
-                                   "lit", defines.c_str());
-            }
-        for (int fog = 0; fog < FogModes; ++fog)
-            ok = ok && im.Link(im.unlit[textured][fog], shaders::MeshVertex, shaders::UnlitFragment, "unlit",
-                               (texturedDefine + FogDefine(static_cast<FogMode>(fog))).c_str());
+            for (int fog = 0; fog < FogModes; ++fog)
+                ok = ok && im.Link(im.lit[textured][highlight][fog][0], shaders::MeshVertex, shaders::LitFragment,
+                                   "lit",
+                                   Impl::LitDefines(textured, static_cast<Highlight>(highlight),
+                                                    static_cast<FogMode>(fog))
+                                       .c_str());
+        for (int coloured = 0; coloured < 2; ++coloured)
+            for (int fog = 0; fog < FogModes; ++fog)
+                ok = ok && im.Link(im.unlit[textured][coloured][fog], shaders::MeshVertex, shaders::UnlitFragment,
+                                   "unlit",
+                                   (texturedDefine + (coloured ? "" : "#define NO_VERTEX_COLOUR 1\n") +
+                                    FogDefine(static_cast<FogMode>(fog)))
+                                       .c_str());
     }
     ok = ok && im.Link(im.line, shaders::MeshVertex, shaders::LineFragment, "line", "#define LINE 1\n#define FOG_PIXEL 1\n") &&
          im.Link(im.sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
@@ -781,6 +849,15 @@ void Renderer::Impl::Render(const RenderFrame& f) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Decals out of view are left out: each one costs every receiving pixel a test. Receiving
+    // surfaces are taken to lie within a radius of the decal's height.
+    const Frustum view(viewProj);
+    visibleDecals.clear();
+    for (const DecalItem& d : f.decals)
+        if (view.SphereVisible(Vec3(d.centre.x, d.height, d.centre.y), d.radius)) visibleDecals.push_back(d);
+    frameDecals = NearestDecals(visibleDecals, f.camera.position);
+    currentFrame = &f;
+    currentViewProj = viewProj;
     ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });
 
     DrawItems(f, viewProj);
@@ -889,7 +966,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
 
     const Material* boundMaterial = nullptr;
     FogMode boundFog = FogMode::Pixel;
-    bool boundFlat = false;
+    bool boundFlat = false, boundColoured = true;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -910,16 +987,25 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         }
         FogMode fog = FogMode::Pixel;
         if (first.material->shader != ShaderKind::Line) {
+            const float weight =
+                PassOf(first.material->shader) == Pass::Blended ? Clamp01(first.material->color.w) : 1.0f;
+            const bool fewVertices = first.mesh->Vertices().size() <= ExactFarthestMaxVertices;
             fog = FogMode::None;
-            for (size_t i = k; i < end; ++i)
-                fog = std::max(fog, FogFor(f.environment, depth[order[i]], radius[order[i]]));
+            for (size_t i = k; i < end; ++i) {
+                FogMode itemFog = FogFor(f.environment, depth[order[i]], radius[order[i]], weight);
+                if (itemFog != FogMode::None && weight < 1.0f && fewVertices &&
+                    FogFor(f.environment, FarthestVertex(items[order[i]], eye), 0.0f, weight) == FogMode::None)
+                    itemFog = FogMode::None;
+                fog = std::max(fog, itemFog);
+            }
         }
         const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
-        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat) {
-            ApplyMaterial(*first.material, false, fog, flat);
+        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat || g->coloured != boundColoured) {
+            ApplyMaterial(*first.material, false, fog, flat, g->coloured);
             boundMaterial = first.material;
             boundFog = fog;
             boundFlat = flat;
+            boundColoured = g->coloured;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));

@@ -33,6 +33,9 @@ out vec2 vUV;
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 out float vFog;
 #endif
+#ifdef DECALS
+out vec2 vGroundXZ;       // world x, z: the decals are circles in that plane
+#endif
 #ifdef LIT
 // Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
 // flat-shaded faces most meshes have, and smooth enough across the rest. The fragment keeps what
@@ -44,6 +47,12 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
 out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+#ifdef SPECULAR_VERTEX
+uniform vec2 uSpecular;   // strength, shininess exponent
+#ifdef TEXTURED
+out vec3 vHighlight;      // added after the texture, which does not tint it
+#endif
+#endif
 #if defined(SPECULAR) || defined(FOG_PIXEL)
 #define TO_EYE 1
 out vec3 vToEye;          // world units from the surface to the eye
@@ -61,7 +70,9 @@ out vec2 vSpecDots;       // n . toEye (world units), n . (to the light)
 #ifdef FOG_PIXEL
 out vec3 vWorldPos;
 #endif
+#ifndef NO_VERTEX_COLOUR
 out vec4 vColor;
+#endif
 #endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -80,6 +91,17 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
+#ifdef SPECULAR_VERTEX
+    // Blinn-Phong as the fragment builds have it, at the vertices only.
+    float nl = -dot(n, uLightDir);
+    vec3 h = normalize(toEye * inversesqrt(max(dot(toEye, toEye), 1e-12)) - uLightDir);
+    vec3 highlight = uLightColor * (uSpecular.x * pow(clamp(dot(n, h), 0.0, 1.0), uSpecular.y) * step(0.0001, nl));
+#ifdef TEXTURED
+    vHighlight = highlight;
+#else
+    vLit.rgb += highlight;
+#endif
+#endif
 #ifdef SPECULAR
 #ifdef SMOOTH_NORMALS
     vSpecNormal = n;
@@ -91,10 +113,15 @@ void main() {
 #ifdef FOG_PIXEL
     vWorldPos = world.xyz;
 #endif
+#ifndef NO_VERTEX_COLOUR
     vColor = aColor;
+#endif
 #endif
 #ifdef FOG_VERTEX
     vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
+#endif
+#ifdef DECALS
+    vGroundXZ = world.xz;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -103,10 +130,13 @@ void main() {
 // Shared fragment preamble: inputs, fog. The lit and unlit fragments come in two builds: with
 // TEXTURED defined they sample uTexture; without, for materials that have no texture, they skip the
 // filtered lookup of a white texel, which a software rasteriser pays for on every pixel. Fog as in
-// the lit fragment: FOG_PIXEL, FOG_VERTEX or none.
+// the lit fragment: FOG_PIXEL, FOG_VERTEX or none. NO_VERTEX_COLOUR (unlit meshes whose vertices are
+// all white) leaves out the colour's four interpolated values.
 #define IRONSTRIDE_FRAGMENT_COMMON                                                                           \
     "precision highp float;\n"                                                                               \
+    "#ifndef NO_VERTEX_COLOUR\n"                                                                             \
     "in vec4 vColor;\n"                                                                                      \
+    "#endif\n"                                                                                               \
     "#if defined(TEXTURED) || defined(LINE)\n"                                                               \
     "in vec2 vUV;\n"                                                                                         \
     "#endif\n"                                                                                               \
@@ -130,11 +160,15 @@ void main() {
     "#endif\n"
 
 // The lit fragment's builds: TEXTURED as above; SPECULAR for materials with a highlight (most of
-// what a pixel costs on a software rasteriser, so materials without one skip it), and with it
+// what a pixel costs on a software rasteriser, so materials without one skip it; SPECULAR_VERTEX
+// instead works it out in the vertex shader, for finely divided meshes), and with SPECULAR
 // SHININESS_BITS where the exponent is a whole number below 64, raised by squaring instead of
 // pow's log and exp, and SMOOTH_NORMALS on meshes whose normals vary across a triangle; fog per
 // pixel (FOG_PIXEL), per vertex (FOG_VERTEX: for meshes small against their distance, where the
 // fog's change across a triangle is close to linear) or none (wholly nearer than the fog's start).
+// DECALS (1 to 4), for materials that receive them: each circle mixes its colour into the lit colour before
+// fog, which is what a translucent layer of that colour, fogged alike, blended over it would give.
+// The edge is exact (a compare per pixel), not a polygon's.
 constexpr const char* LitFragment = R"(
 precision highp float;
 in vec4 vLit;
@@ -154,6 +188,9 @@ in vec2 vSpecDots;
 #ifdef TEXTURED
 in vec2 vUV;
 uniform sampler2D uTexture;
+#ifdef SPECULAR_VERTEX
+in vec3 vHighlight;
+#endif
 #endif
 layout(location = 0) out vec4 fragColor;
 uniform vec3 uEmissive;
@@ -173,12 +210,33 @@ float Highlight(float x) { return pow(x, uSpecular.y); }
 #endif
 uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
+#ifdef DECALS
+in vec2 vGroundXZ;
+// DECALS is the frame's count: each costs about as much per pixel as the rest of a plain lit
+// surface, so a build tests exactly as many as there are. Per decal 2 * centre and
+// radius^2 - |centre|^2: a point p is inside where 2 p.centre + (radius^2 - |centre|^2) >= |p|^2.
+uniform vec3 uDecalCircles[DECALS];
+uniform vec4 uDecalColors[DECALS]; // colour, opacity
+vec3 ApplyDecals(vec3 c) {
+    float q = dot(vGroundXZ, vGroundXZ);
+    for (int i = 0; i < DECALS; ++i) {
+        float inside = step(q, dot(vGroundXZ, uDecalCircles[i].xy) + uDecalCircles[i].z);
+        c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * inside);
+    }
+    return c;
+}
+#else
+vec3 ApplyDecals(vec3 c) { return c; }
+#endif
 void main() {
     vec4 c = vLit;
 #ifdef TEXTURED
     c *= texture(uTexture, vUV);
 #endif
     vec3 lit = c.rgb + uEmissive;
+#if defined(SPECULAR_VERTEX) && defined(TEXTURED)
+    lit += vHighlight;
+#endif
 #if defined(SPECULAR) || defined(FOG_PIXEL)
     float d2 = max(dot(vToEye, vToEye), 1e-12);
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
@@ -197,6 +255,7 @@ void main() {
     float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
     lit += uLightColor * spec;
 #endif
+    lit = ApplyDecals(lit);
 #if defined(FOG_PIXEL)
     float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), c.a);
@@ -213,9 +272,12 @@ uniform vec3 uEmissive;
 uniform int uMode; // 0 opaque, 1 alpha-blended, 2 additive (premultiplied, so fog fades it to nothing)
 void main() {
 #ifdef TEXTURED
-    vec4 c = uColor * texture(uTexture, vUV) * vColor;
+    vec4 c = uColor * texture(uTexture, vUV);
 #else
-    vec4 c = uColor * vColor;
+    vec4 c = uColor;
+#endif
+#ifndef NO_VERTEX_COLOUR
+    c *= vColor;
 #endif
     c.rgb += uEmissive;
     float fog = FogAmount();

@@ -137,6 +137,40 @@ TEST(RenderComponentsTest, TrailsFollowAndClearParticlesBurstOnEnable) {
     EXPECT_TRUE(w.Frame().particles.empty());
 }
 
+// A decal's circle is its object's position and x-scale; it follows the object's active state and
+// its own enabled flag. Past the per-frame cap the nearest to the eye (by their rims) are kept.
+TEST(RenderComponentsTest, GroundDecalsFollowTheirObjectsAndTheNearestAreKept) {
+    World w;
+    Object* parent = w.scene.CreateObject("Point");
+    parent->transform().SetPosition(Vec3(10, 0, 20));
+    parent->transform().SetLocalScale(Vec3(64, 1, 64));
+    Object* zone = w.scene.CreateObject("Zone");
+    zone->SetParent(parent, false);
+    zone->transform().SetLocalPosition(Vec3(0, 0.15f, 0));
+    GroundDecal* decal = zone->AddComponent<GroundDecal>();
+    decal->color = Color(0.95f, 0.12f, 0.08f, 0.16f);
+    w.scene.Step(0);
+    ASSERT_EQ(w.Frame().decals.size(), 1u);
+    EXPECT_EQ(w.Frame().decals[0].centre, Vec2(10, 20));
+    EXPECT_FLOAT_EQ(w.Frame().decals[0].radius, 32.0f);
+    EXPECT_EQ(w.Frame().decals[0].color, decal->color);
+    parent->SetActive(false);
+    w.scene.Step(0);
+    EXPECT_TRUE(w.Frame().decals.empty()) << "inactive: not drawn";
+    parent->SetActive(true);
+    decal->SetEnabled(false);
+    w.scene.Step(0);
+    EXPECT_TRUE(w.Frame().decals.empty()) << "disabled: not drawn";
+
+    // Rims at 5, 0 (inside), 40, 2, 9 and 30 units from the eye at the origin.
+    const std::vector<DecalItem> all = {{Vec2(10, 0), 5},  {Vec2(1, 1), 3},  {Vec2(0, 50), 10},
+                                        {Vec2(0, -6), 4}, {Vec2(-12, 0), 3}, {Vec2(0, 40), 10}};
+    const std::vector<DecalItem> kept = NearestDecals(all, Vec3(0, 20, 0));
+    ASSERT_EQ(kept.size(), static_cast<size_t>(MaxDecalsPerFrame));
+    const Vec2 expected[] = {Vec2(1, 1), Vec2(0, -6), Vec2(10, 0), Vec2(-12, 0)};
+    for (int i = 0; i < MaxDecalsPerFrame; ++i) EXPECT_EQ(kept[i].centre, expected[i]) << i;
+}
+
 // The whole path with a headless window: a lit box drawn by components, and a 3D label.
 TEST(RenderComponentsTest, DrawsThroughTheRenderer) {
     std::string error;

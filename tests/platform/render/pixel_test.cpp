@@ -127,6 +127,43 @@ TEST_F(PixelTest, HighlightOnAFlatFaceIsBlinnPhongAtThePixel) {
     }
 }
 
+// A face divided finely for its size and distance, with its highlight worked out at the vertices,
+// looks as the per-pixel highlight does, textured or not; a broad highlight and one off-centre.
+TEST_F(PixelTest, HighlightPerVertexOnAFinelyDividedFaceMatchesThePerPixelOne) {
+    const Mesh box = CreateBox(Vec3(1), glm::ivec3(12));
+    Material m(ShaderKind::Lit);
+    m.color = Color(0.1f, 0.05f, 0.02f, 1);
+    frame.light.rotation = Euler(0, -20, 0);
+    struct Case {
+        float yaw, shininess;
+        bool textured;
+    };
+    const Case cases[] = {{0, 24, false}, {12, 24, false}, {12, 24, true}, {25, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << ", shininess " << c.shininess << ", textured "
+                                        << c.textured);
+        m.texture = c.textured ? Texture::Solid(Color(0.5f, 1, 0.25f, 1)) : nullptr;
+        m.SetFloat("Shininess", c.shininess);
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, 2.2f), Euler(0, c.yaw, 0), Vec3(1))}};
+        m.SetFloat("Specular", 0);
+        const PixelImage matte = Draw();
+        m.SetFloat("Specular", 0.6f);
+        m.SetFloat("HighlightPerVertex", 0);
+        const PixelImage perPixel = Draw();
+        m.SetFloat("HighlightPerVertex", 1);
+        const PixelImage perVertex = Draw();
+        float worst = 0, peak = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color a = perPixel.PixelBottomUp(x, y), b = perVertex.PixelBottomUp(x, y);
+                worst = std::max({worst, std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+                peak = std::max(peak, b.y - matte.PixelBottomUp(x, y).y);
+            }
+        EXPECT_LE(worst, 6.0f / 255.0f);
+        EXPECT_GT(peak, 0.1f); // the highlight is there, not smoothed away
+    }
+}
+
 // On a coarse smooth sphere the vertex normals are 45 degrees apart: the highlight still peaks at
 // full strength between them (the normal is renormalised at each pixel, not blended short).
 TEST_F(PixelTest, HighlightOnACoarseSmoothMeshPeaksBetweenItsVertices) {
@@ -175,6 +212,71 @@ TEST_F(PixelTest, FogFollowsDistanceWhateverTheMeshSize) {
         const Color expected = glm::mix(clear, e.fogColor, fog);
         const Color got = Draw().PixelBottomUp(W / 2, H / 2);
         EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+    }
+    // Translucent: the fog tints the surface's share of the pixel, over the sky behind it.
+    m.shader = ShaderKind::Transparent;
+    m.color.w = 0.5f;
+    for (const float size : {4.0f, 100.0f}) {
+        SCOPED_TRACE(testing::Message() << "translucent, size " << size);
+        const float distance = size > 10 ? 150.0f : 200.0f;
+        frame.items = {{&box, 0, &m, TRS(Vec3(0, 0, distance), QuatIdentity, Vec3(size))}};
+        frame.environment.fog = false;
+        const Color clear = Draw().PixelBottomUp(W / 2, H / 2);
+        frame.environment.fog = true;
+        const Environment& e = frame.environment;
+        const float fog = Clamp01((distance - size / 2 - e.fogStart) / (e.fogEnd - e.fogStart));
+        const Color expected = clear + Color(Vec3(e.fogColor - m.color) * (m.color.w * fog), 0);
+        const Color got = Draw().PixelBottomUp(W / 2, H / 2);
+        EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+    }
+}
+
+// A decal tints a receiving surface as a translucent layer of its colour over it did: inside the
+// circle mix(lit, colour, opacity), fogged with the surface; outside, and on materials that do not
+// receive decals, nothing. The circle lies in the XZ plane, so on this face (z constant) it is the
+// band |x| < radius. With one decal and with two (each count has its own build).
+TEST_F(PixelTest, DecalTintsReceivingSurfacesInsideItsCircle) {
+    Mesh box = CreateBox(Vec3(4, 4, 1));
+    Material ground(ShaderKind::Lit);
+    ground.color = Color(0.5f, 0.45f, 0.3f, 1);
+    const float depth = 3.0f, radius = 0.6f; // the face is at z = 2.5
+    const DecalItem zone{Vec2(0, depth - 0.5f), radius, 0.0f, Color(0.95f, 0.12f, 0.08f, 0.3f)};
+    const DecalItem marker{Vec2(1.5f, depth - 0.5f), 0.3f, 0.0f, Color(0.1f, 0.2f, 0.9f, 0.5f)};
+    const Mat4 viewProj = frame.camera.ViewProjection();
+    auto column = [&](float x) {
+        const Vec4 c = viewProj * Vec4(x, 0, depth - 0.5f, 1);
+        return static_cast<int>((c.x / c.w * 0.5f + 0.5f) * W);
+    };
+    for (const int count : {1, 2})
+    for (const bool fog : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (fog ? "fogged, " : "clear, ") << count << " decals");
+        frame.environment.fog = fog;
+        frame.environment.fogStart = 0;
+        frame.environment.fogEnd = 10;
+        frame.items = {{&box, 0, &ground, TRS(Vec3(0, 0, depth), QuatIdentity, Vec3(1))}};
+        frame.decals = {zone};
+        if (count == 2) frame.decals.push_back(marker);
+        PixelImage plain = Draw(); // the material does not receive decals yet
+        ground.SetFloat("ReceivesDecals", 1);
+        PixelImage tinted = Draw();
+        ground.SetFloat("ReceivesDecals", 0);
+        const Environment& e = frame.environment;
+        const float f = fog ? Clamp01((depth - 0.5f - e.fogStart) / (e.fogEnd - e.fogStart)) : 0.0f;
+        for (const float x : {0.0f, 0.5f, -0.55f, 0.65f, -0.7f, 1.5f}) {
+            SCOPED_TRACE(testing::Message() << "x " << x);
+            const int px = column(x);
+            const Color under = plain.PixelBottomUp(px, H / 2);
+            // The lit colour before fog, from the fogged one, then the layer over it, fogged alike.
+            const Vec3 lit = (Vec3(under) - Vec3(e.fogColor) * f) / (1.0f - f);
+            const DecalItem* over = std::fabs(x) < radius                         ? &zone
+                                    : count == 2 && std::fabs(x - 1.5f) < 0.3f ? &marker
+                                                                               : nullptr;
+            const Color expected =
+                over ? Color(glm::mix(glm::mix(lit, Vec3(over->color), over->color.w), Vec3(e.fogColor), f), 1)
+                     : under;
+            const Color got = tinted.PixelBottomUp(px, H / 2);
+            EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+        }
     }
 }
 

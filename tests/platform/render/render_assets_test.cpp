@@ -106,6 +106,28 @@ TEST(RenderAssetsTest, PrimitiveMeshFilesBuildTheirShapes) {
     ASSERT_TRUE(ball) << error;
     EXPECT_NEAR(ball->GetBounds().extents.y, 2.0f, 1e-4f);
     EXPECT_EQ(ball->TriangleCount(), CreateSphere(2, 8, 4).TriangleCount());
+
+    // A divided box: each face a grid of the cells along its two axes, covering the same faces the
+    // same way round as the plain box.
+    a.Write("meshes/panel.mesh", R"({"shape": "Box", "size": [3, 1, 2], "divisions": [4, 1, 3]})");
+    AssetRef<Mesh> panel = a.db.Load<Mesh>("meshes/panel.mesh", &error);
+    ASSERT_TRUE(panel) << error;
+    EXPECT_EQ(panel->TriangleCount(), 2 * 2 * (4 * 1 + 1 * 3 + 4 * 3));
+    EXPECT_EQ(panel->GetBounds().extents, Vec3(1.5f, 0.5f, 1));
+    EXPECT_TRUE(panel->Validate());
+    auto areaOf = [](const Mesh& m) {
+        float sum = 0;
+        const auto& t = m.Triangles(0);
+        const auto& v = m.Vertices();
+        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+            const Vec3 face = Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+            sum += Length(face) * 0.5f;
+            EXPECT_GT(Dot(face, m.Normals()[t[i]]), 0.0f); // wound as the builder winds every primitive
+        }
+        return sum;
+    };
+    EXPECT_NEAR(areaOf(*panel), 2 * (3 * 1 + 1 * 2 + 3 * 2), 1e-3f);
+    EXPECT_NEAR(areaOf(CreateBox(Vec3(3, 1, 2))), areaOf(*panel), 1e-3f);
 }
 
 TEST(RenderAssetsTest, BadPrimitiveSpecsAreRefusedNamingTheField) {
@@ -119,6 +141,9 @@ TEST(RenderAssetsTest, BadPrimitiveSpecsAreRefusedNamingTheField) {
         {R"({"shape": "Sphere", "rings": 100000})", "/rings"},
         {R"({"shape": "Capsule", "radius": 1, "height": 1})", "/height"},
         {R"({"shape": "Plane", "subdivisions": 0})", "/subdivisions"},
+        {R"({"shape": "Box", "divisions": [1, 0, 1]})", "/divisions"},
+        {R"({"shape": "Box", "divisions": [2.5, 1, 1]})", "/divisions"},
+        {R"({"shape": "Box", "divisions": [1, 1, 1000]})", "/divisions"},
         {R"({"shape": "Cone", "radius": -1})", "/radius"},
         {R"({"shape": "Box", "colour": 1})", "colour"},
         {R"({"shape": "Box",)", "malformed"},

@@ -1,0 +1,29 @@
+#pragma once
+// A circle of colour laid on the ground (a zone or target marker). Drawn not as a translucent layer
+// over the ground but as a tint the receiving materials (float "ReceivesDecals" = 1) add to their own
+// pixels, so the covered ground is shaded once: a few multiply-adds per pixel instead of a second
+// blended pixel. Surfaces that do not receive decals (props, units) are not tinted.
+#include "platform/reflect/reflect.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene.h"
+
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// The centre is the object's position, projected straight down (along -y); the circle lies in the
+// world's XZ plane at every height, so it tints whatever receiving surface lies beneath it.
+class GroundDecal : public Component {
+  public:
+    float radius = 0.5f;              // in the object's units: times its scale along x
+    Color color{1, 1, 1, 0.5f};       // alpha is the opacity of the tint
+    static void Describe(TypeBuilder<GroundDecal>& t);
+};
+
+// The at most MaxDecalsPerFrame decals nearest `eye` (by distance to their rim; 0 inside), nearest
+// first. Farther ones are left out of the frame: they are the smallest on screen
+// and the most fogged.
+std::vector<DecalItem> NearestDecals(std::span<const DecalItem> decals, Vec3 eye);
+
+} // namespace platform
