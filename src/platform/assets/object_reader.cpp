@@ -192,10 +192,26 @@ class FileContext : public DatabaseContext {
     std::unordered_map<std::size_t, std::string> _captured;
 };
 
+// Lists being read, before they are moved to their file's arena. Kept per thread for reuse, one set
+// per file being read (a scene reads its templates while it is read): a scene's top-level list is
+// megabytes, which a fresh list would take from the system again at every load.
+struct Scratch {
+    std::vector<ComponentDesc> components;        // component lists do not nest
+    std::deque<std::vector<ObjectDesc>> objects; // one per level of children; a deque keeps each in place
+};
+thread_local std::vector<std::unique_ptr<Scratch>> tScratch;
+thread_local std::size_t tScratchInUse = 0;
+
 class FileReader {
   public:
     FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
-        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
+        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {
+        if (tScratch.size() == tScratchInUse) tScratch.push_back(std::make_unique<Scratch>());
+        _scratch = tScratch[tScratchInUse++].get();
+    }
+    ~FileReader() { --tScratchInUse; }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
@@ -325,7 +341,7 @@ class FileReader {
             }
             case ObjectKey::Components:
                 if (structural.empty()) structural = key;
-                read = ReadArray(value, out.components, _componentScratch,
+                read = ReadArray(value, out.components, _scratch->components,
                                  [&](Value e, ComponentDesc& c) { return ReadComponent(e, c); });
                 break;
             case ObjectKey::Children:
@@ -352,21 +368,26 @@ class FileReader {
 
     // A list of objects. Lists nest (children), so each level reads into its own scratch list.
     bool ReadObjects(Value v, DescList<ObjectDesc>& out) {
-        if (_objectScratch.size() <= _objectLevel) _objectScratch.emplace_back();
+        if (_scratch->objects.size() <= _objectLevel) _scratch->objects.emplace_back();
         ++_objectLevel;
-        bool ok = ReadArray(v, out, _objectScratch[_objectLevel - 1],
+        bool ok = ReadArray(v, out, _scratch->objects[_objectLevel - 1],
                             [&](Value e, ObjectDesc& o) { return ReadObject(e, o); });
         --_objectLevel;
         return ok;
     }
 
-    // The elements are read into `scratch` (reused, so it stops growing early in a file), then moved
+    // The elements are read into `scratch` (reused, so it stops growing early), then moved
     // into a list of exactly their number in the file's arena: the parser reads as it goes and does
     // not know an array's length before its end.
     template <class T, class Fn> bool ReadArray(Value v, DescList<T>& out, std::vector<T>& scratch, Fn&& each) {
         ArrayView a;
         if (!v.GetArray(a)) return _reader.Expected("an array", v);
-        scratch.clear();
+        // Emptied on every way out: what it holds lives in this file's arena, which a failed file
+        // frees.
+        struct Emptied {
+            std::vector<T>& list;
+            ~Emptied() { list.clear(); }
+        } emptied{scratch};
         std::size_t i = 0;
         bool ok = _reader.ForEach(a, [&](Value& e) {
             _reader.Push(i);
@@ -383,7 +404,6 @@ class FileReader {
             list.push_back(std::move(x));
         for (T& x : scratch)
             list.push_back(std::move(x));
-        scratch.clear();
         out = std::move(list);
         return true;
     }
@@ -437,8 +457,7 @@ class FileReader {
     FileContext _context;
     json::Reader _reader;
     std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
-    std::vector<ComponentDesc> _componentScratch; // component lists do not nest
-    std::deque<std::vector<ObjectDesc>> _objectScratch; // one per level; a deque keeps each in place
+    Scratch* _scratch;
     std::size_t _objectLevel = 0;
 };
 

@@ -464,19 +464,19 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     case ValueKind::Vector: {
         ArrayView a;
         if (!v.GetArray(a)) return Expected("an array", v);
-        // Elements already there keep their values under what is read (as when sized first); the
-        // length is known only at the end, so the vector grows as elements come.
-        std::size_t i = 0, had = c.count(dst);
-        bool ok = ForEach(a, [&](Value& x) {
-            if (i >= had) c.resize(dst, i + 1);
+        // Sized first (one allocation), at the cost of a second scan of the array's structure.
+        std::size_t n;
+        if (!a.Count(n)) return Malformed();
+        c.resize(dst, n);
+        std::size_t i = 0;
+        return ForEach(a, [&](Value& x) {
+            if (i == n) return Malformed(); // cannot happen once counted: kept so nothing is written past
             Push(i);
             bool read = ReadValue(*c.element, x, c.at(dst, i));
             Pop();
             ++i;
             return read;
         });
-        if (ok && i < had) c.resize(dst, i);
-        return ok;
     }
     case ValueKind::Map: {
         ObjectView o;

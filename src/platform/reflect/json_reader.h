@@ -116,14 +116,14 @@ class Reader {
         // The length is checked before the elements (it is the first thing wrong), so on a bad
         // element the rest is still counted; its message is made at once, while it is unread.
         int n = 0, bad = -1;
-        std::string badText, badWhat;
+        std::unique_ptr<std::string[]> badMessage; // what and found, made only for a bad element
         bool ok = ForEach(a, [&](Value& x) {
             if (n < maxCount && bad < 0) [[likely]] {
                 Number d;
                 if (!x.GetNumber(d)) [[unlikely]] {
-                    bad = n, badWhat = "a number", badText = Describe(x);
+                    bad = n, badMessage.reset(new std::string[2]{"a number", Describe(x)});
                 } else if (double v = d.AsDouble(); !(std::fabs(v) <= double(FloatMax))) [[unlikely]] {
-                    bad = n, badWhat = "a number within float range", badText = Describe(d);
+                    bad = n, badMessage.reset(new std::string[2]{"a number within float range", Describe(d)});
                 } else {
                     out[n] = float(v);
                 }
@@ -137,7 +137,7 @@ class Reader {
         if (n < minCount || n > maxCount) [[unlikely]]
             return ExpectedText(what, "an array");
         if (bad >= 0) [[unlikely]]
-            return ExpectedNumberAt(std::size_t(bad), badWhat, badText);
+            return ExpectedNumberAt(std::size_t(bad), badMessage[0], badMessage[1]);
         if (count) *count = n;
         return true;
     }

@@ -11,6 +11,7 @@
 // double's range).
 #include <simdjson.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -19,6 +20,7 @@
 namespace platform::json {
 
 namespace od = simdjson::ondemand;
+static_assert(std::endian::native == std::endian::little, "ObjectView::Key finds a key's end by byte order");
 
 // Every step is a handful of instructions: worth forcing inline at each use.
 #define IRONSTRIDE_JSON_INLINE [[gnu::always_inline]] inline
@@ -146,7 +148,7 @@ class ObjectView {
         for (auto field : _o) {
             od::field f;
             Member m;
-            if (std::move(field).get(f) || f.unescaped_key().get(m.key)) [[unlikely]] {
+            if (std::move(field).get(f) || !Key(f, m.key)) [[unlikely]] {
                 malformed = true;
                 return false;
             }
@@ -162,6 +164,28 @@ class ObjectView {
     }
 
   private:
+    // The key as written, when it has no escapes (nearly always): a view into the text, found by a
+    // scan of eight bytes at a time (the text is padded) instead of a copy through the parser's
+    // string buffer. Escaped keys are unescaped there.
+    IRONSTRIDE_JSON_INLINE static bool Key(od::field& f, std::string_view& out) {
+        const char* p = reinterpret_cast<const char*>(f.key().raw());
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (std::size_t n = 0;; n += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + n, 8);
+            uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
+            uint64_t hits = ((q - ones) & ~q & highs) | ((b - ones) & ~b & highs);
+            if (hits) {
+                std::size_t end = n + std::size_t(__builtin_ctzll(hits)) / 8;
+                if (p[end] == '"') [[likely]] {
+                    out = std::string_view(p, end);
+                    return true;
+                }
+                return !f.unescaped_key().get(out);
+            }
+        }
+    }
+
     od::object _o;
 };
 
@@ -182,6 +206,9 @@ class ArrayView {
         }
         return true;
     }
+
+    // Counts the elements and goes back to the first: a second scan of the array's structure.
+    bool Count(std::size_t& n) { return !_a.count_elements().get(n); }
 
   private:
     od::array _a;
