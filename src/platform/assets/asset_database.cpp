@@ -266,43 +266,38 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     simdjson::padded_string text;
     if (auto err = simdjson::padded_string::load(request.file.string()).get(text))
         return failLine(request.displayName + ": cannot be read (" + simdjson::error_message(err) + ")");
-    json::Document document(std::string_view(text.data(), text.size()), true);
+    json::ParserLease lease;
+    json::Value root;
+    std::string parseError;
+    if (!lease.Parse(std::string_view(text.data(), text.size()), true, root, parseError))
+        return failLine(request.displayName + ": " + parseError);
+
     json::Reader reader(request.displayName, nullptr);
-    // Any failure of a text that is not well-formed JSON is reported as that, wherever it stopped.
-    auto failRead = [&](const std::string& error) {
-        std::string malformed = document.Malformed();
-        return failLine(malformed.empty() ? error : request.displayName + ": " + malformed);
-    };
     json::ObjectView object;
-    std::string found;
-    if (!document.RootObject(object, found)) {
-        if (found.empty()) return failRead(reader.error());
-        reader.ExpectedText("an object with \"$type\"", found);
-        return failRead(reader.error());
+    if (!root.GetObject(object)) {
+        reader.Expected("an object with \"$type\"", root);
+        return failLine(reader.error());
     }
     json::Value typeValue;
-    std::size_t typeIndex = 0;
-    bool hasType = false;
     std::string_view typeName;
-    if (!reader.FindFirst(object, "$type", typeValue, typeIndex, hasType)) return failRead(reader.error());
-    if (!hasType) {
+    if (!object.Find("$type", typeValue)) {
         reader.FailAt("/$type", "missing: expected the asset's type name");
-        return failRead(reader.error());
+        return failLine(reader.error());
     }
     reader.Push("$type");
     if (!typeValue.GetString(typeName)) {
         reader.Expected("the asset's type name", typeValue);
-        return failRead(reader.error());
+        return failLine(reader.error());
     }
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type) {
         reader.Fail("unknown type " + Quoted(typeName));
-        return failRead(reader.error());
+        return failLine(reader.error());
     }
     if (type->kind != TypeKind::Asset || !type->create || !type->assetSelf) {
         reader.Fail("expected an asset type, found " + Quoted(typeName) +
                     (type->kind == TypeKind::Component ? " (a component type)" : " (not an asset type)"));
-        return failRead(reader.error());
+        return failLine(reader.error());
     }
     reader.Pop();
 
@@ -319,24 +314,19 @@ AssetDatabase::Result AssetDatabase::ReadJsonAsset(const LoadRequest& request) {
     bool ok;
     std::string error;
     if (type == &templateType) {
-        ok = assets_detail::ReadTemplate(*this, request, document, static_cast<Template&>(*asset), error);
+        ok = assets_detail::ReadTemplate(*this, request, object, static_cast<Template&>(*asset), error);
     } else if (type == &sceneType) {
-        ok = assets_detail::ReadSceneFile(*this, request, document, static_cast<SceneFile&>(*asset), error);
+        ok = assets_detail::ReadSceneFile(*this, request, object, static_cast<SceneFile&>(*asset), error);
     } else {
         assets_detail::DatabaseContext context(*this);
         json::Reader fieldReader(request.displayName, &context);
-        ok = document.RootObject(object, found) && fieldReader.ReadFields(*type, object, self, {"$type"}) &&
-             fieldReader.CheckRequired(*type, self) && (document.AtEnd() || fieldReader.Malformed());
+        ok = fieldReader.ReadFields(*type, object, self, {"$type"}) && fieldReader.CheckRequired(*type, self);
         error = fieldReader.error();
         std::string problem;
         if (ok && type->validate && !type->validate(self, problem)) {
             ok = false;
             error = request.displayName + ": " + problem;
         }
-    }
-    if (!ok) {
-        std::string malformed = document.Malformed();
-        if (!malformed.empty()) error = request.displayName + ": " + malformed;
     }
     if (!ok) {
         // Whatever was loaded since may point at the broken asset: forget it all.

@@ -2,7 +2,6 @@
 
 #include "platform/reflect/quoted.h"
 #include <algorithm>
-#include <deque>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -192,36 +191,18 @@ class FileContext : public DatabaseContext {
     std::unordered_map<std::size_t, std::string> _captured;
 };
 
-// Lists being read, before they are moved to their file's arena. Kept per thread for reuse, one set
-// per file being read (a scene reads its templates while it is read): a scene's top-level list is
-// megabytes, which a fresh list would take from the system again at every load.
-struct Scratch {
-    std::vector<ComponentDesc> components;        // component lists do not nest
-    std::deque<std::vector<ObjectDesc>> objects; // one per level of children; a deque keeps each in place
-};
-thread_local std::vector<std::unique_ptr<Scratch>> tScratch;
-thread_local std::size_t tScratchInUse = 0;
-
 class FileReader {
   public:
     FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
-        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {
-        if (tScratch.size() == tScratchInUse) tScratch.push_back(std::make_unique<Scratch>());
-        _scratch = tScratch[tScratchInUse++].get();
-    }
-    ~FileReader() { --tScratchInUse; }
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
+        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
 
     bool ReadId(Value v, uint32_t& id) {
-        json::Number n;
-        if (!v.GetNumber(n)) return _reader.Expected("a local id of 1 or more", v);
         int64_t i;
-        if (!json::Reader::GetInteger(n, i) || i < 1 || i > std::numeric_limits<uint32_t>::max())
-            return _reader.ExpectedText("a local id of 1 or more", json::Describe(n));
+        if (!json::Reader::GetInteger(v, i) || i < 1 || i > std::numeric_limits<uint32_t>::max())
+            return _reader.Expected("a local id of 1 or more", v);
         id = uint32_t(i);
         return true;
     }
@@ -229,12 +210,14 @@ class FileReader {
     bool ReadComponent(Value v, ComponentDesc& out) {
         ObjectView o;
         if (!v.GetObject(o)) return _reader.Expected("a component object with \"$type\"", v);
-        // "$type" is nearly always written first, so finding it costs one member; the members are
-        // then read from the start, passing over it.
+        // "$type" is nearly always written first: look there before searching.
         Value typeValue;
-        std::size_t typeIndex = 0;
-        bool hasType = false;
-        if (!_reader.FindFirst(o, "$type", typeValue, typeIndex, hasType)) return false;
+        auto first = o.begin();
+        bool hasType = first != o.end() && Is((*first).key, "$type");
+        if (hasType)
+            typeValue = (*first).value;
+        else
+            hasType = o.Find("$type", typeValue);
         if (!hasType)
             return _reader.FailAt(_reader.pointer() + "/$type", "missing: expected a component type name");
         std::string_view typeName;
@@ -254,110 +237,102 @@ class FileReader {
         void* at = _arena.Allocate(type->size, type->align);
         type->construct(at);
         out.prototype = std::unique_ptr<void, ComponentDesc::Deleter>(at, ComponentDesc::Deleter{type, true});
-        std::size_t cursor = 0, index = 0;
-        bool ok = _reader.ForEach(o, [&](ObjectView::Member& member) {
+        std::size_t cursor = 0;
+        for (ObjectView::Member member : o) {
             std::string_view key = member.key;
-            bool read;
+            bool ok;
             switch (ComponentKeyOf(key)) {
             case ComponentKey::Type:
-                read = index == typeIndex || _reader.Skip(member.value); // the one read above, or another
-                break;
+                continue;
             case ComponentKey::Id:
                 _reader.Push(key);
-                read = ReadId(member.value, out.id);
-                if (read) _context.Declare(out.id, type);
+                ok = ReadId(member.value, out.id);
+                if (ok) _context.Declare(out.id, type);
                 _reader.Pop();
                 break;
             case ComponentKey::Enabled:
                 _reader.Push(key);
-                read = member.value.GetBool(out.enabled) || _reader.Expected("true or false", member.value);
+                ok = member.value.GetBool(out.enabled) || _reader.Expected("true or false", member.value);
                 _reader.Pop();
                 break;
             default:
-                read = _reader.ReadMember(*type, key, member.value, out.prototype.get(), cursor);
+                ok = _reader.ReadMember(*type, key, member.value, out.prototype.get(), cursor);
             }
-            ++index;
-            return read;
-        });
-        return ok && _reader.CheckRequired(*type, out.prototype.get());
+            if (!ok) return false;
+        }
+        return _reader.CheckRequired(*type, out.prototype.get());
     }
 
     bool ReadObject(Value v, ObjectDesc& out) {
-        if (_reader.depth() > json::Reader::MaxDepth) return _reader.Malformed();
         ObjectView o;
         if (!v.GetObject(o)) return _reader.Expected("an object", v);
         bool instance = false;
         std::string_view structural; // the first member a template instance may not have
-        bool ok = _reader.ForEach(o, [&](ObjectView::Member& member) {
+        for (ObjectView::Member member : o) {
             std::string_view key = member.key;
-            Value& value = member.value;
+            Value value = member.value;
             _reader.Push(key);
-            bool read = true;
+            bool ok = true;
             switch (ObjectKeyOf(key)) {
             case ObjectKey::Template:
                 instance = true;
-                read = ReadTemplateInstance(value, out);
+                ok = ReadTemplateInstance(value, out);
                 break;
             case ObjectKey::Name: {
                 std::string_view s;
-                read = value.GetString(s) || _reader.Expected("a string", value);
-                if (read) out.name.assign(s), out.hasName = true;
+                ok = value.GetString(s) || _reader.Expected("a string", value);
+                if (ok) out.name.assign(s), out.hasName = true;
                 break;
             }
             case ObjectKey::Id:
-                read = ReadId(value, out.id);
-                if (read) _context.Declare(out.id, nullptr);
+                ok = ReadId(value, out.id);
+                if (ok) _context.Declare(out.id, nullptr);
                 break;
             case ObjectKey::Active:
-                read = value.GetBool(out.active) || _reader.Expected("true or false", value);
+                ok = value.GetBool(out.active) || _reader.Expected("true or false", value);
                 out.hasActive = true;
                 break;
             case ObjectKey::Position:
-                read = _reader.ReadNumbers(value, 3, &out.position.x, "an array of 3 numbers");
+                ok = _reader.ReadNumbers(value, 3, &out.position.x, "an array of 3 numbers");
                 out.hasPosition = true;
                 break;
             case ObjectKey::Rotation: {
                 Vec3 degrees;
-                read = _reader.ReadNumbers(value, 3, &degrees.x, "Euler angles [pitch, yaw, roll] in degrees");
+                ok = _reader.ReadNumbers(value, 3, &degrees.x, "Euler angles [pitch, yaw, roll] in degrees");
                 out.rotation = Euler(degrees);
                 out.hasRotation = true;
                 break;
             }
             case ObjectKey::Scale:
-                read = _reader.ReadNumbers(value, 3, &out.scale.x, "an array of 3 numbers");
+                ok = _reader.ReadNumbers(value, 3, &out.scale.x, "an array of 3 numbers");
                 out.hasScale = true;
                 break;
             case ObjectKey::Layer: {
                 if (structural.empty()) structural = key;
-                json::Number n;
                 int64_t layer = 0;
-                if (!value.GetNumber(n))
-                    read = _reader.Expected("a layer number from 0 to 31", value);
-                else
-                    read = (json::Reader::GetInteger(n, layer) && layer >= 0 && layer <= 31) ||
-                           _reader.ExpectedText("a layer number from 0 to 31", json::Describe(n));
-                if (read) out.layer = int(layer);
+                ok = (json::Reader::GetInteger(value, layer) && layer >= 0 && layer <= 31) ||
+                     _reader.Expected("a layer number from 0 to 31", value);
+                if (ok) out.layer = int(layer);
                 break;
             }
             case ObjectKey::Components:
                 if (structural.empty()) structural = key;
-                read = ReadArray(value, out.components, _scratch->components,
-                                 [&](Value e, ComponentDesc& c) { return ReadComponent(e, c); });
+                ok = ReadArray(value, out.components,
+                               [&](Value e, ComponentDesc& c) { return ReadComponent(e, c); });
                 break;
             case ObjectKey::Children:
                 if (structural.empty()) structural = key;
-                read = ReadObjects(value, out.children);
+                ok = ReadArray(value, out.children, [&](Value e, ObjectDesc& c) { return ReadObject(e, c); });
                 break;
             case ObjectKey::Unknown:
-                read = _reader.Fail(
+                ok = _reader.Fail(
                     "unknown member of an object (expected name, id, active, layer, position, rotation, "
                     "scale, components, children or template)");
                 break;
             }
             _reader.Pop();
-            return read;
-        });
-        if (!ok) return false;
+            if (!ok) return false;
+        }
         if (instance && !structural.empty()) {
             _reader.Push(structural);
             return _reader.Fail(
@@ -366,61 +341,36 @@ class FileReader {
         return true;
     }
 
-    // A list of objects. Lists nest (children), so each level reads into its own scratch list.
-    bool ReadObjects(Value v, DescList<ObjectDesc>& out) {
-        if (_scratch->objects.size() <= _objectLevel) _scratch->objects.emplace_back();
-        ++_objectLevel;
-        bool ok = ReadArray(v, out, _scratch->objects[_objectLevel - 1],
-                            [&](Value e, ObjectDesc& o) { return ReadObject(e, o); });
-        --_objectLevel;
-        return ok;
-    }
-
-    // The elements are read into `scratch` (reused, so it stops growing early), then moved
-    // into a list of exactly their number in the file's arena: the parser reads as it goes and does
-    // not know an array's length before its end.
-    template <class T, class Fn> bool ReadArray(Value v, DescList<T>& out, std::vector<T>& scratch, Fn&& each) {
+    template <class T, class Fn> bool ReadArray(Value v, DescList<T>& out, Fn&& each) {
         ArrayView a;
         if (!v.GetArray(a)) return _reader.Expected("an array", v);
-        // Emptied on every way out: what it holds lives in this file's arena, which a failed file
-        // frees.
-        struct Emptied {
-            std::vector<T>& list;
-            ~Emptied() { list.clear(); }
-        } emptied{scratch};
+        // Sized once from the parser's count, in the file's arena: no list grows while reading.
+        if (out.capacity() == 0) out = DescList<T>(ArenaAllocator<T>(&_arena));
+        out.reserve(out.size() + a.size());
         std::size_t i = 0;
-        bool ok = _reader.ForEach(a, [&](Value& e) {
+        for (Value e : a) {
             _reader.Push(i);
-            scratch.emplace_back();
-            bool read = each(e, scratch.back());
+            out.emplace_back();
+            bool ok = each(e, out.back());
             _reader.Pop();
+            if (!ok) return false;
             ++i;
-            return read;
-        });
-        if (!ok) return false;
-        DescList<T> list{ArenaAllocator<T>(&_arena)};
-        list.reserve(out.size() + scratch.size()); // a list named twice in an object gets both
-        for (T& x : out)
-            list.push_back(std::move(x));
-        for (T& x : scratch)
-            list.push_back(std::move(x));
-        out = std::move(list);
+        }
         return true;
     }
 
     // The top-level members of a template or scene file: "$type" and exactly the one named here.
     template <class Fn> bool ReadTop(ObjectView root, std::string_view member, Fn&& read) {
         bool seen = false;
-        bool ok = _reader.ForEach(root, [&](ObjectView::Member& m) {
-            if (m.key == "$type") return _reader.Skip(m.value);
+        for (ObjectView::Member m : root) {
+            if (m.key == "$type") continue;
             _reader.Push(m.key);
-            bool done = m.key == member ? read(m.value)
-                                        : _reader.Fail("unknown member (expected " + Quoted(member) + ")");
+            bool ok = m.key == member ? read(m.value)
+                                      : _reader.Fail("unknown member (expected " + Quoted(member) + ")");
             _reader.Pop();
+            if (!ok) return false;
             seen |= m.key == member;
-            return done;
-        });
-        if (!ok) return false;
+        }
         if (!seen) {
             std::string pointer = "/";
             pointer += member;
@@ -457,23 +407,14 @@ class FileReader {
     FileContext _context;
     json::Reader _reader;
     std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
-    Scratch* _scratch;
-    std::size_t _objectLevel = 0;
 };
 
 // Reads `member` of a template or scene file into `out`, then checks its local ids.
 template <class Target, class Fn>
-bool ReadFile(AssetDatabase& db, const LoadRequest& request, json::Document& document, std::string_view member,
+bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
               Target& out, Fn&& read, std::string& error) {
     FileReader f(db, request, out.arena);
-    auto readAll = [&](FileReader& reader, Target& target) {
-        ObjectView root;
-        std::string found;
-        if (!document.RootObject(root, found)) return reader.reader().Malformed(); // read before
-        return reader.ReadTop(root, member, [&](Value v) { return read(reader, v, target); }) &&
-               (document.AtEnd() || reader.reader().Malformed());
-    };
-    if (!readAll(f, out)) {
+    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();
         return false;
     }
@@ -483,7 +424,7 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, json::Document& doc
     Target scratch;
     FileReader again(db, request, scratch.arena);
     again.context().Capture(problem.at, problem.other);
-    readAll(again, scratch);
+    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch); });
     std::string message = problem.message;
     if (problem.other != std::string::npos) message += again.context().Captured(problem.other);
     json::Reader line(request.displayName, nullptr);
@@ -504,18 +445,20 @@ bool DatabaseContext::LocalRef(int64_t, const TypeInfo*, Handle&, std::string& e
     return false;
 }
 
-bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::Document& document, Template& out,
+bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root, Template& out,
                   std::string& error) {
     return ReadFile(
-        db, request, document, "root", out,
+        db, request, root, "root", out,
         [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 
-bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::Document& document, SceneFile& out,
+bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, SceneFile& out,
                    std::string& error) {
     return ReadFile(
-        db, request, document, "objects", out,
-        [](FileReader& f, Value v, SceneFile& file) { return f.ReadObjects(v, file.objects); },
+        db, request, root, "objects", out,
+        [](FileReader& f, Value v, SceneFile& file) {
+            return f.ReadArray(v, file.objects, [&](Value e, ObjectDesc& o) { return f.ReadObject(e, o); });
+        },
         error);
 }
 

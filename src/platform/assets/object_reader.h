@@ -17,11 +17,11 @@ class DatabaseContext : public JsonReadContext {
     AssetDatabase& _db;
 };
 
-// Fill a Template or SceneFile from its file, read from the root again. False with `error` (one line)
-// set; when the text itself is damaged, document.Malformed() is the line to report instead.
-bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::Document& document, Template& out,
+// Fill a Template or SceneFile from the root object of its file.
+// False with `error` (one line) set.
+bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, Template& out,
                   std::string& error);
-bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::Document& document, SceneFile& out,
+bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, SceneFile& out,
                    std::string& error);
 
 // A local id stored in a prototype's reference field until instantiation remaps it.

@@ -10,7 +10,7 @@
 namespace platform::json {
 
 namespace {
-thread_local std::vector<std::unique_ptr<simdjson::ondemand::parser>> tParsers;
+thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> tParsers;
 thread_local std::size_t tParserDepth = 0;
 
 int HexDigit(char c) {
@@ -114,105 +114,27 @@ class ErrorLocator : public nlohmann::json::json_sax_t {
 };
 } // namespace
 
-Document::Document(std::string_view text, bool padded) : _text(text) {
-    if (tParsers.size() <= tParserDepth) tParsers.push_back(std::make_unique<simdjson::ondemand::parser>());
+ParserLease::ParserLease() {
+    if (tParsers.size() <= tParserDepth) tParsers.push_back(std::make_unique<simdjson::dom::parser>());
     _parser = tParsers[tParserDepth++].get();
-    if (!padded) {
-        _copy = simdjson::padded_string(text);
-        _text = std::string_view(_copy.data(), _copy.size());
-    }
 }
-Document::~Document() {
+ParserLease::~ParserLease() {
     --tParserDepth;
 }
 
-bool Document::RootObject(ObjectView& out, std::string& found) {
-    found.clear();
-    if (!_started) {
-        // The text is indexed once; later readings rewind over the same index.
-        simdjson::padded_string_view view(_text.data(), _text.size(), _text.size() + simdjson::SIMDJSON_PADDING);
-        _started = true;
-        _indexed = !_parser->iterate(view).get(_doc);
-    } else if (_indexed) {
-        _doc.rewind();
-    }
-    if (!_indexed) return false;
-    simdjson::ondemand::object o;
-    if (!_doc.get_object().get(o)) {
-        out = ObjectView(o);
+bool ParserLease::Parse(std::string_view text, bool padded, Value& root, std::string& error) {
+    auto result = _parser->parse(text.data(), text.size(), !padded);
+    if (!result.error()) {
+        _tape = {_parser->doc.tape.get(), _parser->doc.string_buf.get()};
+        root = Value(&_tape, 1); // the word before the root value marks the tape's start
         return true;
     }
-    // Not an object: say what it is (a scalar root is read through the document itself).
-    simdjson::ondemand::json_type t;
-    if (_doc.type().get(t)) return false;
-    std::string_view s;
-    bool b;
-    switch (t) {
-    case simdjson::ondemand::json_type::array:
-        found = "an array";
-        break;
-    case simdjson::ondemand::json_type::string:
-        if (!_doc.get_string().get(s)) found = DescribeString(s);
-        break;
-    case simdjson::ondemand::json_type::boolean:
-        if (!_doc.get_bool().get(b)) found = b ? "true" : "false";
-        break;
-    case simdjson::ondemand::json_type::null:
-        found = "null";
-        break;
-    case simdjson::ondemand::json_type::number: {
-        simdjson::ondemand::number x;
-        if (!_doc.get_number().get(x)) found = Describe(ToNumber(x));
-        break;
-    }
-    default:
-        break;
-    }
-    if (found.empty()) found = "a value";
-    return false;
-}
-
-bool Document::AtEnd() {
-    const char* at;
-    return _doc.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
-}
-
-std::string Document::Malformed() const {
-    simdjson::dom::parser parser; // failures only: its buffers are not worth keeping
-    simdjson::dom::element root;
-    auto error = parser.parse(_text.data(), _text.size(), false).get(root);
-    if (!error) return {};
     // simdjson says what but not where: on this (rare) path ask a second parser for the position.
     ErrorLocator locator;
-    nlohmann::json::sax_parse(_text.begin(), _text.end(), &locator);
-    return locator.message.empty() ? "malformed JSON: " + std::string(simdjson::error_message(error))
-                                   : std::move(locator.message);
-}
-
-std::string DescribeString(std::string_view s) {
-    bool cut = s.size() > 40;
-    if (cut) s = s.substr(0, 40);
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20)
-            out += ' ';
-        else
-            out += c;
-    }
-    out += cut ? "…\"" : "\"";
-    return out;
-}
-
-std::string Describe(const Number& n) {
-    switch (n.kind) {
-    case 'l':
-        return std::to_string(n.i);
-    case 'u':
-        return std::to_string(n.u);
-    default:
-        return NumberText(n.d);
-    }
+    nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
+    error = locator.message.empty() ? "malformed JSON: " + std::string(simdjson::error_message(result.error()))
+                                    : std::move(locator.message);
+    return false;
 }
 
 std::string Describe(Value v) {
@@ -223,20 +145,40 @@ std::string Describe(Value v) {
         return "an object";
     case 'n':
         return "null";
-    case 't': {
-        bool b;
-        if (v.GetBool(b)) return b ? "true" : "false";
-        break;
+    case 't':
+        return "true";
+    case 'f':
+        return "false";
+    case 'l': {
+        int64_t i = 0;
+        v.GetInt64(i);
+        return std::to_string(i);
     }
-    case '0': {
-        Number n;
-        if (v.GetNumber(n)) return Describe(n);
-        break;
+    case 'u': {
+        uint64_t u = 0;
+        v.GetUInt64(u);
+        return std::to_string(u);
+    }
+    case 'd': {
+        double d = 0;
+        v.GetDouble(d);
+        return NumberText(d);
     }
     case '"': {
         std::string_view s;
-        if (v.GetString(s)) return DescribeString(s);
-        break;
+        v.GetString(s);
+        bool cut = s.size() > 40;
+        if (cut) s = s.substr(0, 40);
+        std::string out = "\"";
+        for (char c : s) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += ' ';
+            else
+                out += c;
+        }
+        out += cut ? "…\"" : "\"";
+        return out;
     }
     }
     return "a value";
@@ -276,70 +218,18 @@ bool Reader::FailLine(std::string line) {
     return false;
 }
 bool Reader::Expected(std::string_view what, Value found) {
-    return ExpectedText(what, Describe(found));
-}
-bool Reader::ExpectedText(std::string_view what, std::string_view found) {
     std::string m = "expected ";
     m += what;
     m += ", found ";
-    m += found;
+    m += Describe(found);
     return Fail(m);
 }
 
-bool Reader::ExpectedNumberAt(std::size_t index, std::string_view what, std::string_view found) {
+bool Reader::ExpectedNumberAt(std::size_t index, Value found, std::string_view what) {
     Push(index);
-    ExpectedText(what, found);
+    Expected(what, found);
     Pop();
     return false;
-}
-
-bool Reader::Skip(Value v) {
-    return SkipAt(v, _depth);
-}
-bool Reader::SkipAt(Value v, std::size_t depth) {
-    if (depth > MaxDepth) return Malformed();
-    switch (v.type()) {
-    case '{': {
-        ObjectView o;
-        return (v.GetObject(o) && ForEach(o, [&](ObjectView::Member& m) { return SkipAt(m.value, depth + 1); })) ||
-               Malformed();
-    }
-    case '[': {
-        ArrayView a;
-        return (v.GetArray(a) && ForEach(a, [&](Value& x) { return SkipAt(x, depth + 1); })) || Malformed();
-    }
-    case '"': {
-        std::string_view s;
-        return v.GetString(s) || Malformed();
-    }
-    case '0': {
-        Number n;
-        return v.GetNumber(n) || Malformed();
-    }
-    case 't': {
-        bool b;
-        return v.GetBool(b) || Malformed();
-    }
-    case 'n':
-        return v.IsNull() || Malformed();
-    }
-    return Malformed();
-}
-
-bool Reader::FindFirst(ObjectView& o, std::string_view key, Value& out, std::size_t& index, bool& found) {
-    found = false;
-    std::size_t i = 0;
-    bool ok = ForEach(o, [&](ObjectView::Member& m) {
-        if (m.key.size() == key.size() && SameBytes(m.key.data(), key.data(), key.size())) {
-            out = m.value;
-            index = i;
-            found = true;
-            return false;
-        }
-        ++i;
-        return true;
-    });
-    return (ok || found) && (o.Reset() || Malformed());
 }
 
 bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
@@ -353,35 +243,28 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     case ValueKind::Int32:
     case ValueKind::UInt32:
     case ValueKind::Int64: {
-        const char* what = c.kind == ValueKind::Int32    ? "a 32-bit integer"
-                           : c.kind == ValueKind::UInt32 ? "an unsigned 32-bit integer"
-                                                         : "an integer";
-        Number n;
-        if (!v.GetNumber(n)) return Expected(what, v);
         int64_t i;
-        bool ok = GetInteger(n, i);
+        bool ok = GetInteger(v, i);
         if (c.kind == ValueKind::Int32) {
             if (!ok || i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-                return ExpectedText(what, Describe(n));
+                return Expected("a 32-bit integer", v);
             *static_cast<int32_t*>(dst) = int32_t(i);
         } else if (c.kind == ValueKind::UInt32) {
             if (!ok || i < 0 || i > int64_t(std::numeric_limits<uint32_t>::max()))
-                return ExpectedText(what, Describe(n));
+                return Expected("an unsigned 32-bit integer", v);
             *static_cast<uint32_t*>(dst) = uint32_t(i);
         } else {
-            if (!ok) return ExpectedText(what, Describe(n));
+            if (!ok) return Expected("an integer", v);
             *static_cast<int64_t*>(dst) = i;
         }
         return true;
     }
     case ValueKind::Float:
     case ValueKind::Double: {
-        Number n;
-        if (!v.GetNumber(n)) return Expected("a number", v);
-        double d = n.AsDouble();
+        double d;
+        if (!v.GetDouble(d)) return Expected("a number", v);
         if (c.kind == ValueKind::Float) {
-            if (!(std::fabs(d) <= double(FloatMax)))
-                return ExpectedText("a number within float range", Describe(n));
+            if (!(std::fabs(d) <= double(FloatMax))) return Expected("a number within float range", v);
             *static_cast<float*>(dst) = float(d);
         } else
             *static_cast<double*>(dst) = d;
@@ -399,18 +282,17 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
         return ReadNumbers(v, 3, &static_cast<Vec3*>(dst)->x, "an array of 3 numbers");
     case ValueKind::Vec4: {
         auto* out = static_cast<Vec4*>(dst);
-        if (v.type() == '"') {
-            std::string_view s;
-            if (!v.GetString(s)) return Malformed();
-            if (!ParseHexColor(s, *out))
-                return ExpectedText("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", DescribeString(s));
+        std::string_view s;
+        if (v.GetString(s)) {
+            if (!ParseHexColor(s, *out)) return Expected("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", v);
             return true;
         }
-        float x[4];
-        int n = 0;
-        if (!ReadNumbers(v, 3, 4, x, "an array of 3 or 4 numbers", &n)) return false;
-        *out = Vec4(x[0], x[1], x[2], n == 4 ? x[3] : 1.0f);
-        return true;
+        ArrayView a;
+        if (v.GetArray(a) && a.size() == 3) {
+            out->w = 1;
+            return ReadNumbers(v, 3, &out->x, "an array of 3 or 4 numbers");
+        }
+        return ReadNumbers(v, 4, &out->x, "an array of 3 or 4 numbers");
     }
     case ValueKind::Quat: {
         Vec3 degrees;
@@ -420,29 +302,19 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     }
     case ValueKind::Enum: {
         const TypeInfo& type = c.type();
-        std::string expected = type.enumerators.empty() ? std::string("an integer")
-                                                        : "one of " + EnumChoices(type) + " (" + type.name + ")";
         int64_t value;
-        char t = v.type();
-        if (t == '"') {
-            std::string_view s;
-            if (!v.GetString(s)) return Malformed();
+        std::string_view s;
+        if (v.GetString(s)) {
             if (type.EnumValue(s, value)) {
                 c.setEnum(dst, value);
                 return true;
             }
-            return ExpectedText(expected, DescribeString(s));
+        } else if (GetInteger(v, value) && (type.enumerators.empty() || type.EnumName(value))) {
+            c.setEnum(dst, value);
+            return true;
         }
-        if (t == '0') {
-            Number n;
-            if (!v.GetNumber(n)) return Expected(expected, v);
-            if (GetInteger(n, value) && (type.enumerators.empty() || type.EnumName(value))) {
-                c.setEnum(dst, value);
-                return true;
-            }
-            return ExpectedText(expected, Describe(n));
-        }
-        return Expected(expected, v);
+        if (type.enumerators.empty()) return Expected("an integer", v);
+        return Expected("one of " + EnumChoices(type) + " (" + type.name + ")", v);
     }
     case ValueKind::Record: {
         ObjectView o;
@@ -464,30 +336,28 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
     case ValueKind::Vector: {
         ArrayView a;
         if (!v.GetArray(a)) return Expected("an array", v);
-        // Sized first (one allocation), at the cost of a second scan of the array's structure.
-        std::size_t n;
-        if (!a.Count(n)) return Malformed();
-        c.resize(dst, n);
+        c.resize(dst, a.size());
         std::size_t i = 0;
-        return ForEach(a, [&](Value& x) {
-            if (i == n) return Malformed(); // cannot happen once counted: kept so nothing is written past
+        for (Value x : a) {
             Push(i);
-            bool read = ReadValue(*c.element, x, c.at(dst, i));
+            bool ok = ReadValue(*c.element, x, c.at(dst, i));
             Pop();
+            if (!ok) return false;
             ++i;
-            return read;
-        });
+        }
+        return true;
     }
     case ValueKind::Map: {
         ObjectView o;
         if (!v.GetObject(o)) return Expected("an object", v);
         c.clear(dst);
-        return ForEach(o, [&](ObjectView::Member& member) {
+        for (ObjectView::Member member : o) {
             Push(member.key);
             bool ok = ReadValue(*c.element, member.value, c.insert(dst, std::string(member.key)));
             Pop();
-            return ok;
-        });
+            if (!ok) return false;
+        }
+        return true;
     }
     case ValueKind::AssetRef: {
         if (v.IsNull()) {
@@ -512,13 +382,12 @@ bool Reader::ReadValue(const FieldCodec& c, Value v, void* dst) {
             c.setHandle(dst, {});
             return true;
         }
-        const TypeInfo* target = c.kind == ValueKind::ComponentRef ? &c.type() : nullptr;
-        std::string expected = target ? "the local id of a " + target->name + " component, or null"
-                                       : std::string("the local id of an object, or null");
-        Number n;
         int64_t id;
-        if (!v.GetNumber(n)) return Expected(expected, v);
-        if (!GetInteger(n, id)) return ExpectedText(expected, Describe(n));
+        const TypeInfo* target = c.kind == ValueKind::ComponentRef ? &c.type() : nullptr;
+        if (!GetInteger(v, id))
+            return Expected(target ? "the local id of a " + target->name + " component, or null"
+                                   : std::string("the local id of an object, or null"),
+                            v);
         if (!_context) return Fail("object references need a scene or template file");
         Handle h;
         if (!_context->LocalRef(id, target, h, _refError)) return Fail(_refError);
@@ -663,11 +532,14 @@ bool Reader::CheckRequired(const TypeInfo& type, const void* self) {
 bool Reader::ReadFields(const TypeInfo& type, ObjectView o, void* self,
                         std::initializer_list<std::string_view> skip) {
     std::size_t cursor = 0;
-    return ForEach(o, [&](ObjectView::Member& member) {
+    for (ObjectView::Member member : o) {
+        bool skipped = false;
         for (std::string_view k : skip)
-            if (k == member.key) return Skip(member.value);
-        return ReadMember(type, member.key, member.value, self, cursor);
-    });
+            skipped |= k == member.key;
+        if (skipped) continue;
+        if (!ReadMember(type, member.key, member.value, self, cursor)) return false;
+    }
+    return true;
 }
 
 } // namespace platform::json
@@ -690,40 +562,37 @@ std::string JsonPointerToken(std::string_view key) {
 
 bool FromJson(std::string_view text, const TypeInfo& type, void* self, std::string* error,
               JsonReadContext* context, std::string_view file) {
-    json::Document document(text, false);
-    json::Reader reader(file, context);
-    // One reading of the whole text into `target`: fields, required references, nothing after.
-    auto read = [&](void* target, bool check) {
-        json::ObjectView o;
-        std::string found;
-        if (!document.RootObject(o, found))
-            return found.empty() ? reader.Malformed() : reader.ExpectedText("an object (" + type.name + ")", found);
-        if (!reader.ReadFields(type, o, target, {"$type"})) return false;
-        if (check && !reader.CheckRequired(type, target)) return false;
-        return document.AtEnd() || reader.Malformed();
-    };
-    auto fail = [&]() {
-        // A damaged text is reported as such, wherever the reading stopped.
-        std::string malformed = document.Malformed();
-        if (error)
-            *error = malformed.empty() ? reader.error()
-                                       : (file.empty() ? malformed : std::string(file) + ": " + malformed);
+    json::ParserLease lease;
+    json::Value root;
+    std::string parseError;
+    auto fail = [&](std::string line) {
+        if (error) *error = std::move(line);
         return false;
     };
+    if (!lease.Parse(text, false, root, parseError))
+        return fail(file.empty() ? parseError : std::string(file) + ": " + parseError);
+    json::Reader reader(file, context);
+    json::ObjectView o;
+    if (!root.GetObject(o)) {
+        reader.Expected("an object (" + type.name + ")", root);
+        return fail(reader.error());
+    }
     // Read into a scratch copy so that a failure leaves the target as it was.
     if (type.assign && type.create) {
         std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
         type.assign(scratch.get(), self);
-        if (!read(scratch.get(), true)) return fail();
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"}) || !reader.CheckRequired(type, scratch.get()))
+            return fail(reader.error());
         type.assign(self, scratch.get());
         return true;
     }
     // Not copyable (components): check on a fresh instance first, then read for real.
     if (type.create) {
         std::unique_ptr<void, std::function<void(void*)>> scratch(type.create(), type.destroy);
-        if (!read(scratch.get(), true)) return fail();
+        if (!reader.ReadFields(type, o, scratch.get(), {"$type"}) || !reader.CheckRequired(type, scratch.get()))
+            return fail(reader.error());
     }
-    if (!read(self, false)) return fail();
+    if (!reader.ReadFields(type, o, self, {"$type"})) return fail(reader.error());
     return true;
 }
 

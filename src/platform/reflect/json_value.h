@@ -1,29 +1,36 @@
 #pragma once
-// Private to the reflect and assets modules: values of a document read in one pass with simdjson's
-// On-Demand parser. Its first stage indexes the text; the values themselves are parsed while they are
-// visited, so a loader builds its result as it reads instead of walking a finished tree afterwards.
+// Private to the reflect and assets modules: values of a document parsed by simdjson's DOM parser,
+// read straight from its tape. simdjson's own element API costs a call and a switch per step
+// (moving past a value, reading a number); a scene file is hundreds of thousands of small values, so
+// here every step is a few inline instructions on the tape word.
 //
-// The rules this brings: a value is read at most once and in document order; a value that is not
-// read is skipped unchecked (use Reader::Skip where a loader passes over one, so that a damaged
-// value there is still found). A failed typed read (a string where a number was wanted) leaves the
-// value unread, so it can still be described for the error message. Numbers are read through
-// `get_number`, which refuses what the tree parser refuses (integers past 64 bits, numbers past
-// double's range).
+// The tape (simdjson's doc/tape.md): one 64-bit word per value, the type character in the top byte.
+// '{' and '[' hold the index just past their closing word in the low 32 bits and the number of
+// members or elements (saturated at 0xFFFFFF) in bits 32-55; an object's members are key and value
+// in turn. '"' holds an offset into the string buffer, where a 32-bit length precedes the bytes.
+// 'l', 'u' and 'd' (int64, uint64, double) are followed by one word holding the number; 't', 'f'
+// and 'n' are true, false and null.
 #include <simdjson.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <string_view>
+
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "json::Value reads simdjson 3's DOM tape layout");
 
 namespace platform::json {
 
-namespace od = simdjson::ondemand;
-static_assert(std::endian::native == std::endian::little, "ObjectView::Key finds a key's end by byte order");
-
-// Every step is a handful of instructions: worth forcing inline at each use.
+// Every step along the tape is a handful of instructions: worth forcing inline at each use.
 #define IRONSTRIDE_JSON_INLINE [[gnu::always_inline]] inline
+
+// Where a parsed document lives: valid while its parser is neither reused nor destroyed.
+struct Tape {
+    const uint64_t* words = nullptr;
+    const uint8_t* strings = nullptr;
+};
+
+class ObjectView;
+class ArrayView;
 
 // Equal bytes, for the short names of members and fields: two overlapping loads per side instead of
 // a call into the C library, which costs more than the comparison itself at these lengths.
@@ -46,184 +53,170 @@ IRONSTRIDE_JSON_INLINE bool SameBytes(const char* a, const char* b, std::size_t 
     return true;
 }
 
-// A number as written: an integer that fits int64 ('l'), a larger one that fits uint64 ('u'), or
-// anything else as a double ('d').
-struct Number {
-    char kind = 'd';
-    union {
-        int64_t i;
-        uint64_t u;
-        double d;
-    };
-    Number() : d(0) {}
-    IRONSTRIDE_JSON_INLINE double AsDouble() const {
-        return kind == 'l' ? double(i) : kind == 'u' ? double(u) : d;
-    }
-};
-
-IRONSTRIDE_JSON_INLINE Number ToNumber(od::number n) {
-    Number out;
-    switch (n.get_number_type()) {
-    case od::number_type::signed_integer:
-        out.kind = 'l', out.i = n.get_int64();
-        break;
-    case od::number_type::unsigned_integer:
-        out.kind = 'u', out.u = n.get_uint64();
-        break;
-    default:
-        out.kind = 'd', out.d = n.get_double();
-    }
-    return out;
-}
-
-class ObjectView;
-class ArrayView;
-
 class Value {
   public:
     Value() = default;
-    explicit Value(od::value v) : _v(v) {}
+    Value(const Tape* tape, std::size_t index) : _tape(tape), _index(index) {}
 
-    IRONSTRIDE_JSON_INLINE bool IsNull() {
-        bool null = false;
-        return !_v.is_null().get(null) && null;
-    }
-    IRONSTRIDE_JSON_INLINE bool GetBool(bool& out) { return !_v.get_bool().get(out); }
-    IRONSTRIDE_JSON_INLINE bool GetNumber(Number& out) {
-        od::number n;
-        if (_v.get_number().get(n)) [[unlikely]]
-            return false;
-        out = ToNumber(n);
+    // The tape's type character (see above).
+    IRONSTRIDE_JSON_INLINE char type() const { return char(word() >> 56); }
+    bool IsObject() const { return type() == '{'; }
+    bool IsArray() const { return type() == '['; }
+    bool IsNull() const { return type() == 'n'; }
+
+    IRONSTRIDE_JSON_INLINE bool GetBool(bool& out) const {
+        char t = type();
+        if (t != 't' && t != 'f') return false;
+        out = t == 't';
         return true;
     }
-    // Any number (integers converted).
-    IRONSTRIDE_JSON_INLINE bool GetDouble(double& out) {
-        Number n;
-        if (!GetNumber(n)) return false;
-        out = n.AsDouble();
-        return true;
-    }
-    IRONSTRIDE_JSON_INLINE bool GetString(std::string_view& out) { return !_v.get_string().get(out); }
-    inline bool GetObject(ObjectView& out);
-    inline bool GetArray(ArrayView& out);
-    // Unread, for messages: '{', '[', '"', '0' (a number), 't' (true or false), 'n' (null), or 0 when
-    // the text there is no value at all.
-    char type() {
-        od::json_type t;
-        if (_v.type().get(t)) return 0;
-        switch (t) {
-        case od::json_type::object:
-            return '{';
-        case od::json_type::array:
-            return '[';
-        case od::json_type::string:
-            return '"';
-        case od::json_type::number:
-            return '0';
-        case od::json_type::boolean:
-            return 't';
-        case od::json_type::null:
-            return 'n';
+    // Any number (integers converted), as simdjson's get_double.
+    IRONSTRIDE_JSON_INLINE bool GetDouble(double& out) const {
+        char t = type();
+        if (t == 'd') {
+            std::memcpy(&out, &next(), sizeof out);
+            return true;
         }
-        return 0;
+        if (t == 'l') {
+            out = double(int64_t(next()));
+            return true;
+        }
+        if (t == 'u') {
+            out = double(next());
+            return true;
+        }
+        return false;
+    }
+    IRONSTRIDE_JSON_INLINE bool GetInt64(int64_t& out) const { // only numbers written as integers that fit
+        if (type() != 'l') return false;
+        out = int64_t(next());
+        return true;
+    }
+    bool GetUInt64(uint64_t& out) const { // only integers above the int64 range
+        if (type() != 'u') return false;
+        out = next();
+        return true;
+    }
+    IRONSTRIDE_JSON_INLINE bool GetString(std::string_view& out) const {
+        if (type() != '"') return false;
+        out = StringAt(word());
+        return true;
+    }
+    inline bool GetObject(ObjectView& out) const;
+    inline bool GetArray(ArrayView& out) const;
+
+    // The index just past this value.
+    IRONSTRIDE_JSON_INLINE std::size_t after() const {
+        switch (type()) {
+        case '{':
+        case '[':
+            return uint32_t(word());
+        case 'l':
+        case 'u':
+        case 'd':
+            return _index + 2;
+        default:
+            return _index + 1;
+        }
     }
 
-  private:
-    od::value _v;
+    const Tape* tape() const { return _tape; }
+    std::size_t index() const { return _index; }
+
+  protected:
+    IRONSTRIDE_JSON_INLINE uint64_t word() const { return _tape->words[_index]; }
+    IRONSTRIDE_JSON_INLINE const uint64_t& next() const { return _tape->words[_index + 1]; }
+    IRONSTRIDE_JSON_INLINE std::string_view StringAt(uint64_t w) const {
+        const uint8_t* p = _tape->strings + (w & 0x00FFFFFFFFFFFFFF);
+        uint32_t length;
+        std::memcpy(&length, p, sizeof length);
+        return {reinterpret_cast<const char*>(p + sizeof length), length};
+    }
+
+    const Tape* _tape = nullptr;
+    std::size_t _index = 0;
 };
 
-// Members in document order. Keys are unescaped into the parser's buffer and stay valid as long as
-// the document.
-class ObjectView {
+// Members in document order. Keys are views into the parser's buffer, as long-lived as the values.
+class ObjectView : public Value {
   public:
     ObjectView() = default;
-    explicit ObjectView(od::object o) : _o(o) {}
+    explicit ObjectView(const Value& v) : Value(v) {}
     struct Member {
         std::string_view key;
         Value value;
     };
-    // Calls fn(Member&) for each member until it returns false. False when fn did, or when the text
-    // is not a well-formed object (`malformed` set).
-    template <class Fn> IRONSTRIDE_JSON_INLINE bool ForEach(bool& malformed, Fn&& fn) {
-        for (auto field : _o) {
-            od::field f;
-            Member m;
-            if (std::move(field).get(f) || !Key(f, m.key)) [[unlikely]] {
-                malformed = true;
-                return false;
-            }
-            m.value = Value(f.value());
-            if (!fn(m)) return false;
+    class Iterator {
+      public:
+        Iterator(const Tape* tape, std::size_t index) : _tape(tape), _index(index) {}
+        IRONSTRIDE_JSON_INLINE Member operator*() const {
+            Value key(_tape, _index);
+            std::string_view k;
+            key.GetString(k);
+            return {k, Value(_tape, _index + 1)};
         }
-        return true;
-    }
-    // Back to the first member, to read the object again (members already read stay read: skip them).
-    bool Reset() {
-        bool ignored;
-        return !_o.reset().get(ignored);
-    }
-
-  private:
-    // The key as written, when it has no escapes (nearly always): a view into the text, found by a
-    // scan of eight bytes at a time (the text is padded) instead of a copy through the parser's
-    // string buffer. Escaped keys are unescaped there.
-    IRONSTRIDE_JSON_INLINE static bool Key(od::field& f, std::string_view& out) {
-        const char* p = reinterpret_cast<const char*>(f.key().raw());
-        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (std::size_t n = 0;; n += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + n, 8);
-            uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
-            uint64_t hits = ((q - ones) & ~q & highs) | ((b - ones) & ~b & highs);
-            if (hits) {
-                std::size_t end = n + std::size_t(__builtin_ctzll(hits)) / 8;
-                if (p[end] == '"') [[likely]] {
-                    out = std::string_view(p, end);
-                    return true;
-                }
-                return !f.unescaped_key().get(out);
-            }
+        IRONSTRIDE_JSON_INLINE Iterator& operator++() {
+            _index = Value(_tape, _index + 1).after();
+            return *this;
         }
-    }
+        bool operator!=(const Iterator& o) const { return _index != o._index; }
 
-    od::object _o;
+      private:
+        const Tape* _tape;
+        std::size_t _index;
+    };
+    IRONSTRIDE_JSON_INLINE Iterator begin() const { return {_tape, _index + 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator end() const { return {_tape, after() - 1}; }
+    bool empty() const { return after() == _index + 2; }
+    // The first member named `key`.
+    bool Find(std::string_view key, Value& out) const {
+        for (Member m : *this)
+            if (m.key == key) {
+                out = m.value;
+                return true;
+            }
+        return false;
+    }
 };
 
-class ArrayView {
+class ArrayView : public Value {
   public:
     ArrayView() = default;
-    explicit ArrayView(od::array a) : _a(a) {}
-    // Calls fn(Value&) for each element until it returns false, as ObjectView::ForEach.
-    template <class Fn> IRONSTRIDE_JSON_INLINE bool ForEach(bool& malformed, Fn&& fn) {
-        for (auto element : _a) {
-            od::value v;
-            if (std::move(element).get(v)) [[unlikely]] {
-                malformed = true;
-                return false;
-            }
-            Value value(v);
-            if (!fn(value)) return false;
+    explicit ArrayView(const Value& v) : Value(v) {}
+    class Iterator {
+      public:
+        Iterator(const Tape* tape, std::size_t index) : _tape(tape), _index(index) {}
+        IRONSTRIDE_JSON_INLINE Value operator*() const { return {_tape, _index}; }
+        IRONSTRIDE_JSON_INLINE Iterator& operator++() {
+            _index = Value(_tape, _index).after();
+            return *this;
         }
-        return true;
+        bool operator!=(const Iterator& o) const { return _index != o._index; }
+
+      private:
+        const Tape* _tape;
+        std::size_t _index;
+    };
+    IRONSTRIDE_JSON_INLINE Iterator begin() const { return {_tape, _index + 1}; }
+    IRONSTRIDE_JSON_INLINE Iterator end() const { return {_tape, after() - 1}; }
+    std::size_t size() const {
+        std::size_t n = (word() >> 32) & 0xFFFFFF;
+        if (n < 0xFFFFFF) return n;
+        n = 0; // saturated: count them
+        for (Iterator i = begin(), e = end(); i != e; ++i)
+            ++n;
+        return n;
     }
-
-    // Counts the elements and goes back to the first: a second scan of the array's structure.
-    bool Count(std::size_t& n) { return !_a.count_elements().get(n); }
-
-  private:
-    od::array _a;
 };
 
-inline bool Value::GetObject(ObjectView& out) {
-    od::object o;
-    if (_v.get_object().get(o)) return false;
-    out = ObjectView(o);
+inline bool Value::GetObject(ObjectView& out) const {
+    if (!IsObject()) return false;
+    out = ObjectView(*this);
     return true;
 }
-inline bool Value::GetArray(ArrayView& out) {
-    od::array a;
-    if (_v.get_array().get(a)) return false;
-    out = ArrayView(a);
+inline bool Value::GetArray(ArrayView& out) const {
+    if (!IsArray()) return false;
+    out = ArrayView(*this);
     return true;
 }
 
