@@ -118,18 +118,25 @@ void BM_SimdjsonRawParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond);
 
-// The same with the file read, as the loader does it.
-void BM_SimdjsonLoadAndParse(benchmark::State& state) {
-    simdjson::dom::parser parser;
+// `parse(text)` on the scene file read afresh at each iteration, as the loader reads it.
+template <class Fn> void EachLoadedScene(benchmark::State& state, Fn&& parse) {
     std::string path = (Data().dir / "scenes" / "big.json").string();
     for (auto _ : state) {
         simdjson::padded_string text;
         if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+        parse(text);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+
+// The same with the file read, as the loader does it.
+void BM_SimdjsonLoadAndParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
         simdjson::dom::element root;
         if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+    });
 }
 BENCHMARK(BM_SimdjsonLoadAndParse)->Unit(benchmark::kMillisecond);
 
@@ -161,17 +168,13 @@ std::size_t Visit(simdjson::dom::element e, double& sum) {
 
 void BM_SimdjsonLoadParseVisit(benchmark::State& state) {
     simdjson::dom::parser parser;
-    std::string path = (Data().dir / "scenes" / "big.json").string();
-    for (auto _ : state) {
-        simdjson::padded_string text;
-        if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
         simdjson::dom::element root;
         if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
         double sum = 0;
         benchmark::DoNotOptimize(Visit(root, sum));
         benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+    });
 }
 BENCHMARK(BM_SimdjsonLoadParseVisit)->Unit(benchmark::kMillisecond);
 
@@ -211,18 +214,14 @@ std::size_t VisitOnDemand(simdjson::ondemand::value v, double& sum) {
 
 void BM_SimdjsonOnDemandVisit(benchmark::State& state) {
     simdjson::ondemand::parser parser;
-    std::string path = (Data().dir / "scenes" / "big.json").string();
-    for (auto _ : state) {
-        simdjson::padded_string text;
-        if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
         simdjson::ondemand::document doc;
         simdjson::ondemand::value root;
         if (parser.iterate(text).get(doc) || doc.get_value().get(root)) state.SkipWithError("parse failed");
         double sum = 0;
         benchmark::DoNotOptimize(VisitOnDemand(root, sum));
         benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+    });
 }
 BENCHMARK(BM_SimdjsonOnDemandVisit)->Unit(benchmark::kMillisecond);
 
