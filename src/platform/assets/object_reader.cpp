@@ -3,7 +3,10 @@
 #include "platform/reflect/quoted.h"
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace platform::assets_detail {
@@ -86,6 +89,29 @@ ComponentKey ComponentKeyOf(std::string_view k) {
 class FileContext : public DatabaseContext {
   public:
     FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
+
+    // A slice of a large file built on a worker thread: the database is not for this thread (the
+    // loading thread holds it for the whole load, and what is being loaded is per load, not per
+    // thread), so reading stops at the first reference to another file and the loading thread
+    // reads the slice again.
+    void GoOffline() { _offline = true; }
+    bool offline() const { return _offline; }
+    void NeedDatabase() { _neededDatabase = true; }
+    bool neededDatabase() const { return _neededDatabase; }
+    AssetResult LoadAsset(std::string_view path, const TypeInfo& expected) override {
+        if (!_offline) return DatabaseContext::LoadAsset(path, expected);
+        _neededDatabase = true;
+        return {nullptr, "read on the loading thread", true};
+    }
+
+    // The declarations and uses of the next slice of the file, numbered after this one's.
+    void Append(const FileContext& next) {
+        for (Decl d : next._decls)
+            d.event += _events, _decls.push_back(d);
+        for (Use u : next._uses)
+            u.event += _events, _uses.push_back(u);
+        _events += next._events;
+    }
 
     bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override {
         if (id < 1 || id > std::numeric_limits<uint32_t>::max()) {
@@ -189,6 +215,8 @@ class FileContext : public DatabaseContext {
     std::size_t _events = 0;
     std::pair<std::size_t, std::size_t> _wanted{std::string::npos, std::string::npos};
     std::unordered_map<std::size_t, std::string> _captured;
+    bool _offline = false;
+    bool _neededDatabase = false;
 };
 
 class FileReader {
@@ -359,6 +387,19 @@ class FileReader {
         return true;
     }
 
+    // Elements [begin, end) of the array being read, the first at `first`, into out[begin, end).
+    bool ReadSlice(Value first, std::size_t begin, std::size_t end, ObjectDesc* out) {
+        Value e = first;
+        for (std::size_t i = begin; i < end; ++i) {
+            _reader.Push(i);
+            bool ok = ReadObject(e, out[i]);
+            _reader.Pop();
+            if (!ok) return false;
+            e = Value(e.tape(), e.after());
+        }
+        return true;
+    }
+
     // The top-level members of a template or scene file: "$type" and exactly the one named here.
     template <class Fn> bool ReadTop(ObjectView root, std::string_view member, Fn&& read) {
         bool seen = false;
@@ -392,6 +433,10 @@ class FileReader {
     bool ReadTemplateInstance(Value value, ObjectDesc& out) {
         std::string_view path;
         if (!value.GetString(path)) return _reader.Expected("a template path", value);
+        if (_context.offline()) {
+            _context.NeedDatabase();
+            return false;
+        }
         std::string normalised, error;
         std::filesystem::path file;
         if (_db.Resolve(path, normalised, file, error) && _db.IsLoading(normalised))
@@ -409,12 +454,13 @@ class FileReader {
     std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
 };
 
-// Reads `member` of a template or scene file into `out`, then checks its local ids.
+// Reads `member` of a template or scene file into `out`, then checks its local ids. `read` is told
+// whether this is the first reading (a second one, on error only, records where the ids were).
 template <class Target, class Fn>
 bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
               Target& out, Fn&& read, std::string& error) {
     FileReader f(db, request, out.arena);
-    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
+    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out, true); })) {
         error = f.reader().error();
         return false;
     }
@@ -424,13 +470,82 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, st
     Target scratch;
     FileReader again(db, request, scratch.arena);
     again.context().Capture(problem.at, problem.other);
-    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch); });
+    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch, false); });
     std::string message = problem.message;
     if (problem.other != std::string::npos) message += again.context().Captured(problem.other);
     json::Reader line(request.displayName, nullptr);
     line.FailAt(again.context().Captured(problem.at), message);
     error = line.error();
     return false;
+}
+
+unsigned SliceCount(std::size_t objects, const SceneSplit& split) {
+    if (objects < split.minObjects) return 1;
+    unsigned threads = split.threads ? split.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return unsigned(std::min<std::size_t>(threads, objects));
+}
+
+// A large scene's top-level objects, built in `slices` runs at once: the parsed tree is only read, and
+// each run has its own reader, local-id record and arena (kept by the file). The runs are then taken
+// in document order: the first that failed gives the file's error, as reading it alone would have; a
+// run that refers to another file is read again here, where the database may be used.
+bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, ArrayView a, SceneFile& file,
+                  unsigned slices) {
+    std::vector<Value> elements;
+    elements.reserve(a.size());
+    for (Value e : a)
+        elements.push_back(e);
+    std::size_t n = elements.size();
+    file.objects = DescList<ObjectDesc>(ArenaAllocator<ObjectDesc>(&file.arena));
+    file.objects.resize(n);
+    file.sliceArenas = std::make_unique<Arena[]>(slices);
+
+    struct Slice {
+        std::size_t begin = 0, end = 0;
+        std::unique_ptr<FileReader> reader;
+        bool ok = false;
+        std::exception_ptr thrown;
+    };
+    std::vector<Slice> parts(slices);
+    for (unsigned k = 0; k < slices; ++k) {
+        Slice& s = parts[k];
+        s.begin = n * k / slices;
+        s.end = n * (k + 1) / slices;
+        s.reader = std::make_unique<FileReader>(db, request, file.sliceArenas[k]);
+        s.reader->context().GoOffline();
+        s.reader->reader().Push("objects");
+    }
+    auto build = [&](Slice& s) {
+        try {
+            s.ok = s.begin == s.end || s.reader->ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data());
+        } catch (...) {
+            s.thrown = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned k = 1; k < slices; ++k) {
+        try {
+            workers.emplace_back(build, std::ref(parts[k]));
+        } catch (const std::system_error&) {
+            build(parts[k]); // no thread to be had: this one builds it
+        }
+    }
+    build(parts[0]);
+    for (std::thread& w : workers)
+        w.join();
+
+    for (Slice& s : parts) {
+        if (s.thrown) std::rethrow_exception(s.thrown);
+        if (s.ok) {
+            f.context().Append(s.reader->context());
+            continue;
+        }
+        if (!s.reader->context().neededDatabase()) return f.reader().FailLine(s.reader->reader().error());
+        for (std::size_t i = s.begin; i < s.end; ++i)
+            file.objects[i] = ObjectDesc();
+        if (!f.ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data())) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -449,14 +564,17 @@ bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root
                   std::string& error) {
     return ReadFile(
         db, request, root, "root", out,
-        [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
+        [](FileReader& f, Value v, Template& t, bool) { return f.ReadObject(v, t.root); }, error);
 }
 
 bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, SceneFile& out,
-                   std::string& error) {
+                   std::string& error, const SceneSplit& split) {
     return ReadFile(
         db, request, root, "objects", out,
-        [](FileReader& f, Value v, SceneFile& file) {
+        [&](FileReader& f, Value v, SceneFile& file, bool first) {
+            ArrayView a;
+            unsigned slices = first && v.GetArray(a) ? SliceCount(a.size(), split) : 1;
+            if (slices > 1) return ReadInSlices(db, request, f, a, file, slices);
             return f.ReadArray(v, file.objects, [&](Value e, ObjectDesc& o) { return f.ReadObject(e, o); });
         },
         error);

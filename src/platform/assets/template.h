@@ -96,6 +96,7 @@ class Template : public Asset {
 class SceneFile : public Asset {
   public:
     Arena arena; // the prototypes and lists under `objects`; declared first so that it outlives them
+    std::unique_ptr<Arena[]> sliceArenas; // a large file's: one per run of objects built on its own thread
     DescList<ObjectDesc> objects;
     SceneFile() = default;
     SceneFile(const SceneFile&) = delete;
