@@ -11,9 +11,12 @@
 //                             reader on that parser does. Its kernel is the one this build targets
 //                             (the portable one on generic x86-64, NEON on arm64), as a reader's is
 //   BM_SceneFileParse         the loader: read, parse, check every field against the registry and
-//                             every local id, and build the scene's description (prototype components)
+//                             every local id, and build the scene's description (prototype components);
+//                             a file this large is built on several threads once parsed
+//   BM_SceneFileParseOneThread the same reading on the loading thread alone
 // All reuse one parser, as the loader does, so none pays for the parser's buffers.
 #include "platform/assets/assets.h"
+#include "platform/assets/object_reader.h"
 #include "platform/scene/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -116,7 +120,9 @@ void BM_SimdjsonRawParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond);
+// Wall time is the measure (the loader builds a large file on several threads); the CPU column is
+// the whole process's, every thread counted.
+BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // `parse(text)` on the scene file read afresh at each iteration, as the loader reads it.
 template <class Fn> void EachLoadedScene(benchmark::State& state, Fn&& parse) {
@@ -241,7 +247,37 @@ void BM_SceneFileParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
 }
-BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same file read into its description on the loading thread alone, as files below the size
+// that is split are (the database's bookkeeping around it left out).
+void BM_SceneFileParseOneThread(benchmark::State& state) {
+    AssetDatabase db;
+    db.AddRoot(Data().dir);
+    fs::path file = Data().dir / "scenes" / "big.json";
+    LoadRequest request{"scenes/big.json", file, "scenes/big.json", &db};
+    assets_detail::SceneSplit oneThread;
+    oneThread.minObjects = std::numeric_limits<std::size_t>::max();
+    for (auto _ : state) {
+        simdjson::padded_string text;
+        if (simdjson::padded_string::load(file.string()).get(text)) state.SkipWithError("cannot read");
+        json::ParserLease lease;
+        json::Value root;
+        json::ObjectView object;
+        std::string error;
+        if (!lease.Parse(std::string_view(text.data(), text.size()), true, root, error) || !root.GetObject(object))
+            state.SkipWithError(error.c_str());
+        auto scene = std::make_unique<SceneFile>();
+        if (!assets_detail::ReadSceneFile(db, request, object, *scene, error, oneThread))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+BENCHMARK(BM_SceneFileParseOneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Building every object of the parsed scene (28000 objects, 28000 components) in one batch.
 void BM_SceneBuildObjects(benchmark::State& state) {
