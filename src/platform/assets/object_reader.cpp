@@ -2,9 +2,13 @@
 
 #include "platform/reflect/quoted.h"
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -82,6 +86,82 @@ ComponentKey ComponentKeyOf(std::string_view k) {
     return ComponentKey::Field;
 }
 
+// What a file being read asks of the database: an asset by path, or a template to instance (null
+// `expected`). The answer is the database's, with `containsItself` for a template already loading.
+struct DatabaseAnswer {
+    std::shared_ptr<const Asset> asset;
+    std::string error;
+    bool errorIsComplete = false;
+    bool containsItself = false;
+};
+DatabaseAnswer AskDatabase(AssetDatabase& db, std::string_view path, const TypeInfo* expected) {
+    if (!expected) {
+        std::string normalised, error;
+        std::filesystem::path file;
+        if (db.Resolve(path, normalised, file, error) && db.IsLoading(normalised)) return {{}, {}, false, true};
+    }
+    auto r = db.LoadForReference(path, expected ? *expected : TypeOf<Template>());
+    return {std::move(r.asset), std::move(r.error), r.errorIsComplete, false};
+}
+
+// The database is the loading thread's for the whole load (it holds its lock, and what is being
+// loaded is per load), so threads building runs of a large file hand their questions to it: the
+// loading thread answers them one at a time, in its own nested loads, while the runs are built.
+// A thread asks about each path once (files use few assets many times).
+class DatabaseBroker {
+  public:
+    DatabaseAnswer Ask(std::string_view path, const TypeInfo* expected) {
+        Question q{path, expected, {}, false};
+        std::unique_lock lock(_mutex);
+        _questions.push_back(&q);
+        _asked.notify_one();
+        _answered.wait(lock, [&] { return q.done; });
+        return std::move(q.answer);
+    }
+    // A building thread has finished (or failed): it asks nothing more.
+    void Done() {
+        std::lock_guard lock(_mutex);
+        ++_done;
+        _asked.notify_one();
+    }
+    // On the loading thread: answers until `threads` threads are done. Anything thrown while loading
+    // is kept for the loading thread (the asking thread gets an error and stops).
+    void Serve(AssetDatabase& db, unsigned threads) {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _asked.wait(lock, [&] { return !_questions.empty() || _done == threads; });
+            if (_questions.empty()) return;
+            Question* q = _questions.front();
+            _questions.pop_front();
+            lock.unlock();
+            DatabaseAnswer a;
+            try {
+                a = AskDatabase(db, q->path, q->expected);
+            } catch (...) {
+                if (!thrown) thrown = std::current_exception();
+                a.error = "could not be loaded";
+            }
+            lock.lock();
+            q->answer = std::move(a);
+            q->done = true;
+            _answered.notify_all();
+        }
+    }
+    std::exception_ptr thrown;
+
+  private:
+    struct Question {
+        std::string_view path;
+        const TypeInfo* expected;
+        DatabaseAnswer answer;
+        bool done;
+    };
+    std::mutex _mutex;
+    std::condition_variable _asked, _answered;
+    std::deque<Question*> _questions;
+    unsigned _done = 0;
+};
+
 // Local ids of one file: declared by objects and components, used by reference fields anywhere in
 // the file (before or after the declaration), checked once the whole file is read. Declarations and
 // uses are numbered in reading order ("events"); JSON pointers are spelled out only for an error, by
@@ -90,18 +170,17 @@ class FileContext : public DatabaseContext {
   public:
     FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
 
-    // A slice of a large file built on a worker thread: the database is not for this thread (the
-    // loading thread holds it for the whole load, and what is being loaded is per load, not per
-    // thread), so reading stops at the first reference to another file and the loading thread
-    // reads the slice again.
-    void GoOffline() { _offline = true; }
-    bool offline() const { return _offline; }
-    void NeedDatabase() { _neededDatabase = true; }
-    bool neededDatabase() const { return _neededDatabase; }
+    // Reading a run of a large file on a thread of its own: questions go to the loading thread.
+    void AskThrough(DatabaseBroker& broker) { _broker = &broker; }
     AssetResult LoadAsset(std::string_view path, const TypeInfo& expected) override {
-        if (!_offline) return DatabaseContext::LoadAsset(path, expected);
-        _neededDatabase = true;
-        return {nullptr, "read on the loading thread", true};
+        DatabaseAnswer a = Ask(path, &expected);
+        return {std::move(a.asset), std::move(a.error), a.errorIsComplete};
+    }
+    DatabaseAnswer Ask(std::string_view path, const TypeInfo* expected) {
+        if (!_broker) return AskDatabase(_db, path, expected);
+        auto& known = _answers[{std::string(path), expected}];
+        if (!known) known = std::make_unique<DatabaseAnswer>(_broker->Ask(path, expected));
+        return *known;
     }
 
     // The declarations and uses of the next slice of the file, numbered after this one's.
@@ -215,14 +294,14 @@ class FileContext : public DatabaseContext {
     std::size_t _events = 0;
     std::pair<std::size_t, std::size_t> _wanted{std::string::npos, std::string::npos};
     std::unordered_map<std::size_t, std::string> _captured;
-    bool _offline = false;
-    bool _neededDatabase = false;
+    DatabaseBroker* _broker = nullptr;
+    std::map<std::pair<std::string, const TypeInfo*>, std::unique_ptr<DatabaseAnswer>> _answers;
 };
 
 class FileReader {
   public:
     FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
-        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
+        : _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
@@ -433,21 +512,13 @@ class FileReader {
     bool ReadTemplateInstance(Value value, ObjectDesc& out) {
         std::string_view path;
         if (!value.GetString(path)) return _reader.Expected("a template path", value);
-        if (_context.offline()) {
-            _context.NeedDatabase();
-            return false;
-        }
-        std::string normalised, error;
-        std::filesystem::path file;
-        if (_db.Resolve(path, normalised, file, error) && _db.IsLoading(normalised))
-            return _reader.Fail("template " + Quoted(path) + " contains itself");
-        auto r = _db.LoadForReference(path, TypeOf<Template>());
+        DatabaseAnswer r = _context.Ask(path, nullptr);
+        if (r.containsItself) return _reader.Fail("template " + Quoted(path) + " contains itself");
         if (!r.asset) return r.errorIsComplete ? _reader.FailLine(std::move(r.error)) : _reader.Fail(r.error);
         out.instanceOf = std::static_pointer_cast<const Template>(r.asset);
         return true;
     }
 
-    AssetDatabase& _db;
     Arena& _arena; // the file's: prototypes live as long as the file
     FileContext _context;
     json::Reader _reader;
@@ -485,10 +556,10 @@ unsigned SliceCount(std::size_t objects, const SceneSplit& split) {
     return unsigned(std::min<std::size_t>(threads, objects));
 }
 
-// A large scene's top-level objects, built in `slices` runs at once: the parsed tree is only read, and
-// each run has its own reader, local-id record and arena (kept by the file). The runs are then taken
-// in document order: the first that failed gives the file's error, as reading it alone would have; a
-// run that refers to another file is read again here, where the database may be used.
+// A large scene's top-level objects, built in `slices` runs at once, each on a thread of its own:
+// the parsed tree is only read, and each run has its own reader, local-id record and arena (kept by
+// the file), while this thread answers their questions to the database. The runs are then taken in
+// document order: the first that failed gives the file's error, as reading it alone would have.
 bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, ArrayView a, SceneFile& file,
                   unsigned slices) {
     std::vector<Value> elements;
@@ -503,16 +574,17 @@ bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, 
     struct Slice {
         std::size_t begin = 0, end = 0;
         std::unique_ptr<FileReader> reader;
-        bool ok = false;
+        bool started = false, ok = false;
         std::exception_ptr thrown;
     };
+    DatabaseBroker broker;
     std::vector<Slice> parts(slices);
     for (unsigned k = 0; k < slices; ++k) {
         Slice& s = parts[k];
         s.begin = n * k / slices;
         s.end = n * (k + 1) / slices;
         s.reader = std::make_unique<FileReader>(db, request, file.sliceArenas[k]);
-        s.reader->context().GoOffline();
+        s.reader->context().AskThrough(broker);
         s.reader->reader().Push("objects");
     }
     auto build = [&](Slice& s) {
@@ -521,29 +593,32 @@ bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, 
         } catch (...) {
             s.thrown = std::current_exception();
         }
+        broker.Done();
     };
     std::vector<std::thread> workers;
-    for (unsigned k = 1; k < slices; ++k) {
+    unsigned started = 0;
+    for (Slice& s : parts) {
         try {
-            workers.emplace_back(build, std::ref(parts[k]));
+            workers.emplace_back(build, std::ref(s));
+            s.started = true;
+            ++started;
         } catch (const std::system_error&) {
-            build(parts[k]); // no thread to be had: this one builds it
+            // No thread to be had: the run is read here afterwards.
         }
     }
-    build(parts[0]);
+    broker.Serve(db, started);
     for (std::thread& w : workers)
         w.join();
+    if (broker.thrown) std::rethrow_exception(broker.thrown);
 
     for (Slice& s : parts) {
         if (s.thrown) std::rethrow_exception(s.thrown);
-        if (s.ok) {
-            f.context().Append(s.reader->context());
+        if (!s.started) {
+            if (!f.ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data())) return false;
             continue;
         }
-        if (!s.reader->context().neededDatabase()) return f.reader().FailLine(s.reader->reader().error());
-        for (std::size_t i = s.begin; i < s.end; ++i)
-            file.objects[i] = ObjectDesc();
-        if (!f.ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data())) return false;
+        if (!s.ok) return f.reader().FailLine(s.reader->reader().error());
+        f.context().Append(s.reader->context());
     }
     return true;
 }

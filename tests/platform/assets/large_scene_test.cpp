@@ -86,8 +86,8 @@ class LargeSceneTest : public ::testing::Test {
 };
 } // namespace
 
-// References to other files (an asset field, a template instance) in some runs: those runs are read
-// again on the loading thread, the others are kept.
+// References to other files (an asset field, a template instance) in some runs: the loading thread
+// loads them for the threads building those runs.
 TEST_F(LargeSceneTest, SplitReadingBuildsWhatOneThreadBuilds) {
     std::string text = LargeScene({{900, R"(, "Settings": "presets/mech.json")"}},
                                   {{2400, R"(, "children": [{"template": "templates/crate.json", "name": "C"}])"}});
