@@ -147,3 +147,21 @@ TEST_F(LargeSceneTest, SplitReadingReportsTheFirstError) {
             EXPECT_EQ(Read(text, threads), serial) << c.what << ", " << threads << " threads";
     }
 }
+
+// Through the database: a run's template instance of the file being loaded is refused as on one thread.
+TEST_F(LargeSceneTest, SplitReadingRefusesAFileThatContainsItself) {
+    folder.Write("scenes/large.json",
+                 LargeScene({{700, R"(, "Speed": false)"}},
+                            {{300, R"(, "children": [{"template": "templates/crate.json"}])"},
+                             {2100, R"(, "children": [{"template": "scenes/large.json"}])"}}));
+    std::string error;
+    EXPECT_FALSE(db.Load<SceneFile>("scenes/large.json", &error));
+    EXPECT_EQ(error, "assets/scenes/large.json: /objects/700/components/0/Speed: expected a number, found false");
+    folder.Write("scenes/large.json",
+                 LargeScene({}, {{300, R"(, "children": [{"template": "templates/crate.json"}])"},
+                                 {2100, R"(, "children": [{"template": "scenes/large.json"}])"}}));
+    db.UnloadUnused();
+    EXPECT_FALSE(db.Load<SceneFile>("scenes/large.json", &error));
+    EXPECT_EQ(error, "assets/scenes/large.json: /objects/2100/children/0/template: template \"scenes/large.json\" "
+                     "contains itself");
+}
