@@ -13,7 +13,8 @@
 //   BM_SceneFileParse         the loader: read, parse, check every field against the registry and
 //                             every local id, and build the scene's description (prototype components);
 //                             a file this large is built on several threads once parsed
-//   BM_SceneFileParseOneThread the same reading on the loading thread alone
+//   BM_SceneFileReadThreads/N the same reading built in N runs on their own threads (1: on the loading
+//                             thread alone, no thread started)
 // All reuse one parser, as the loader does, so none pays for the parser's buffers.
 #include "platform/assets/assets.h"
 #include "platform/assets/object_reader.h"
@@ -249,15 +250,17 @@ void BM_SceneFileParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The same file read into its description on the loading thread alone, as files below the size
-// that is split are (the database's bookkeeping around it left out).
-void BM_SceneFileParseOneThread(benchmark::State& state) {
+// The same file read into its description in as many runs on their own threads as the argument
+// says (1: on the loading thread alone, as files below the size that is split are), the database's
+// bookkeeping around it left out.
+void BM_SceneFileReadThreads(benchmark::State& state) {
     AssetDatabase db;
     db.AddRoot(Data().dir);
     fs::path file = Data().dir / "scenes" / "big.json";
     LoadRequest request{"scenes/big.json", file, "scenes/big.json", &db};
-    assets_detail::SceneSplit oneThread;
-    oneThread.minObjects = std::numeric_limits<std::size_t>::max();
+    assets_detail::SceneSplit split;
+    split.threads = unsigned(state.range(0));
+    if (split.threads == 1) split.minObjects = std::numeric_limits<std::size_t>::max();
     for (auto _ : state) {
         simdjson::padded_string text;
         if (simdjson::padded_string::load(file.string()).get(text)) state.SkipWithError("cannot read");
@@ -268,7 +271,7 @@ void BM_SceneFileParseOneThread(benchmark::State& state) {
         if (!lease.Parse(std::string_view(text.data(), text.size()), true, root, error) || !root.GetObject(object))
             state.SkipWithError(error.c_str());
         auto scene = std::make_unique<SceneFile>();
-        if (!assets_detail::ReadSceneFile(db, request, object, *scene, error, oneThread))
+        if (!assets_detail::ReadSceneFile(db, request, object, *scene, error, split))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scene);
         state.PauseTiming();
@@ -277,7 +280,11 @@ void BM_SceneFileParseOneThread(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
 }
-BENCHMARK(BM_SceneFileParseOneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SceneFileReadThreads)
+    ->DenseRange(1, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Building every object of the parsed scene (28000 objects, 28000 components) in one batch.
 void BM_SceneBuildObjects(benchmark::State& state) {
