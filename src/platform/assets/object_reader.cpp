@@ -298,7 +298,9 @@ class FileContext : public DatabaseContext {
     std::map<std::pair<std::string, const TypeInfo*>, std::unique_ptr<DatabaseAnswer>> _answers;
 };
 
-class FileReader {
+// On cache lines of its own: a large file's runs are read by one thread each, and the path and
+// counters here are written at every value.
+class alignas(64) FileReader {
   public:
     FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
         : _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
@@ -569,7 +571,7 @@ bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, 
     std::size_t n = elements.size();
     file.objects = DescList<ObjectDesc>(ArenaAllocator<ObjectDesc>(&file.arena));
     file.objects.resize(n);
-    file.sliceArenas = std::make_unique<Arena[]>(slices);
+    file.sliceArenas = std::make_unique<SceneFile::SliceArena[]>(slices);
 
     struct Slice {
         std::size_t begin = 0, end = 0;
@@ -583,7 +585,7 @@ bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, 
         Slice& s = parts[k];
         s.begin = n * k / slices;
         s.end = n * (k + 1) / slices;
-        s.reader = std::make_unique<FileReader>(db, request, file.sliceArenas[k]);
+        s.reader = std::make_unique<FileReader>(db, request, file.sliceArenas[k].arena);
         s.reader->context().AskThrough(broker);
         s.reader->reader().Push("objects");
     }
