@@ -11,13 +11,9 @@
 //                             reader on that parser does. Its kernel is the one this build targets
 //                             (the portable one on generic x86-64, NEON on arm64), as a reader's is
 //   BM_SceneFileParse         the loader: read, parse, check every field against the registry and
-//                             every local id, and build the scene's description (prototype components);
-//                             a file this large is built on several threads once parsed
-//   BM_SceneFileReadThreads/N the same reading built in N runs on their own threads (1: on the loading
-//                             thread alone, no thread started)
+//                             every local id, and build the scene's description (prototype components)
 // All reuse one parser, as the loader does, so none pays for the parser's buffers.
 #include "platform/assets/assets.h"
-#include "platform/assets/object_reader.h"
 #include "platform/scene/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 namespace {
@@ -121,8 +116,7 @@ void BM_SimdjsonRawParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-// Wall time is the measure (the loader builds a large file on several threads); the CPU column is
-// the whole process's, every thread counted.
+// Wall time is the measure; the CPU column is the whole process's, every thread counted.
 BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // `parse(text)` on the scene file read afresh at each iteration, as the loader reads it.
@@ -249,42 +243,6 @@ void BM_SceneFileParse(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
 }
 BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
-// The same file read into its description in as many runs on their own threads as the argument
-// says (1: on the loading thread alone, as files below the size that is split are), the database's
-// bookkeeping around it left out.
-void BM_SceneFileReadThreads(benchmark::State& state) {
-    AssetDatabase db;
-    db.AddRoot(Data().dir);
-    fs::path file = Data().dir / "scenes" / "big.json";
-    LoadRequest request{"scenes/big.json", file, "scenes/big.json", &db};
-    assets_detail::SceneSplit split;
-    split.threads = unsigned(state.range(0));
-    if (split.threads == 1) split.minObjects = std::numeric_limits<std::size_t>::max();
-    for (auto _ : state) {
-        simdjson::padded_string text;
-        if (simdjson::padded_string::load(file.string()).get(text)) state.SkipWithError("cannot read");
-        json::ParserLease lease;
-        json::Value root;
-        json::ObjectView object;
-        std::string error;
-        if (!lease.Parse(std::string_view(text.data(), text.size()), true, root, error) || !root.GetObject(object))
-            state.SkipWithError(error.c_str());
-        auto scene = std::make_unique<SceneFile>();
-        if (!assets_detail::ReadSceneFile(db, request, object, *scene, error, split))
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(scene);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
-}
-BENCHMARK(BM_SceneFileReadThreads)
-    ->DenseRange(1, 4)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
 
 // Building every object of the parsed scene (28000 objects, 28000 components) in one batch.
 void BM_SceneBuildObjects(benchmark::State& state) {

@@ -2,15 +2,8 @@
 
 #include "platform/reflect/quoted.h"
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 namespace platform::assets_detail {
@@ -86,82 +79,6 @@ ComponentKey ComponentKeyOf(std::string_view k) {
     return ComponentKey::Field;
 }
 
-// What a file being read asks of the database: an asset by path, or a template to instance (null
-// `expected`). The answer is the database's, with `containsItself` for a template already loading.
-struct DatabaseAnswer {
-    std::shared_ptr<const Asset> asset;
-    std::string error;
-    bool errorIsComplete = false;
-    bool containsItself = false;
-};
-DatabaseAnswer AskDatabase(AssetDatabase& db, std::string_view path, const TypeInfo* expected) {
-    if (!expected) {
-        std::string normalised, error;
-        std::filesystem::path file;
-        if (db.Resolve(path, normalised, file, error) && db.IsLoading(normalised)) return {{}, {}, false, true};
-    }
-    auto r = db.LoadForReference(path, expected ? *expected : TypeOf<Template>());
-    return {std::move(r.asset), std::move(r.error), r.errorIsComplete, false};
-}
-
-// The database is the loading thread's for the whole load (it holds its lock, and what is being
-// loaded is per load), so threads building runs of a large file hand their questions to it: the
-// loading thread answers them one at a time, in its own nested loads, while the runs are built.
-// A thread asks about each path once (files use few assets many times).
-class DatabaseBroker {
-  public:
-    DatabaseAnswer Ask(std::string_view path, const TypeInfo* expected) {
-        Question q{path, expected, {}, false};
-        std::unique_lock lock(_mutex);
-        _questions.push_back(&q);
-        _asked.notify_one();
-        _answered.wait(lock, [&] { return q.done; });
-        return std::move(q.answer);
-    }
-    // A building thread has finished (or failed): it asks nothing more.
-    void Done() {
-        std::lock_guard lock(_mutex);
-        ++_done;
-        _asked.notify_one();
-    }
-    // On the loading thread: answers until `threads` threads are done. Anything thrown while loading
-    // is kept for the loading thread (the asking thread gets an error and stops).
-    void Serve(AssetDatabase& db, unsigned threads) {
-        std::unique_lock lock(_mutex);
-        for (;;) {
-            _asked.wait(lock, [&] { return !_questions.empty() || _done == threads; });
-            if (_questions.empty()) return;
-            Question* q = _questions.front();
-            _questions.pop_front();
-            lock.unlock();
-            DatabaseAnswer a;
-            try {
-                a = AskDatabase(db, q->path, q->expected);
-            } catch (...) {
-                if (!thrown) thrown = std::current_exception();
-                a.error = "could not be loaded";
-            }
-            lock.lock();
-            q->answer = std::move(a);
-            q->done = true;
-            _answered.notify_all();
-        }
-    }
-    std::exception_ptr thrown;
-
-  private:
-    struct Question {
-        std::string_view path;
-        const TypeInfo* expected;
-        DatabaseAnswer answer;
-        bool done;
-    };
-    std::mutex _mutex;
-    std::condition_variable _asked, _answered;
-    std::deque<Question*> _questions;
-    unsigned _done = 0;
-};
-
 // Local ids of one file: declared by objects and components, used by reference fields anywhere in
 // the file (before or after the declaration), checked once the whole file is read. Declarations and
 // uses are numbered in reading order ("events"); JSON pointers are spelled out only for an error, by
@@ -169,28 +86,6 @@ class DatabaseBroker {
 class FileContext : public DatabaseContext {
   public:
     FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
-
-    // Reading a run of a large file on a thread of its own: questions go to the loading thread.
-    void AskThrough(DatabaseBroker& broker) { _broker = &broker; }
-    AssetResult LoadAsset(std::string_view path, const TypeInfo& expected) override {
-        DatabaseAnswer a = Ask(path, &expected);
-        return {std::move(a.asset), std::move(a.error), a.errorIsComplete};
-    }
-    DatabaseAnswer Ask(std::string_view path, const TypeInfo* expected) {
-        if (!_broker) return AskDatabase(_db, path, expected);
-        auto& known = _answers[{std::string(path), expected}];
-        if (!known) known = std::make_unique<DatabaseAnswer>(_broker->Ask(path, expected));
-        return *known;
-    }
-
-    // The declarations and uses of the next slice of the file, numbered after this one's.
-    void Append(const FileContext& next) {
-        for (Decl d : next._decls)
-            d.event += _events, _decls.push_back(d);
-        for (Use u : next._uses)
-            u.event += _events, _uses.push_back(u);
-        _events += next._events;
-    }
 
     bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override {
         if (id < 1 || id > std::numeric_limits<uint32_t>::max()) {
@@ -294,16 +189,12 @@ class FileContext : public DatabaseContext {
     std::size_t _events = 0;
     std::pair<std::size_t, std::size_t> _wanted{std::string::npos, std::string::npos};
     std::unordered_map<std::size_t, std::string> _captured;
-    DatabaseBroker* _broker = nullptr;
-    std::map<std::pair<std::string, const TypeInfo*>, std::unique_ptr<DatabaseAnswer>> _answers;
 };
 
-// On cache lines of its own: a large file's runs are read by one thread each, and the path and
-// counters here are written at every value.
-class alignas(64) FileReader {
+class FileReader {
   public:
     FileReader(AssetDatabase& db, const LoadRequest& request, Arena& arena)
-        : _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
+        : _db(db), _arena(arena), _context(db, _reader), _reader(request.displayName, &_context) {}
 
     json::Reader& reader() { return _reader; }
     FileContext& context() { return _context; }
@@ -468,19 +359,6 @@ class alignas(64) FileReader {
         return true;
     }
 
-    // Elements [begin, end) of the array being read, the first at `first`, into out[begin, end).
-    bool ReadSlice(Value first, std::size_t begin, std::size_t end, ObjectDesc* out) {
-        Value e = first;
-        for (std::size_t i = begin; i < end; ++i) {
-            _reader.Push(i);
-            bool ok = ReadObject(e, out[i]);
-            _reader.Pop();
-            if (!ok) return false;
-            e = Value(e.tape(), e.after());
-        }
-        return true;
-    }
-
     // The top-level members of a template or scene file: "$type" and exactly the one named here.
     template <class Fn> bool ReadTop(ObjectView root, std::string_view member, Fn&& read) {
         bool seen = false;
@@ -514,26 +392,29 @@ class alignas(64) FileReader {
     bool ReadTemplateInstance(Value value, ObjectDesc& out) {
         std::string_view path;
         if (!value.GetString(path)) return _reader.Expected("a template path", value);
-        DatabaseAnswer r = _context.Ask(path, nullptr);
-        if (r.containsItself) return _reader.Fail("template " + Quoted(path) + " contains itself");
+        std::string normalised, error;
+        std::filesystem::path file;
+        if (_db.Resolve(path, normalised, file, error) && _db.IsLoading(normalised))
+            return _reader.Fail("template " + Quoted(path) + " contains itself");
+        auto r = _db.LoadForReference(path, TypeOf<Template>());
         if (!r.asset) return r.errorIsComplete ? _reader.FailLine(std::move(r.error)) : _reader.Fail(r.error);
         out.instanceOf = std::static_pointer_cast<const Template>(r.asset);
         return true;
     }
 
+    AssetDatabase& _db;
     Arena& _arena; // the file's: prototypes live as long as the file
     FileContext _context;
     json::Reader _reader;
     std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
 };
 
-// Reads `member` of a template or scene file into `out`, then checks its local ids. `read` is told
-// whether this is the first reading (a second one, on error only, records where the ids were).
+// Reads `member` of a template or scene file into `out`, then checks its local ids.
 template <class Target, class Fn>
 bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
               Target& out, Fn&& read, std::string& error) {
     FileReader f(db, request, out.arena);
-    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out, true); })) {
+    if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();
         return false;
     }
@@ -543,86 +424,13 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, st
     Target scratch;
     FileReader again(db, request, scratch.arena);
     again.context().Capture(problem.at, problem.other);
-    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch, false); });
+    again.ReadTop(root, member, [&](Value v) { return read(again, v, scratch); });
     std::string message = problem.message;
     if (problem.other != std::string::npos) message += again.context().Captured(problem.other);
     json::Reader line(request.displayName, nullptr);
     line.FailAt(again.context().Captured(problem.at), message);
     error = line.error();
     return false;
-}
-
-unsigned SliceCount(std::size_t objects, const SceneSplit& split) {
-    if (objects < split.minObjects) return 1;
-    unsigned threads = split.threads ? split.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    return unsigned(std::min<std::size_t>(threads, objects));
-}
-
-// A large scene's top-level objects, built in `slices` runs at once, each on a thread of its own:
-// the parsed tree is only read, and each run has its own reader, local-id record and arena (kept by
-// the file), while this thread answers their questions to the database. The runs are then taken in
-// document order: the first that failed gives the file's error, as reading it alone would have.
-bool ReadInSlices(AssetDatabase& db, const LoadRequest& request, FileReader& f, ArrayView a, SceneFile& file,
-                  unsigned slices) {
-    std::vector<Value> elements;
-    elements.reserve(a.size());
-    for (Value e : a)
-        elements.push_back(e);
-    std::size_t n = elements.size();
-    file.objects = DescList<ObjectDesc>(ArenaAllocator<ObjectDesc>(&file.arena));
-    file.objects.resize(n);
-    file.sliceArenas = std::make_unique<SceneFile::SliceArena[]>(slices);
-
-    struct Slice {
-        std::size_t begin = 0, end = 0;
-        std::unique_ptr<FileReader> reader;
-        bool started = false, ok = false;
-        std::exception_ptr thrown;
-    };
-    DatabaseBroker broker;
-    std::vector<Slice> parts(slices);
-    for (unsigned k = 0; k < slices; ++k) {
-        Slice& s = parts[k];
-        s.begin = n * k / slices;
-        s.end = n * (k + 1) / slices;
-        s.reader = std::make_unique<FileReader>(db, request, file.sliceArenas[k].arena);
-        s.reader->context().AskThrough(broker);
-        s.reader->reader().Push("objects");
-    }
-    auto build = [&](Slice& s) {
-        try {
-            s.ok = s.begin == s.end || s.reader->ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data());
-        } catch (...) {
-            s.thrown = std::current_exception();
-        }
-        broker.Done();
-    };
-    std::vector<std::thread> workers;
-    unsigned started = 0;
-    for (Slice& s : parts) {
-        try {
-            workers.emplace_back(build, std::ref(s));
-            s.started = true;
-            ++started;
-        } catch (const std::system_error&) {
-            // No thread to be had: the run is read here afterwards.
-        }
-    }
-    broker.Serve(db, started);
-    for (std::thread& w : workers)
-        w.join();
-    if (broker.thrown) std::rethrow_exception(broker.thrown);
-
-    for (Slice& s : parts) {
-        if (s.thrown) std::rethrow_exception(s.thrown);
-        if (!s.started) {
-            if (!f.ReadSlice(elements[s.begin], s.begin, s.end, file.objects.data())) return false;
-            continue;
-        }
-        if (!s.ok) return f.reader().FailLine(s.reader->reader().error());
-        f.context().Append(s.reader->context());
-    }
-    return true;
 }
 
 } // namespace
@@ -641,17 +449,14 @@ bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root
                   std::string& error) {
     return ReadFile(
         db, request, root, "root", out,
-        [](FileReader& f, Value v, Template& t, bool) { return f.ReadObject(v, t.root); }, error);
+        [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 
 bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, SceneFile& out,
-                   std::string& error, const SceneSplit& split) {
+                   std::string& error) {
     return ReadFile(
         db, request, root, "objects", out,
-        [&](FileReader& f, Value v, SceneFile& file, bool first) {
-            ArrayView a;
-            unsigned slices = first && v.GetArray(a) ? SliceCount(a.size(), split) : 1;
-            if (slices > 1) return ReadInSlices(db, request, f, a, file, slices);
+        [](FileReader& f, Value v, SceneFile& file) {
             return f.ReadArray(v, file.objects, [&](Value e, ObjectDesc& o) { return f.ReadObject(e, o); });
         },
         error);

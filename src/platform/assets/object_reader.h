@@ -21,14 +21,8 @@ class DatabaseContext : public JsonReadContext {
 // False with `error` (one line) set.
 bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, Template& out,
                   std::string& error);
-// Scene files with many top-level objects (large levels) are built on several threads once parsed,
-// each building a run of the objects; smaller ones on the loading thread alone, with no thread started.
-struct SceneSplit {
-    std::size_t minObjects = 2048;
-    unsigned threads = 0; // 0: the machine's cores, at most 4
-};
 bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, SceneFile& out,
-                   std::string& error, const SceneSplit& split = {});
+                   std::string& error);
 
 // A local id stored in a prototype's reference field until instantiation remaps it.
 inline Handle LocalHandle(uint32_t id) {

@@ -96,12 +96,6 @@ class Template : public Asset {
 class SceneFile : public Asset {
   public:
     Arena arena; // the prototypes and lists under `objects`; declared first so that it outlives them
-    // A large file's: one per run of objects built on its own thread, each on cache lines of its own
-    // (every placement writes its arena's pointer, and threads writing one line take turns at it).
-    struct alignas(64) SliceArena {
-        Arena arena;
-    };
-    std::unique_ptr<SliceArena[]> sliceArenas;
     DescList<ObjectDesc> objects;
     SceneFile() = default;
     SceneFile(const SceneFile&) = delete;

@@ -1,16 +1,15 @@
-// Large scene files are built on several threads after the parse: the result and the first error must
-// be what reading the file on one thread gives.
+// Large scene files (levels of thousands of objects): references across the whole file, other files
+// referred to from anywhere in it, and the first error in document order when there are several.
 #include "asset_fixture.h"
-#include "platform/assets/object_reader.h"
 
-#include <limits>
 #include <map>
 
 using namespace platform;
 using assets_test::AssetFolder;
+using assets_test::Mover;
 
 namespace {
-constexpr int kObjects = 3000; // above the size from which files are split; 750 per slice at 4 threads
+constexpr int kObjects = 3000;
 
 // Object k (ids 3k+1, its Mover 3k+2, its child 3k+3) points at the next object and at the Mover of
 // the object 1500 further on, so references cross every slice boundary. `extra` is spliced into
@@ -37,21 +36,6 @@ std::string LargeScene(const std::map<int, std::string>& moverExtra = {},
     return s + "]}";
 }
 
-void Dump(const ObjectDesc& o, std::string& out) {
-    out += o.name + " " + std::to_string(o.id) + (o.active ? " on " : " off ") + std::to_string(o.layer);
-    for (float v : {o.position.x, o.position.y, o.position.z, o.rotation.w, o.rotation.x, o.rotation.y,
-                    o.rotation.z, o.scale.x, o.scale.y, o.scale.z})
-        out += " " + std::to_string(v);
-    if (o.instanceOf) out += " instance of " + o.instanceOf->path;
-    for (const ComponentDesc& c : o.components)
-        out += " [" + c.type->name + " " + std::to_string(c.id) + (c.enabled ? " " : " disabled ") +
-               ToJson(*c.type, c.prototype.get()) + "]";
-    out += " {";
-    for (const ObjectDesc& child : o.children)
-        Dump(child, out);
-    out += "}\n";
-}
-
 class LargeSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -60,25 +44,11 @@ class LargeSceneTest : public ::testing::Test {
         folder.Write("templates/crate.json", R"({"$type": "Template", "root": {"name": "Crate"}})");
     }
 
-    // Reads `text` as a scene file, split in `threads` runs (1: on this thread alone). The dump of
-    // what was built, or the error.
-    std::string Read(const std::string& text, unsigned threads) {
-        json::ParserLease lease;
-        json::Value root;
-        json::ObjectView object;
-        std::string error;
-        if (!lease.Parse(text, false, root, error)) return error;
-        EXPECT_TRUE(root.GetObject(object));
-        LoadRequest request{"scenes/large.json", folder.root() / "scenes/large.json", "assets/scenes/large.json", &db};
-        assets_detail::SceneSplit split;
-        split.minObjects = threads > 1 ? 1 : std::numeric_limits<std::size_t>::max();
-        split.threads = threads;
-        SceneFile file;
-        if (!assets_detail::ReadSceneFile(db, request, object, file, error, split)) return "error: " + error;
-        std::string out;
-        for (const ObjectDesc& o : file.objects)
-            Dump(o, out);
-        return out;
+    // Loads `text` as a scene file: null with `error` set when it is refused.
+    std::shared_ptr<const SceneFile> Load(const std::string& text, std::string& error) {
+        folder.Write("scenes/large.json", text);
+        db.UnloadUnused(); // forgets the last refusal too
+        return db.Load<SceneFile>("scenes/large.json", &error);
     }
 
     AssetFolder folder;
@@ -86,30 +56,25 @@ class LargeSceneTest : public ::testing::Test {
 };
 } // namespace
 
-// References to other files (an asset field, a template instance) in some runs: the loading thread
-// loads them for the threads building those runs.
-TEST_F(LargeSceneTest, SplitReadingBuildsWhatOneThreadBuilds) {
-    std::string text = LargeScene({{900, R"(, "Settings": "presets/mech.json")"}},
-                                  {{2400, R"(, "children": [{"template": "templates/crate.json", "name": "C"}])"}});
-    std::string serial = Read(text, 1);
-    ASSERT_EQ(serial.rfind("error", 0), std::string::npos) << serial;
-    EXPECT_NE(serial.find("instance of templates/crate.json"), std::string::npos);
-    for (unsigned threads : {2u, 3u, 4u, 7u})
-        EXPECT_EQ(Read(text, threads), serial) << threads << " threads";
-
-    // Through the database, as the game loads it.
-    folder.Write("scenes/large.json", text);
+TEST_F(LargeSceneTest, LoadsWithReferencesAcrossTheWholeFile) {
     std::string error;
-    auto file = db.Load<SceneFile>("scenes/large.json", &error);
+    auto file = Load(LargeScene({{900, R"(, "Settings": "presets/mech.json")"}},
+                                {{2400, R"(, "children": [{"template": "templates/crate.json", "name": "C"}])"}}),
+                     error);
     ASSERT_TRUE(file) << error;
-    std::string loaded;
-    for (const ObjectDesc& o : file->objects)
-        Dump(o, loaded);
-    EXPECT_EQ(loaded, serial);
+    ASSERT_EQ(file->objects.size(), std::size_t(kObjects));
+    const auto& mover = *static_cast<const Mover*>(file->objects[2999].components.at(0).prototype.get());
+    EXPECT_EQ(mover.Target.handle().index, 1u);   // object 0
+    EXPECT_EQ(mover.Buddy.handle().index, 4499u); // object 1499's Mover
+    const auto& settings = *static_cast<const Mover*>(file->objects[900].components.at(0).prototype.get());
+    ASSERT_TRUE(settings.Settings);
+    EXPECT_EQ(settings.Settings->Health, 80);
+    ASSERT_TRUE(file->objects[2400].children.at(0).instanceOf);
+    EXPECT_EQ(file->objects[2400].children.at(0).instanceOf->path, "templates/crate.json");
 }
 
-// With damage in several runs, the first in document order is reported, exactly as on one thread.
-TEST_F(LargeSceneTest, SplitReadingReportsTheFirstError) {
+// With damage in several places, the first in document order is reported.
+TEST_F(LargeSceneTest, ReportsTheFirstError) {
     struct Case {
         const char* what;
         std::map<int, std::string> mover, object;
@@ -139,29 +104,20 @@ TEST_F(LargeSceneTest, SplitReadingReportsTheFirstError) {
         {"a reference to no id across runs", {{1200, R"(, "Target": 999999)"}}, {}, "found 999999, which no object"},
     };
     for (const Case& c : cases) {
-        std::string text = LargeScene(c.mover, c.object);
-        std::string serial = Read(text, 1);
-        ASSERT_EQ(serial.rfind("error: ", 0), 0u) << c.what << ": " << serial.substr(0, 200);
-        EXPECT_NE(serial.find(c.expected), std::string::npos) << c.what << ": " << serial;
-        for (unsigned threads : {2u, 4u})
-            EXPECT_EQ(Read(text, threads), serial) << c.what << ", " << threads << " threads";
+        std::string error;
+        EXPECT_FALSE(Load(LargeScene(c.mover, c.object), error)) << c.what;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
     }
 }
 
-// Through the database: a run's template instance of the file being loaded is refused as on one thread.
-TEST_F(LargeSceneTest, SplitReadingRefusesAFileThatContainsItself) {
-    folder.Write("scenes/large.json",
-                 LargeScene({{700, R"(, "Speed": false)"}},
-                            {{300, R"(, "children": [{"template": "templates/crate.json"}])"},
-                             {2100, R"(, "children": [{"template": "scenes/large.json"}])"}}));
+// A template instance of the file being loaded, far into it, is refused; an earlier error still wins.
+TEST_F(LargeSceneTest, RefusesAFileThatContainsItself) {
+    const std::map<int, std::string> instances{{300, R"(, "children": [{"template": "templates/crate.json"}])"},
+                                               {2100, R"(, "children": [{"template": "scenes/large.json"}])"}};
     std::string error;
-    EXPECT_FALSE(db.Load<SceneFile>("scenes/large.json", &error));
+    EXPECT_FALSE(Load(LargeScene({{700, R"(, "Speed": false)"}}, instances), error));
     EXPECT_EQ(error, "assets/scenes/large.json: /objects/700/components/0/Speed: expected a number, found false");
-    folder.Write("scenes/large.json",
-                 LargeScene({}, {{300, R"(, "children": [{"template": "templates/crate.json"}])"},
-                                 {2100, R"(, "children": [{"template": "scenes/large.json"}])"}}));
-    db.UnloadUnused();
-    EXPECT_FALSE(db.Load<SceneFile>("scenes/large.json", &error));
+    EXPECT_FALSE(Load(LargeScene({}, instances), error));
     EXPECT_EQ(error, "assets/scenes/large.json: /objects/2100/children/0/template: template \"scenes/large.json\" "
                      "contains itself");
 }
