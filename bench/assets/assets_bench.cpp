@@ -6,6 +6,10 @@
 //   BM_SimdjsonLoadAndParse   the file read, then parsed: the same input work as the loader's
 //   BM_SimdjsonLoadParseVisit the same, then every value visited through simdjson's DOM (numbers
 //                             read, strings' lengths taken): the least a loader on this parser does
+//   BM_SimdjsonOnDemandVisit  the file read, then every value visited in one pass through simdjson's
+//                             On-Demand parser (which parses as it is visited): the least a one-pass
+//                             reader on that parser does. Its kernel is the one this build targets
+//                             (the portable one on generic x86-64, NEON on arm64), as a reader's is
 //   BM_SceneFileParse         the loader: read, parse, check every field against the registry and
 //                             every local id, and build the scene's description (prototype components)
 // All reuse one parser, as the loader does, so none pays for the parser's buffers.
@@ -112,20 +116,28 @@ void BM_SimdjsonRawParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond);
+// Wall time is the measure; the CPU column is the whole process's, every thread counted.
+BENCHMARK(BM_SimdjsonRawParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The same with the file read, as the loader does it.
-void BM_SimdjsonLoadAndParse(benchmark::State& state) {
-    simdjson::dom::parser parser;
+// `parse(text)` on the scene file read afresh at each iteration, as the loader reads it.
+template <class Fn> void EachLoadedScene(benchmark::State& state, Fn&& parse) {
     std::string path = (Data().dir / "scenes" / "big.json").string();
     for (auto _ : state) {
         simdjson::padded_string text;
         if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+        parse(text);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+}
+
+// The same with the file read, as the loader does it.
+void BM_SimdjsonLoadAndParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
         simdjson::dom::element root;
         if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+    });
 }
 BENCHMARK(BM_SimdjsonLoadAndParse)->Unit(benchmark::kMillisecond);
 
@@ -157,19 +169,62 @@ std::size_t Visit(simdjson::dom::element e, double& sum) {
 
 void BM_SimdjsonLoadParseVisit(benchmark::State& state) {
     simdjson::dom::parser parser;
-    std::string path = (Data().dir / "scenes" / "big.json").string();
-    for (auto _ : state) {
-        simdjson::padded_string text;
-        if (simdjson::padded_string::load(path).get(text)) state.SkipWithError("read failed");
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
         simdjson::dom::element root;
         if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
         double sum = 0;
         benchmark::DoNotOptimize(Visit(root, sum));
         benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
+    });
 }
 BENCHMARK(BM_SimdjsonLoadParseVisit)->Unit(benchmark::kMillisecond);
+
+// Every value read once, in document order, as a one-pass reader must.
+std::size_t VisitOnDemand(simdjson::ondemand::value v, double& sum) {
+    using simdjson::ondemand::json_type;
+    std::size_t n = 1;
+    json_type type;
+    if (v.type().get(type)) return 0;
+    switch (type) {
+    case json_type::object:
+        for (auto field : v.get_object()) {
+            std::string_view key;
+            if (field.unescaped_key().get(key)) return 0;
+            n += key.size() + VisitOnDemand(field.value(), sum);
+        }
+        break;
+    case json_type::array:
+        for (auto element : v.get_array())
+            n += VisitOnDemand(element.value(), sum);
+        break;
+    case json_type::string: {
+        std::string_view s;
+        if (!v.get_string().get(s)) n += s.size();
+        break;
+    }
+    case json_type::number: {
+        simdjson::ondemand::number x;
+        if (!v.get_number().get(x)) sum += x.as_double();
+        break;
+    }
+    default:
+        break;
+    }
+    return n;
+}
+
+void BM_SimdjsonOnDemandVisit(benchmark::State& state) {
+    simdjson::ondemand::parser parser;
+    EachLoadedScene(state, [&](simdjson::padded_string& text) {
+        simdjson::ondemand::document doc;
+        simdjson::ondemand::value root;
+        if (parser.iterate(text).get(doc) || doc.get_value().get(root)) state.SkipWithError("parse failed");
+        double sum = 0;
+        benchmark::DoNotOptimize(VisitOnDemand(root, sum));
+        benchmark::DoNotOptimize(sum);
+    });
+}
+BENCHMARK(BM_SimdjsonOnDemandVisit)->Unit(benchmark::kMillisecond);
 
 // Read, parse and check the scene file into its description (prototype components, local ids).
 void BM_SceneFileParse(benchmark::State& state) {
@@ -187,7 +242,7 @@ void BM_SceneFileParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Data().sceneText.size()));
 }
-BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFileParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Building every object of the parsed scene (28000 objects, 28000 components) in one batch.
 void BM_SceneBuildObjects(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -94,16 +95,27 @@ bool CodecHasRefs(const FieldCodec& c) {
     }
 }
 
-bool TypeInfo::HasRefs() const {
-    int8_t known = _hasRefs.load(std::memory_order_relaxed);
+namespace {
+// A property of a type over its fields, worked out once: `of` runs on this thread with `cached` still
+// unknown to others (several threads may ask at once while a large file is read, and none may take a
+// half-worked-out answer); a record that contains itself (through a vector) adds nothing to its own.
+template <class Fn> bool Once(const TypeInfo* type, std::atomic<int8_t>& cached, Fn&& of) {
+    int8_t known = cached.load(std::memory_order_acquire);
     if (known >= 0) return known == 1;
-    _hasRefs.store(
-        0, std::memory_order_relaxed); // a record that contains itself (through a vector) adds nothing
+    thread_local std::vector<const std::atomic<int8_t>*> open;
+    if (std::find(open.begin(), open.end(), &cached) != open.end()) return false;
+    open.push_back(&cached);
     bool any = false;
-    for (const FieldInfo& f : _allFields)
-        if (CodecHasRefs(*f.codec)) any = true;
-    _hasRefs.store(any ? 1 : 0, std::memory_order_relaxed);
+    for (const FieldInfo& f : type->AllFields())
+        if (of(f)) any = true;
+    open.pop_back();
+    cached.store(any ? 1 : 0, std::memory_order_release);
     return any;
+}
+} // namespace
+
+bool TypeInfo::HasRefs() const {
+    return Once(this, _hasRefs, [](const FieldInfo& f) { return CodecHasRefs(*f.codec); });
 }
 
 namespace {
@@ -121,14 +133,8 @@ bool CodecHasRequired(const FieldCodec& c) {
 } // namespace
 
 bool TypeInfo::HasRequired() const {
-    int8_t known = _hasRequired.load(std::memory_order_relaxed);
-    if (known >= 0) return known == 1;
-    _hasRequired.store(0, std::memory_order_relaxed); // a record inside itself adds nothing
-    bool any = false;
-    for (const FieldInfo& f : _allFields)
-        if (f.serialized && (f.required || CodecHasRequired(*f.codec))) any = true;
-    _hasRequired.store(any ? 1 : 0, std::memory_order_relaxed);
-    return any;
+    return Once(this, _hasRequired,
+                [](const FieldInfo& f) { return f.serialized && (f.required || CodecHasRequired(*f.codec)); });
 }
 
 void InitInstance(const TypeInfo& type, void* self) {

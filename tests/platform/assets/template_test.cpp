@@ -323,3 +323,53 @@ TEST_F(TemplateTest, AsyncLoadUnderAFixedFrameDurationCompletesInTheFirstFrame) 
     EXPECT_TRUE(op->succeeded()) << op->error();
     EXPECT_TRUE(scene.FindObject("Walker"));
 }
+
+// The text is checked whole however far the content is read: a damaged text is reported as one, not
+// as whatever content error comes first, and a damaged value is found where nothing takes it.
+TEST_F(TemplateTest, DamagedTextIsReportedAsSuchWhereverItIs) {
+    std::string deep = R"({"$type": "Scene", "objects": [)";
+    for (int i = 0; i < 1100; ++i)
+        deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 1100; ++i)
+        deep += "]}";
+    deep += "]}";
+    struct Case {
+        std::string text;
+        const char* error; // after "assets/scenes/broken.json: "; "…" stands for the parser's own words
+    } cases[] = {
+        // A content error first, the damage later.
+        {R"({"$type": "Scene", "objects": [{"colour": 1}, {"name": "a" "b"}]})",
+         R"(malformed JSON: …(at /objects/1/name))"},
+        {R"({"$type": "Scene", "objects": [{"layer": 40}], "x": tru})", R"(malformed JSON: …(at /x))"},
+        // After the root, in a member passed over, in a number no reader takes.
+        {R"({"$type": "Scene", "objects": []} [])", R"(malformed JSON: …)"},
+        {R"({"$type": "Scene", "objects": []}})", R"(malformed JSON: …)"},
+        {R"({"$type": "Scene", "$type": nul, "objects": []})", R"(malformed JSON: …(at /$type))"},
+        {R"({"$type": "Scene", "objects": [{"components": [{"$type": "Health", "$type": [1,}]}]})",
+         R"(malformed JSON: …(at /objects/0/components/0/$type/1))"},
+        {R"({"$type": "Scene", "objects": [{"position": [123456789012345678901234567890, 0, 0]}]})",
+         R"(malformed JSON: …Problem while parsing a number)"},
+        {R"({"$type": "Scene", "objects": [{"position": [1, 2, 3, 1e999]}]})",
+         R"(/objects/0/position/3: expected a number within double range, found 1e999)"},
+        {R"({"$type": "Scene", "objects": [{"name": "a"} {"name": "b"}]})",
+         R"(malformed JSON: …(at /objects/1))"},
+        {deep, R"(malformed JSON: …too deep (too many nested objects and arrays))"},
+    };
+    SceneManager scenes(scene, db);
+    for (const Case& c : cases) {
+        folder.Write("scenes/broken.json", c.text);
+        db.UnloadUnused();
+        std::string error;
+        EXPECT_FALSE(scenes.LoadScene("broken", &error)) << c.text.substr(0, 200);
+        std::string expected = "assets/scenes/broken.json: " + std::string(c.error);
+        std::size_t gap = expected.find("…");
+        if (gap == std::string::npos)
+            EXPECT_EQ(error, expected);
+        else
+            EXPECT_TRUE(error.starts_with(expected.substr(0, gap)) &&
+                        error.ends_with(expected.substr(gap + std::string("…").size())))
+                << error;
+        EXPECT_EQ(scene.roots().size(), 0u) << c.text.substr(0, 200);
+    }
+}
