@@ -75,9 +75,7 @@ void BulletsLogic::Place(platform::Transform& t, Flight& flight, platform::Vec3 
 void BulletsLogic::Prefetch(std::size_t i) const {
     const auto& bullets = BulletsSystem::Data().ListActiveBullets;
     if (i >= _flights.size() || i >= bullets.size()) return;
-    platform::Handle h = bullets[i].handle();
-    if (h.index < platform::handles::g_table.size)
-        __builtin_prefetch(&platform::handles::g_table.slots[h.index]);
+    platform::handles::Prefetch(bullets[i].handle());
     const Flight& f = _flights[i];
     if (f.bulletAt) __builtin_prefetch(f.bulletAt);
     if (f.transformAt) __builtin_prefetch(f.transformAt);

@@ -141,20 +141,6 @@ float WorldRadius(const DrawItem& item) {
     return skew < 1e-4f ? std::min(Length(e * s), loose) : loose;
 }
 
-// The farthest any point of an item's mesh is from `eye`: at one of its vertices, distance being
-// convex. Worked out only for blended meshes of few vertices, where a loose bound would fog a
-// translucent surface the fog does not reach (the battle zone's disc, 64 units across around the
-// player, whose bounding sphere reaches 13 units past its rim).
-constexpr size_t ExactFarthestMaxVertices = 512;
-float FarthestVertex(const DrawItem& item, Vec3 eye) {
-    float farthest2 = 0;
-    for (const Vec3& v : item.mesh->Vertices()) {
-        const Vec3 d = Vec3(item.world * Vec4(v, 1.0f)) - eye;
-        farthest2 = std::max(farthest2, glm::dot(d, d));
-    }
-    return std::sqrt(farthest2);
-}
-
 void WriteInstance(Instance& inst, const Mat4& m) {
     std::memcpy(inst.model, glm::value_ptr(m), sizeof(inst.model));
     Mat3 n = glm::transpose(glm::inverse(Mat3(m)));
@@ -989,15 +975,9 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         if (first.material->shader != ShaderKind::Line) {
             const float weight =
                 PassOf(first.material->shader) == Pass::Blended ? Clamp01(first.material->color.w) : 1.0f;
-            const bool fewVertices = first.mesh->Vertices().size() <= ExactFarthestMaxVertices;
             fog = FogMode::None;
-            for (size_t i = k; i < end; ++i) {
-                FogMode itemFog = FogFor(f.environment, depth[order[i]], radius[order[i]], weight);
-                if (itemFog != FogMode::None && weight < 1.0f && fewVertices &&
-                    FogFor(f.environment, FarthestVertex(items[order[i]], eye), 0.0f, weight) == FogMode::None)
-                    itemFog = FogMode::None;
-                fog = std::max(fog, itemFog);
-            }
+            for (size_t i = k; i < end; ++i)
+                fog = std::max(fog, FogFor(f.environment, depth[order[i]], radius[order[i]], weight));
         }
         const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
         if (first.material != boundMaterial || fog != boundFog || flat != boundFlat || g->coloured != boundColoured) {

@@ -41,6 +41,11 @@ inline void* Resolve(Handle h) { // nullptr when null, released or stale
     const Slot& s = g_table.slots[h.index];
     return s.generation == h.generation ? s.target : nullptr;
 }
+// Starts loading the slot `h` resolves through, for walks over many handles whose next Resolve is
+// too far ahead for the processor to reach on its own. Reads nothing.
+inline void Prefetch(Handle h) {
+    if (h.index < g_table.size) __builtin_prefetch(&g_table.slots[h.index]);
+}
 void Release(Handle h); // bumps the slot's generation; the slot is reused later
 } // namespace handles
 
