@@ -1,10 +1,12 @@
 #include "platform/assets/object_reader.h"
 
+#include "platform/assets/file_context.h"
+#include "platform/assets/quick_reader.h"
+
 #include "platform/reflect/quoted.h"
-#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace platform::assets_detail {
 namespace {
@@ -25,171 +27,6 @@ const char* KindName(TypeKind k) {
     }
     return "a type";
 }
-
-// Members of objects and components, told apart by length first: one comparison per member, inline.
-template <std::size_t N> bool Is(std::string_view key, const char (&word)[N]) {
-    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
-}
-enum class ObjectKey {
-    Template,
-    Name,
-    Id,
-    Active,
-    Position,
-    Rotation,
-    Scale,
-    Layer,
-    Components,
-    Children,
-    Unknown
-};
-ObjectKey ObjectKeyOf(std::string_view k) {
-    switch (k.size()) {
-    case 2:
-        if (Is(k, "id")) return ObjectKey::Id;
-        break;
-    case 4:
-        if (Is(k, "name")) return ObjectKey::Name;
-        break;
-    case 5:
-        if (Is(k, "scale")) return ObjectKey::Scale;
-        if (Is(k, "layer")) return ObjectKey::Layer;
-        break;
-    case 6:
-        if (Is(k, "active")) return ObjectKey::Active;
-        break;
-    case 8:
-        if (Is(k, "position")) return ObjectKey::Position;
-        if (Is(k, "rotation")) return ObjectKey::Rotation;
-        if (Is(k, "children")) return ObjectKey::Children;
-        if (Is(k, "template")) return ObjectKey::Template;
-        break;
-    case 10:
-        if (Is(k, "components")) return ObjectKey::Components;
-        break;
-    }
-    return ObjectKey::Unknown;
-}
-
-enum class ComponentKey { Type, Id, Enabled, Field };
-ComponentKey ComponentKeyOf(std::string_view k) {
-    if (Is(k, "$type")) return ComponentKey::Type;
-    if (Is(k, "id")) return ComponentKey::Id;
-    if (Is(k, "enabled")) return ComponentKey::Enabled;
-    return ComponentKey::Field;
-}
-
-// Local ids of one file: declared by objects and components, used by reference fields anywhere in
-// the file (before or after the declaration), checked once the whole file is read. Declarations and
-// uses are numbered in reading order ("events"); JSON pointers are spelled out only for an error, by
-// reading the file a second time and recording the pointers of the events involved.
-class FileContext : public DatabaseContext {
-  public:
-    FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
-
-    bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override {
-        if (id < 1 || id > std::numeric_limits<uint32_t>::max()) {
-            error = "expected a local id of 1 or more, found " + std::to_string(id);
-            return false;
-        }
-        _uses.push_back({uint32_t(id), componentType, NextEvent()});
-        out = LocalHandle(uint32_t(id));
-        return true;
-    }
-    void Declare(uint32_t id, const TypeInfo* componentType) {
-        _decls.push_back({id, componentType ? componentType : ObjectMarker(), NextEvent()});
-    }
-
-    struct Problem {
-        std::size_t at = 0;                    // the event whose pointer the error line carries
-        std::size_t other = std::string::npos; // an event whose pointer ends the message
-        std::string message;
-    };
-    bool Check(Problem& problem) const {
-        uint32_t maxId = 0;
-        for (const Decl& d : _decls)
-            maxId = std::max(maxId, d.id);
-        // Ids are usually small and dense: a table indexed by id; otherwise a sorted list.
-        bool dense = maxId <= 4 * _decls.size() + 1024;
-        std::vector<const Decl*> table;
-        std::vector<const Decl*> sorted;
-        if (dense) {
-            table.assign(std::size_t(maxId) + 1, nullptr);
-            for (const Decl& d : _decls) {
-                if (table[d.id]) return Duplicate(d, *table[d.id], problem);
-                table[d.id] = &d;
-            }
-        } else {
-            for (const Decl& d : _decls)
-                sorted.push_back(&d);
-            std::sort(sorted.begin(), sorted.end(), [](const Decl* a, const Decl* b) {
-                return a->id != b->id ? a->id < b->id : a->event < b->event;
-            });
-            for (std::size_t i = 1; i < sorted.size(); ++i)
-                if (sorted[i]->id == sorted[i - 1]->id) return Duplicate(*sorted[i], *sorted[i - 1], problem);
-        }
-        auto find = [&](uint32_t id) -> const Decl* {
-            if (dense) return id < table.size() ? table[id] : nullptr;
-            auto it = std::lower_bound(sorted.begin(), sorted.end(), id,
-                                       [](const Decl* d, uint32_t v) { return d->id < v; });
-            return it != sorted.end() && (*it)->id == id ? *it : nullptr;
-        };
-        for (const Use& u : _uses) {
-            const Decl* d = find(u.id);
-            bool ok = d && (u.componentType ? d->type != ObjectMarker() && d->type->IsA(*u.componentType)
-                                            : d->type == ObjectMarker());
-            if (ok) continue;
-            std::string wanted = u.componentType ? "the id of a " + u.componentType->name + " component"
-                                                 : std::string("the id of an object");
-            std::string found = !d ? ", which no object or component in this file has"
-                                : d->type == ObjectMarker() ? ", which is an object"
-                                                            : ", which is a " + d->type->name + " component";
-            problem = {u.event, std::string::npos,
-                       "expected " + wanted + ", found " + std::to_string(u.id) + found};
-            return false;
-        }
-        return true;
-    }
-
-    // Second reading: record the pointers of these events.
-    void Capture(std::size_t a, std::size_t b) { _wanted = {a, b}; }
-    std::string Captured(std::size_t event) const {
-        auto it = _captured.find(event);
-        return it == _captured.end() ? std::string() : it->second;
-    }
-
-  private:
-    struct Decl {
-        uint32_t id;
-        const TypeInfo* type; // ObjectMarker() for objects
-        std::size_t event;
-    };
-    struct Use {
-        uint32_t id;
-        const TypeInfo* componentType;
-        std::size_t event;
-    };
-    static const TypeInfo* ObjectMarker() {
-        static const TypeInfo marker;
-        return &marker;
-    }
-    static bool Duplicate(const Decl& again, const Decl& first, Problem& problem) {
-        problem = {again.event, first.event, "id " + std::to_string(again.id) + " is already used at "};
-        return false;
-    }
-    std::size_t NextEvent() {
-        std::size_t e = _events++;
-        if (e == _wanted.first || e == _wanted.second) _captured[e] = _reader.pointer();
-        return e;
-    }
-
-    const json::Reader& _reader;
-    std::vector<Decl> _decls;
-    std::vector<Use> _uses;
-    std::size_t _events = 0;
-    std::pair<std::size_t, std::size_t> _wanted{std::string::npos, std::string::npos};
-    std::unordered_map<std::size_t, std::string> _captured;
-};
 
 class FileReader {
   public:
@@ -223,7 +60,7 @@ class FileReader {
         std::string_view typeName;
         _reader.Push("$type");
         if (!typeValue.GetString(typeName)) return _reader.Expected("a component type name", typeValue);
-        const TypeInfo* type = FindType(typeName);
+        const TypeInfo* type = _types.Find(typeName).type;
         if (!type) return _reader.Fail("unknown component type " + Quoted(typeName));
         if (type->kind != TypeKind::Component)
             return _reader.Fail("expected a component type, found " + Quoted(typeName) + " (" +
@@ -380,39 +217,42 @@ class FileReader {
     }
 
   private:
-    // Files use few component types many times: remember them (names are views into the document).
-    const TypeInfo* FindType(std::string_view name) {
-        for (auto& [n, t] : _typeCache)
-            if (n == name) return t;
-        const TypeInfo* t = TypeRegistry::Get().Find(name);
-        if (t && _typeCache.size() < 32) _typeCache.emplace_back(name, t);
-        return t;
-    }
-
     bool ReadTemplateInstance(Value value, ObjectDesc& out) {
         std::string_view path;
         if (!value.GetString(path)) return _reader.Expected("a template path", value);
-        std::string normalised, error;
-        std::filesystem::path file;
-        if (_db.Resolve(path, normalised, file, error) && _db.IsLoading(normalised))
-            return _reader.Fail("template " + Quoted(path) + " contains itself");
-        auto r = _db.LoadForReference(path, TypeOf<Template>());
-        if (!r.asset) return r.errorIsComplete ? _reader.FailLine(std::move(r.error)) : _reader.Fail(r.error);
-        out.instanceOf = std::static_pointer_cast<const Template>(r.asset);
-        return true;
+        out.instanceOf = InstanceTemplate(_db, path, _reader);
+        return out.instanceOf != nullptr;
     }
 
     AssetDatabase& _db;
     Arena& _arena; // the file's: prototypes live as long as the file
     FileContext _context;
     json::Reader _reader;
-    std::vector<std::pair<std::string_view, const TypeInfo*>> _typeCache;
+    TypeCache _types;
 };
 
 // Reads `member` of a template or scene file into `out`, then checks its local ids.
-template <class Target, class Fn>
+std::atomic<bool> gQuickReading{true};
+
+void Clear(Template& t) {
+    t.root = ObjectDesc();
+}
+void Clear(SceneFile& file) {
+    file.objects = DescList<ObjectDesc>();
+}
+
+// Reads `member` of a template or scene file into `out`, then checks its local ids: by the quick
+// reader, and where it gives up, by the checking reader from the start, for the first problem.
+template <class Target, class Quick, class Fn>
 bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, std::string_view member,
-              Target& out, Fn&& read, std::string& error) {
+              Target& out, Quick&& quick, Fn&& read, std::string& error) {
+    if (gQuickReading.load(std::memory_order_relaxed)) {
+        QuickReader q(db, out.arena);
+        FileContext::Problem unused;
+        if (q.Top(root, member, [&](Value v) { return quick(q, v, out); }) && q.context().Check(unused))
+            return true;
+        Clear(out); // what was read stays in the arena until the file goes, which it now will
+    }
     FileReader f(db, request, out.arena);
     if (!f.ReadTop(root, member, [&](Value v) { return read(f, v, out); })) {
         error = f.reader().error();
@@ -440,15 +280,37 @@ JsonReadContext::AssetResult DatabaseContext::LoadAsset(std::string_view path, c
     return {std::move(r.asset), std::move(r.error), r.errorIsComplete};
 }
 
+std::shared_ptr<const Template> InstanceTemplate(AssetDatabase& db, std::string_view path, json::Reader& reader) {
+    std::string normalised, error;
+    std::filesystem::path file;
+    if (db.Resolve(path, normalised, file, error) && db.IsLoading(normalised)) {
+        reader.Fail("template " + Quoted(path) + " contains itself");
+        return nullptr;
+    }
+    auto r = db.LoadForReference(path, TypeOf<Template>());
+    if (!r.asset) {
+        if (r.errorIsComplete)
+            reader.FailLine(std::move(r.error));
+        else
+            reader.Fail(r.error);
+        return nullptr;
+    }
+    return std::static_pointer_cast<const Template>(r.asset);
+}
+
 bool DatabaseContext::LocalRef(int64_t, const TypeInfo*, Handle&, std::string& error) {
     error = "object and component references are only possible in scene and template files";
     return false;
 }
 
+void SetQuickReading(bool on) {
+    gQuickReading.store(on, std::memory_order_relaxed);
+}
+
 bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root, Template& out,
                   std::string& error) {
     return ReadFile(
-        db, request, root, "root", out,
+        db, request, root, "root", out, [](QuickReader& q, Value v, Template& t) { return q.Object(v, t.root); },
         [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 
@@ -456,6 +318,7 @@ bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, ObjectView roo
                    std::string& error) {
     return ReadFile(
         db, request, root, "objects", out,
+        [](QuickReader& q, Value v, SceneFile& file) { return q.Objects(v, file.objects); },
         [](FileReader& f, Value v, SceneFile& file) {
             return f.ReadArray(v, file.objects, [&](Value e, ObjectDesc& o) { return f.ReadObject(e, o); });
         },

@@ -24,6 +24,10 @@ bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, json::ObjectVie
 bool ReadSceneFile(AssetDatabase& db, const LoadRequest& request, json::ObjectView root, SceneFile& out,
                    std::string& error);
 
+// Whether files are read by the quick reader first (the default; see quick_reader.h). Off, the
+// checking reader reads every file alone: for comparing the two.
+void SetQuickReading(bool on);
+
 // A local id stored in a prototype's reference field until instantiation remaps it.
 inline Handle LocalHandle(uint32_t id) {
     return Handle{id, 0};

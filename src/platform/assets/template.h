@@ -78,6 +78,9 @@ struct ObjectDesc {
     bool hasName = false, hasActive = false, hasPosition = false, hasRotation = false, hasScale = false;
 
     ObjectDesc() noexcept {} // user-provided, as ComponentDesc's
+    // With its lists in a file's arena.
+    explicit ObjectDesc(Arena* arena) noexcept
+        : components(ArenaAllocator<ComponentDesc>(arena)), children(ArenaAllocator<ObjectDesc>(arena)) {}
     ObjectDesc(ObjectDesc&&) noexcept = default;
     ObjectDesc& operator=(ObjectDesc&&) noexcept = default;
 };

@@ -411,15 +411,15 @@ bool Reader::ReadMember(const TypeInfo& type, std::string_view key, Value value,
         if (f) cursor = std::size_t(f - all.data()) + 1;
     }
     Push(key);
-    bool ok;
-    if (!f || !f->serialized)
-        ok = Fail(type.name + " has no field \"" + std::string(key) + "\"");
-    else {
-        void* dst = static_cast<char*>(self) + f->offset;
-        ok = ReadValue(*f->codec, value, dst) && (!f->ranged || CheckRange(*f, *f->codec, dst));
-    }
+    bool ok = f && f->serialized ? ReadField(*f, value, self)
+                                 : Fail(type.name + " has no field \"" + std::string(key) + "\"");
     Pop();
     return ok;
+}
+
+bool Reader::ReadField(const FieldInfo& f, Value value, void* self) {
+    void* dst = static_cast<char*>(self) + f.offset;
+    return ReadValue(*f.codec, value, dst) && (!f.ranged || CheckRange(f, *f.codec, dst));
 }
 
 bool Reader::CheckRange(const FieldInfo& f, const FieldCodec& c, const void* p) {

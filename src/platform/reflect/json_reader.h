@@ -59,6 +59,8 @@ class Reader {
     // One member of an object: the field named `key` of `type` at `self`. `cursor` (start at 0) makes
     // members written in declared order cost one comparison each.
     bool ReadMember(const TypeInfo& type, std::string_view key, Value value, void* self, std::size_t& cursor);
+    // The value of field `f` (serialized) of the record at `self`, its range checked.
+    bool ReadField(const FieldInfo& f, Value value, void* self);
 
     // Records the first error as "<file>: <pointer>: <message>" and returns false.
     bool Fail(std::string_view message);
@@ -75,7 +77,7 @@ class Reader {
     // Inline: fixed-length arrays of numbers (vectors, placements) are most of what a scene file holds.
     bool ReadNumbers(Value value, int count, float* out, std::string_view what) {
         ArrayView a;
-        if (!value.GetArray(a) || a.size() != std::size_t(count)) return Expected(what, value);
+        if (!value.GetArray(a) || !a.SizeIs(std::size_t(count))) return Expected(what, value);
         // A number is two tape words, so while the elements before are numbers, element i is at 2i.
         for (int i = 0; i < count; ++i) {
             Value x(a.tape(), a.index() + 1 + 2 * std::size_t(i));

@@ -199,6 +199,11 @@ class ArrayView : public Value {
     };
     IRONSTRIDE_JSON_INLINE Iterator begin() const { return {_tape, _index + 1}; }
     IRONSTRIDE_JSON_INLINE Iterator end() const { return {_tape, after() - 1}; }
+    // size() == n, without counting when the parser's count is exact.
+    IRONSTRIDE_JSON_INLINE bool SizeIs(std::size_t n) const {
+        std::size_t c = (word() >> 32) & 0xFFFFFF;
+        return c < 0xFFFFFF ? c == n : size() == n;
+    }
     std::size_t size() const {
         std::size_t n = (word() >> 32) & 0xFFFFFF;
         if (n < 0xFFFFFF) return n;
