@@ -73,6 +73,14 @@ class FileContext final : public DatabaseContext {
   public:
     FileContext(AssetDatabase& db, const json::Reader& reader) : DatabaseContext(db), _reader(reader) {}
 
+    // Room for the ids of a file whose parse is `tapeWords` long: a declaration or a use per 32 words
+    // is more than scene files have (an object with a component and a reference takes about 40), so
+    // the lists are not copied as they grow. Untouched room costs address space only.
+    void Expect(std::size_t tapeWords) {
+        _decls.reserve(tapeWords / 32);
+        _uses.reserve(tapeWords / 32);
+    }
+
     bool LocalRef(int64_t id, const TypeInfo* componentType, Handle& out, std::string& error) override {
         if (id < 1 || id > std::numeric_limits<uint32_t>::max()) {
             error = "expected a local id of 1 or more, found " + std::to_string(id);

@@ -248,6 +248,7 @@ bool ReadFile(AssetDatabase& db, const LoadRequest& request, ObjectView root, st
               Target& out, Quick&& quick, Fn&& read, std::string& error) {
     if (gQuickReading.load(std::memory_order_relaxed)) {
         QuickReader q(db, out.arena);
+        q.context().Expect(root.after());
         FileContext::Problem unused;
         if (q.Top(root, member, [&](Value v) { return quick(q, v, out); }) && q.context().Check(unused))
             return true;

@@ -20,6 +20,15 @@ using json::Value;
     return true;
 }
 
+// A fresh description's name or a prototype's default text: appending to an empty string skips
+// the general replace's checks, which cost more than copying a short name.
+[[gnu::always_inline]] inline void SetText(std::string& dst, std::string_view s) {
+    if (dst.empty())
+        dst.append(s);
+    else
+        dst.assign(s);
+}
+
 // An array of exactly `count` numbers. A number is two tape words, so element i is at 2i.
 [[gnu::always_inline]] inline bool FloatsOf(Value v, int count, float* out) {
     if (!v.IsArray() || !ArrayView(v).SizeIs(std::size_t(count))) return false;
@@ -37,9 +46,10 @@ template <int N> bool FloatElements(ArrayView a, float* out) {
     return true;
 }
 
-bool LocalIdOf(Value v, uint32_t& id) {
+[[gnu::always_inline]] inline bool LocalIdOf(Value v, uint32_t& id) {
     int64_t i;
-    if (!json::Reader::GetInteger(v, i) || i < 1 || i > std::numeric_limits<uint32_t>::max()) return false;
+    if (!(v.GetInt64(i) || json::Reader::GetInteger(v, i)) || i < 1 || i > std::numeric_limits<uint32_t>::max())
+        return false;
     id = uint32_t(i);
     return true;
 }
@@ -75,6 +85,8 @@ std::size_t StrideOf(ValueKind kind) {
 
 bool QuickReader::Field(const FieldCodec& c, Value v, void* dst) {
     switch (c.kind) {
+    case ValueKind::Float:
+        return FloatOf(v, *static_cast<float*>(dst));
     case ValueKind::Bool:
         return v.GetBool(*static_cast<bool*>(dst));
     case ValueKind::Int32: {
@@ -84,14 +96,12 @@ bool QuickReader::Field(const FieldCodec& c, Value v, void* dst) {
         *static_cast<int32_t*>(dst) = int32_t(i);
         return true;
     }
-    case ValueKind::Float:
-        return FloatOf(v, *static_cast<float*>(dst));
     case ValueKind::Double:
         return v.GetDouble(*static_cast<double*>(dst));
     case ValueKind::String: {
         std::string_view s;
         if (!v.GetString(s)) return false;
-        static_cast<std::string*>(dst)->assign(s);
+        SetText(*static_cast<std::string*>(dst), s);
         return true;
     }
     case ValueKind::Vec2:
@@ -222,7 +232,7 @@ bool QuickReader::Object(Value v, ObjectDesc& out) {
         case ObjectKey::Name: {
             std::string_view s;
             if (!value.GetString(s)) return false;
-            out.name.assign(s);
+            SetText(out.name, s);
             out.hasName = true;
             break;
         }

@@ -202,12 +202,16 @@ class ArrayView : public Value {
     // size() == n, without counting when the parser's count is exact.
     IRONSTRIDE_JSON_INLINE bool SizeIs(std::size_t n) const {
         std::size_t c = (word() >> 32) & 0xFFFFFF;
-        return c < 0xFFFFFF ? c == n : size() == n;
+        return c < 0xFFFFFF ? c == n : Count() == n;
     }
-    std::size_t size() const {
+    IRONSTRIDE_JSON_INLINE std::size_t size() const {
         std::size_t n = (word() >> 32) & 0xFFFFFF;
-        if (n < 0xFFFFFF) return n;
-        n = 0; // saturated: count them
+        return n < 0xFFFFFF ? n : Count();
+    }
+
+  private:
+    std::size_t Count() const { // past the parser's saturated count
+        std::size_t n = 0;
         for (Iterator i = begin(), e = end(); i != e; ++i)
             ++n;
         return n;
