@@ -1,8 +1,8 @@
 // Every shipped scene and template file reads to the same description through the quick reader as
 // through the checking reader alone: the quick reader is only ever a shortcut.
 #include "platform/assets/assets.h"
-#include "platform/assets/object_reader.h"
 #include "platform/assets/description_dump.h"
+#include "platform/assets/object_reader.h"
 
 #include <gtest/gtest.h>
 

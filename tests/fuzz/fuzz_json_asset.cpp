@@ -2,9 +2,9 @@
 // every field kind, spans and required references, scenes and templates with their local ids.
 // Scenes and templates are read twice, through the quick reader and through the checking reader
 // alone, and must give the same error or the same description.
+#include "../platform/assets/description_dump.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/object_reader.h"
-#include "../platform/assets/description_dump.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,8 @@
 namespace {
 std::filesystem::path Folder() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("ironstride-fuzz-json-" + std::to_string(getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("ironstride-fuzz-json-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -26,8 +27,8 @@ std::filesystem::path Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = Folder() / "input.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 std::streamsize(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     std::string error[2], dump[2];
     for (int checkingOnly = 0; checkingOnly < 2; ++checkingOnly) {
         platform::assets_detail::SetQuickReading(!checkingOnly);

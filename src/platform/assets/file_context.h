@@ -134,9 +134,9 @@ class FileContext final : public DatabaseContext {
             if (ok) continue;
             std::string wanted = u.componentType ? "the id of a " + u.componentType->name + " component"
                                                  : std::string("the id of an object");
-            std::string found = !d ? ", which no object or component in this file has"
+            std::string found = !d         ? ", which no object or component in this file has"
                                 : !d->type ? ", which is an object"
-                                                            : ", which is a " + d->type->name + " component";
+                                           : ", which is a " + d->type->name + " component";
             problem = {u.event, std::string::npos,
                        "expected " + wanted + ", found " + std::to_string(u.id) + found};
             return false;
@@ -212,6 +212,7 @@ class TypeCache {
 };
 
 // The template a "template" member names, or null with the error on `reader` (at its pointer).
-std::shared_ptr<const Template> InstanceTemplate(AssetDatabase& db, std::string_view path, json::Reader& reader);
+std::shared_ptr<const Template> InstanceTemplate(AssetDatabase& db, std::string_view path,
+                                                 json::Reader& reader);
 
 } // namespace platform::assets_detail

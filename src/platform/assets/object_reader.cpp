@@ -5,7 +5,6 @@
 
 #include "platform/reflect/quoted.h"
 #include <atomic>
-#include <cstring>
 #include <limits>
 
 namespace platform::assets_detail {
@@ -281,7 +280,8 @@ JsonReadContext::AssetResult DatabaseContext::LoadAsset(std::string_view path, c
     return {std::move(r.asset), std::move(r.error), r.errorIsComplete};
 }
 
-std::shared_ptr<const Template> InstanceTemplate(AssetDatabase& db, std::string_view path, json::Reader& reader) {
+std::shared_ptr<const Template> InstanceTemplate(AssetDatabase& db, std::string_view path,
+                                                 json::Reader& reader) {
     std::string normalised, error;
     std::filesystem::path file;
     if (db.Resolve(path, normalised, file, error) && db.IsLoading(normalised)) {
@@ -311,7 +311,8 @@ void SetQuickReading(bool on) {
 bool ReadTemplate(AssetDatabase& db, const LoadRequest& request, ObjectView root, Template& out,
                   std::string& error) {
     return ReadFile(
-        db, request, root, "root", out, [](QuickReader& q, Value v, Template& t) { return q.Object(v, t.root); },
+        db, request, root, "root", out,
+        [](QuickReader& q, Value v, Template& t) { return q.Object(v, t.root); },
         [](FileReader& f, Value v, Template& t) { return f.ReadObject(v, t.root); }, error);
 }
 

@@ -48,7 +48,8 @@ template <int N> bool FloatElements(ArrayView a, float* out) {
 
 [[gnu::always_inline]] inline bool LocalIdOf(Value v, uint32_t& id) {
     int64_t i;
-    if (!(v.GetInt64(i) || json::Reader::GetInteger(v, i)) || i < 1 || i > std::numeric_limits<uint32_t>::max())
+    if (!(v.GetInt64(i) || json::Reader::GetInteger(v, i)) || i < 1 ||
+        i > std::numeric_limits<uint32_t>::max())
         return false;
     id = uint32_t(i);
     return true;
@@ -91,7 +92,8 @@ bool QuickReader::Field(const FieldCodec& c, Value v, void* dst) {
         return v.GetBool(*static_cast<bool*>(dst));
     case ValueKind::Int32: {
         int64_t i;
-        if (!v.GetInt64(i) || i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+        if (!v.GetInt64(i) || i < std::numeric_limits<int32_t>::min() ||
+            i > std::numeric_limits<int32_t>::max())
             break;
         *static_cast<int32_t*>(dst) = int32_t(i);
         return true;
@@ -273,7 +275,8 @@ bool QuickReader::Object(Value v, ObjectDesc& out) {
             break;
         case ObjectKey::Children:
             structural = true;
-            if (!Array(value, out.children, [&](Value e, ObjectDesc& c) { return Object(e, c); })) return false;
+            if (!Array(value, out.children, [&](Value e, ObjectDesc& c) { return Object(e, c); }))
+                return false;
             break;
         case ObjectKey::Unknown:
             return false;

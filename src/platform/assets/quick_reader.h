@@ -11,7 +11,8 @@ namespace platform::assets_detail {
 
 class QuickReader {
   public:
-    QuickReader(AssetDatabase& db, Arena& arena) : _db(db), _arena(arena), _context(db, _reader), _reader({}, &_context) {}
+    QuickReader(AssetDatabase& db, Arena& arena)
+        : _db(db), _arena(arena), _context(db, _reader), _reader({}, &_context) {}
 
     FileContext& context() { return _context; }
 

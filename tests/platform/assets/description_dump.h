@@ -109,16 +109,18 @@ inline void Fields(std::string& out, const TypeInfo& type, const void* self) {
 
 inline void Object(std::string& out, const ObjectDesc& o, int depth) {
     std::string indent(std::size_t(depth) * 2, ' ');
-    out += indent + "object \"" + o.name + "\" id=" + std::to_string(o.id) + " active=" + (o.active ? "1" : "0") +
-           " layer=" + std::to_string(o.layer) + " has=" + std::to_string(o.hasName) + std::to_string(o.hasActive) +
-           std::to_string(o.hasPosition) + std::to_string(o.hasRotation) + std::to_string(o.hasScale) + " at ";
+    out += indent + "object \"" + o.name + "\" id=" + std::to_string(o.id) +
+           " active=" + (o.active ? "1" : "0") + " layer=" + std::to_string(o.layer) +
+           " has=" + std::to_string(o.hasName) + std::to_string(o.hasActive) + std::to_string(o.hasPosition) +
+           std::to_string(o.hasRotation) + std::to_string(o.hasScale) + " at ";
     Floats(out, &o.position.x, 3);
     const float r[4] = {o.rotation.w, o.rotation.x, o.rotation.y, o.rotation.z};
     Floats(out, r, 4);
     Floats(out, &o.scale.x, 3);
     out += o.instanceOf ? "instance of " + o.instanceOf->path + "\n" : "\n";
     for (const ComponentDesc& c : o.components) {
-        out += indent + "  " + c.type->name + " id=" + std::to_string(c.id) + " enabled=" + (c.enabled ? "1 " : "0 ");
+        out += indent + "  " + c.type->name + " id=" + std::to_string(c.id) +
+               " enabled=" + (c.enabled ? "1 " : "0 ");
         Fields(out, *c.type, c.prototype.get());
         out += "\n";
     }

@@ -96,24 +96,24 @@ TEST_F(QuickReaderTest, ValidFilesReadTheSameEitherWay) {
 
 TEST_F(QuickReaderTest, BrokenFilesFailTheSameEitherWay) {
     const char* cases[] = {
-        R"({"components": [{"$type": "Gauge", "Count": 11}]})",      // out of its span
-        R"({"components": [{"$type": "Gauge", "Count": 2.5}]})",     // not an integer
-        R"({"components": [{"$type": "Gauge", "Level": 1e39}]})",    // past float range
-        R"({"components": [{"$type": "Gauge", "Level": "1"}]})",     // a string for a number
+        R"({"components": [{"$type": "Gauge", "Count": 11}]})",        // out of its span
+        R"({"components": [{"$type": "Gauge", "Count": 2.5}]})",       // not an integer
+        R"({"components": [{"$type": "Gauge", "Level": 1e39}]})",      // past float range
+        R"({"components": [{"$type": "Gauge", "Level": "1"}]})",       // a string for a number
         R"({"components": [{"$type": "Gauge", "Points": [[1, 2]]}]})", // two numbers for three
         R"({"components": [{"$type": "Gauge", "Points": [[1, 2, "3"]]}]})",
         R"({"components": [{"$type": "Gauge", "Weights": [1, null]}]})",
-        R"({"components": [{"$type": "Gauge", "Speed": 1}]})",       // no such field
-        R"({"components": [{"$type": "Gauge", "Owner": 0}]})",       // not a local id
-        R"({"components": [{"$type": "Gauge", "Owner": 7}]})",       // no such id in the file
+        R"({"components": [{"$type": "Gauge", "Speed": 1}]})",         // no such field
+        R"({"components": [{"$type": "Gauge", "Owner": 0}]})",         // not a local id
+        R"({"components": [{"$type": "Gauge", "Owner": 7}]})",         // no such id in the file
         R"({"id": 1, "components": [{"$type": "Gauge", "Twin": 1}]})", // an object's id for a component
-        R"({"id": 1}, {"id": 1})",                                   // an id used twice
+        R"({"id": 1}, {"id": 1})",                                     // an id used twice
         R"({"components": [{"$type": "Gauge", "enabled": 1}]})",
         R"({"components": [{"$type": "Nothing"}]})",
-        R"({"components": [{"Level": 1}]})",                         // no "$type"
+        R"({"components": [{"Level": 1}]})", // no "$type"
         R"({"layer": 32})",
         R"({"position": [1, 2]})",
-        R"({"template": "templates/t.json", "components": []})",     // an instance with components
+        R"({"template": "templates/t.json", "components": []})", // an instance with components
         R"({"template": "templates/missing.json"})",
         R"({"colour": 1})",
         R"(3)",
