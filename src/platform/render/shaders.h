@@ -33,8 +33,16 @@ out vec2 vUV;
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 out float vFog;
 #endif
-#ifdef DECALS
-out vec2 vGroundXZ;       // world x, z: the decals are circles in that plane
+#if defined(DECALS) && !(defined(LIT) && (defined(SPECULAR) || defined(FOG_PIXEL)))
+#define GROUND_XZ 1
+out vec2 vGroundXZ;       // world x, z: the decals are circles in that plane (else from vToEye)
+#endif
+#ifdef VIEW_SLAB
+// Desktop only (GLSL ES 3.00 has no clip distances): clip distances 0 and 1, when enabled, keep the
+// part of a mesh between two depths along the view, so that one large mesh is drawn in pieces, each
+// with the cheapest build that is right for it (no fog where it is all nearer than the fog's start).
+uniform vec3 uViewForward; // unit
+uniform vec2 uViewSlab;    // nearest and farthest depth along it, world units from the eye
 #endif
 #ifdef LIT
 // Ambient and diffuse light depend on the normal alone, so they are worked out here: exact on the
@@ -46,7 +54,13 @@ uniform vec3 uLightColor; // colour x intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uTwoSided;  // 1: light the side facing the eye (double-sided materials)
+// FACE_LIT: every face has one normal and one vertex colour, so the lit colour is one per face and
+// is passed flat: no interpolation per pixel (four values a pixel fewer on a software rasteriser).
+#ifdef FACE_LIT
+flat out vec4 vLit;       // albedo x (ambient + diffuse); alpha
+#else
 out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+#endif
 #ifdef SPECULAR_VERTEX
 uniform vec2 uSpecular;   // strength, shininess exponent
 #ifdef TEXTURED
@@ -120,8 +134,13 @@ void main() {
 #ifdef FOG_VERTEX
     vFog = uFog.z * clamp((length(uCameraPos - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
 #endif
-#ifdef DECALS
+#ifdef GROUND_XZ
     vGroundXZ = world.xz;
+#endif
+#ifdef VIEW_SLAB
+    float along = dot(world.xyz - uCameraPos, uViewForward);
+    gl_ClipDistance[0] = along - uViewSlab.x;
+    gl_ClipDistance[1] = uViewSlab.y - along;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -171,7 +190,11 @@ void main() {
 // The edge is exact (a compare per pixel), not a polygon's.
 constexpr const char* LitFragment = R"(
 precision highp float;
+#ifdef FACE_LIT
+flat in vec4 vLit;
+#else
 in vec4 vLit;
+#endif
 #if defined(SPECULAR) || defined(FOG_PIXEL)
 in vec3 vToEye;
 #endif
@@ -211,18 +234,35 @@ float Highlight(float x) { return pow(x, uSpecular.y); }
 uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
 uniform vec3 uFogColor;
 #ifdef DECALS
+#if defined(SPECULAR) || defined(FOG_PIXEL)
+// The eye's offset is there for fog or highlight already; x, z from it spare two interpolated values.
+uniform vec3 uCameraPos;
+#define GROUND_XZ (uCameraPos.xz - vToEye.xz)
+#else
 in vec2 vGroundXZ;
+#define GROUND_XZ vGroundXZ
+#endif
 // DECALS is the frame's count: each costs about as much per pixel as the rest of a plain lit
 // surface, so a build tests exactly as many as there are. Per decal 2 * centre and
 // radius^2 - |centre|^2: a point p is inside where 2 p.centre + (radius^2 - |centre|^2) >= |p|^2.
 uniform vec3 uDecalCircles[DECALS];
 uniform vec4 uDecalColors[DECALS]; // colour, opacity
+// Written out decal by decal with constant indices: a loop over the arrays, even of constant length,
+// may index them per pixel.
+#define DECAL_MIX(i) c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * step(q, dot(p, uDecalCircles[i].xy) + uDecalCircles[i].z))
 vec3 ApplyDecals(vec3 c) {
-    float q = dot(vGroundXZ, vGroundXZ);
-    for (int i = 0; i < DECALS; ++i) {
-        float inside = step(q, dot(vGroundXZ, uDecalCircles[i].xy) + uDecalCircles[i].z);
-        c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * inside);
-    }
+    vec2 p = GROUND_XZ;
+    float q = dot(p, p);
+    DECAL_MIX(0);
+#if DECALS > 1
+    DECAL_MIX(1);
+#endif
+#if DECALS > 2
+    DECAL_MIX(2);
+#endif
+#if DECALS > 3
+    DECAL_MIX(3);
+#endif
     return c;
 }
 #else
@@ -237,9 +277,12 @@ void main() {
 #if defined(SPECULAR_VERTEX) && defined(TEXTURED)
     lit += vHighlight;
 #endif
-#if defined(SPECULAR) || defined(FOG_PIXEL)
+#ifdef SPECULAR
     float d2 = max(dot(vToEye, vToEye), 1e-12);
     float inv = inversesqrt(d2); // one root serves the fog's distance and the view direction
+    float eyeDistance = d2 * inv;
+#elif defined(FOG_PIXEL)
+    float eyeDistance = length(vToEye);
 #endif
 #ifdef SPECULAR
 #ifdef SMOOTH_NORMALS
@@ -257,7 +300,7 @@ void main() {
 #endif
     lit = ApplyDecals(lit);
 #if defined(FOG_PIXEL)
-    float fog = uFog.z * clamp((d2 * inv - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = uFog.z * clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), c.a);
 #elif defined(FOG_VERTEX)
     fragColor = vec4(mix(lit, uFogColor, vFog), c.a);
