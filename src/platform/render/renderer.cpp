@@ -55,6 +55,7 @@ struct GpuTexture {
 
 struct Program {
     GLuint id = 0;
+    bool failed = false; // a build linked when first needed that did not link
     std::unordered_map<std::string, GLint> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -186,6 +187,7 @@ struct Renderer::Impl {
     // unlit[textured][vertex colours][fog]: see shaders.h for what each build leaves out.
     Program lit[2][HighlightKinds][FogModes][2][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky,
         screen[2]; // screen[textured]
+    std::unordered_map<int, Program> powerBuilds; // lit builds with the highlight's exponent in them, by LitProgram's key
     std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
     const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
     Mat4 currentViewProj{1.0f};
@@ -471,18 +473,33 @@ struct Renderer::Impl {
     // The builds with decals or a lit colour per face are linked when first drawn with (most
     // combinations never are), and given the frame's uniforms then; one that fails to link falls
     // back to the plain build, which draws the same but untinted.
-    Program& LitProgram(int textured, int highlight, int fog, bool faceLit, int decals) {
-        Program& p = lit[textured][highlight][fog][faceLit][decals];
-        if ((decals == 0 && !faceLit) || p.id) return p;
+    // `power`: the highlight's whole exponent, for the builds that have it built in (0: none).
+    Program& LitProgram(int textured, int highlight, int fog, bool faceLit, int decals, int power) {
+        Program& base = lit[textured][highlight][fog][faceLit][decals];
+        Program* p = &base;
+        if (power > 0) {
+            const int key = ((((textured * HighlightKinds + highlight) * FogModes + fog) * 2 + faceLit) *
+                                 (MaxDecalsPerFrame + 1) +
+                             decals) *
+                                64 +
+                            power;
+            p = &powerBuilds[key];
+        } else if ((decals == 0 && !faceLit) || base.id) {
+            return base;
+        }
+        if (p->id) return *p;
+        if (p->failed) return p == &base ? lit[textured][highlight][fog][0][0] : LitProgram(textured, highlight, fog, faceLit, decals, 0);
         std::string defines = LitDefines(textured, static_cast<Highlight>(highlight), static_cast<FogMode>(fog));
         if (faceLit) defines += "#define FACE_LIT 1\n";
         if (decals > 0) defines += "#define DECALS " + std::to_string(decals) + "\n";
-        if (!Link(p, shaders::MeshVertex, shaders::LitFragment, "lit", defines.c_str())) {
-            p.id = 0;
-            return lit[textured][highlight][fog][0][0];
+        if (power > 0) defines += "#define SHININESS_POWER " + std::to_string(power) + "\n";
+        if (!Link(*p, shaders::MeshVertex, shaders::LitFragment, "lit", defines.c_str())) {
+            p->id = 0;
+            p->failed = true; // not tried again each frame
+            return LitProgram(textured, highlight, fog, faceLit, decals, 0);
         }
-        SetFrameUniforms(p, *currentFrame, currentViewProj);
-        return p;
+        SetFrameUniforms(*p, *currentFrame, currentViewProj);
+        return *p;
     }
     std::string LitDefines(int textured, Highlight kind, FogMode fog) const {
         std::string defines = textured ? "#define LIT 1\n#define TEXTURED 1\n" : "#define LIT 1\n";
@@ -506,7 +523,9 @@ struct Renderer::Impl {
             const Highlight highlight = HighlightOf(m, flatFaces);
             // A highlight worked out at the vertices varies across a face, and is in the lit colour.
             const bool faceLit = oneColourFaces && highlight != Highlight::PerVertex;
-            return LitProgram(textured, static_cast<int>(highlight), static_cast<int>(fog), faceLit, decals);
+            const bool wholePower = highlight == Highlight::FlatWholePower || highlight == Highlight::SmoothWholePower;
+            return LitProgram(textured, static_cast<int>(highlight), static_cast<int>(fog), faceLit, decals,
+                              wholePower ? static_cast<int>(ShininessOf(m)) : 0);
         }
         case ShaderKind::Line:
             return line;
@@ -534,6 +553,8 @@ struct Renderer::Impl {
                     for (auto& byFaces : byFog)
                         for (Program& p : byFaces)
                             if (p.id) f(p); // builds linked when first needed: only those linked
+        for (auto& [key, p] : powerBuilds)
+            if (p.id) f(p);
         for (auto& byTexture : unlit)
             for (auto& byColours : byTexture)
                 for (Program& p : byColours)
