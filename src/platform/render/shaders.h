@@ -57,9 +57,14 @@ uniform float uTwoSided;  // 1: light the side facing the eye (double-sided mate
 // FACE_LIT: every face has one normal and one vertex colour, so the lit colour is one per face and
 // is passed flat: no interpolation per pixel (four values a pixel fewer on a software rasteriser).
 #ifdef FACE_LIT
-flat out vec4 vLit;       // albedo x (ambient + diffuse); alpha
+flat out vec4 vLit;       // albedo x (ambient + diffuse), + emissive when untextured; alpha
 #else
-out vec4 vLit;            // albedo x (ambient + diffuse); alpha
+out vec4 vLit;            // albedo x (ambient + diffuse), + emissive when untextured; alpha
+#endif
+#ifndef TEXTURED
+// Untextured, the emissive colour is a constant added to the lit colour: added here, once a vertex
+// instead of once a pixel. (A texture multiplies the lit colour but not the emissive one.)
+uniform vec3 uEmissive;
 #endif
 #ifdef SPECULAR_VERTEX
 uniform vec2 uSpecular;   // strength, shininess exponent
@@ -105,6 +110,9 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec4 albedo = uColor * aColor;
     vLit = vec4(albedo.rgb * (ambient + uLightColor * diffuse), albedo.a);
+#ifndef TEXTURED
+    vLit.rgb += uEmissive;
+#endif
 #ifdef SPECULAR_VERTEX
     // Blinn-Phong as the fragment builds have it, at the vertices only.
     float nl = -dot(n, uLightDir);
@@ -217,7 +225,9 @@ in vec3 vHighlight;
 #endif
 #endif
 layout(location = 0) out vec4 fragColor;
+#ifdef TEXTURED
 uniform vec3 uEmissive;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec2 uSpecular; // strength, shininess exponent
@@ -283,7 +293,11 @@ void main() {
 #ifdef TEXTURED
     c *= texture(uTexture, vUV);
 #endif
+#ifdef TEXTURED
     vec3 lit = c.rgb + uEmissive;
+#else
+    vec3 lit = c.rgb; // the emissive colour is in vLit
+#endif
 #if defined(SPECULAR_VERTEX) && defined(TEXTURED)
     lit += vHighlight;
 #endif
