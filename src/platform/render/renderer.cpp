@@ -461,7 +461,7 @@ struct Renderer::Impl {
         for (size_t i = 0; i < frameDecals.size(); ++i) {
             if (!(mask & (1u << i))) continue;
             const DecalItem& d = frameDecals[i];
-            circles[n] = Vec3(2.0f * d.centre, d.radius * d.radius - glm::dot(d.centre, d.centre));
+            circles[n] = Vec3(d.centre, d.radius * d.radius);
             colors[n] = Vec4(d.color);
             ++n;
         }

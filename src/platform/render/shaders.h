@@ -29,9 +29,38 @@ uniform vec3 uCameraPos;
 #if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
 #endif
-#ifdef FOG_VERTEX
+#if defined(FOG_VERTEX) || (defined(LIT) && defined(FOG_PIXEL))
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+#endif
+#ifdef FOG_VERTEX
 out float vFog;
+#endif
+#ifdef LIT
+// What the lit fragment needs of the frame and the material goes to it as flat inputs: llvmpipe
+// reads a flat input for next to nothing, a uniform at a cost on every pixel (a fogged pixel costs
+// about a fifth more with the fog's uniforms read in the fragment).
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+uniform vec3 uFogColor;
+flat out vec3 vFogColor;
+#endif
+#ifdef FOG_PIXEL
+flat out vec2 vFogRamp;   // start, 1 / (end - start); both 0 with fog off
+#endif
+#if defined(TEXTURED)
+uniform vec3 uEmissive;
+flat out vec3 vEmissive;
+#endif
+#ifdef SPECULAR
+uniform vec2 uSpecular;   // strength, shininess exponent
+flat out vec4 vLightDir;  // the way the light travels; the highlight's strength
+flat out vec4 vLightColor; // colour x intensity; the shininess exponent
+#endif
+#ifdef DECALS
+uniform vec3 uDecalCircles[DECALS]; // centre x, z; radius^2
+uniform vec4 uDecalColors[DECALS];  // colour, opacity
+flat out vec3 vDecalCircles[DECALS]; // the centre as ApplyDecals wants it (see there); radius^2
+flat out vec4 vDecalColors[DECALS];
+#endif
 #endif
 #if defined(DECALS) && !(defined(LIT) && (defined(SPECULAR) || defined(FOG_PIXEL)))
 #define GROUND_XZ 1
@@ -66,7 +95,7 @@ out vec4 vLit;            // albedo x (ambient + diffuse), + emissive when untex
 // instead of once a pixel. (A texture multiplies the lit colour but not the emissive one.)
 uniform vec3 uEmissive;
 #endif
-#ifdef SPECULAR_VERTEX
+#if defined(SPECULAR_VERTEX)
 uniform vec2 uSpecular;   // strength, shininess exponent
 #ifdef TEXTURED
 out vec3 vHighlight;      // added after the texture, which does not tint it
@@ -144,6 +173,31 @@ void main() {
 #endif
 #ifdef GROUND_XZ
     vGroundXZ = world.xz;
+#endif
+#ifdef LIT
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+    vFogColor = uFogColor;
+#endif
+#ifdef FOG_PIXEL
+    vFogRamp = uFog.xy * uFog.z;
+#endif
+#ifdef TEXTURED
+    vEmissive = uEmissive;
+#endif
+#ifdef SPECULAR
+    vLightDir = vec4(uLightDir, uSpecular.x);
+    vLightColor = vec4(uLightColor, uSpecular.y);
+#endif
+#ifdef DECALS
+    for (int i = 0; i < DECALS; ++i) {
+#ifdef GROUND_XZ
+        vDecalCircles[i] = uDecalCircles[i];
+#else
+        vDecalCircles[i] = vec3(uCameraPos.xz - uDecalCircles[i].xy, uDecalCircles[i].z);
+#endif
+        vDecalColors[i] = uDecalColors[i];
+    }
+#endif
 #endif
 #ifdef VIEW_SLAB
     float along = dot(world.xyz - uCameraPos, uViewForward);
@@ -226,11 +280,12 @@ in vec3 vHighlight;
 #endif
 layout(location = 0) out vec4 fragColor;
 #ifdef TEXTURED
-uniform vec3 uEmissive;
+flat in vec3 vEmissive;
 #endif
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec2 uSpecular; // strength, shininess exponent
+#ifdef SPECULAR
+flat in vec4 vLightDir;   // the way the light travels; the highlight's strength
+flat in vec4 vLightColor; // colour x intensity; the shininess exponent
+#endif
 #if defined(SHININESS_POWER)
 // The exponent is in the build: only the squarings and products it needs remain, about 40% of what
 // a pixel's highlight costs with the exponent's bits as uniforms.
@@ -248,31 +303,32 @@ float Highlight(float x) {
     vec3 hi = mix(vec3(1.0), vec3(x8, x16, x32), uShininessBits[1]);
     return lo.x * lo.y * lo.z * hi.x * hi.y * hi.z;
 }
-#else
-float Highlight(float x) { return pow(x, uSpecular.y); }
+#elif defined(SPECULAR)
+float Highlight(float x) { return pow(x, vLightColor.w); }
 #endif
-uniform vec3 uFog;      // start, 1 / (end - start), on (0/1)
-uniform vec3 uFogColor;
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+flat in vec3 vFogColor;
+#endif
+#ifdef FOG_PIXEL
+flat in vec2 vFogRamp; // start, 1 / (end - start); both 0 with fog off
+#endif
 #ifdef DECALS
+flat in vec3 vDecalCircles[DECALS];
+flat in vec4 vDecalColors[DECALS]; // colour, opacity
 #if defined(SPECULAR) || defined(FOG_PIXEL)
-// The eye's offset is there for fog or highlight already; x, z from it spare two interpolated values.
-uniform vec3 uCameraPos;
-#define GROUND_XZ (uCameraPos.xz - vToEye.xz)
+// The eye's offset is there for fog or highlight already: from it and the eye's offset from the
+// centre (the circle's x, y), the point's offset from the centre, without two more interpolated values.
+#define DECAL_OFFSET(i) (vDecalCircles[i].xy - vToEye.xz)
 #else
 in vec2 vGroundXZ;
-#define GROUND_XZ vGroundXZ
+#define DECAL_OFFSET(i) (vGroundXZ - vDecalCircles[i].xy)
 #endif
 // DECALS is the frame's count: each costs about as much per pixel as the rest of a plain lit
-// surface, so a build tests exactly as many as there are. Per decal 2 * centre and
-// radius^2 - |centre|^2: a point p is inside where 2 p.centre + (radius^2 - |centre|^2) >= |p|^2.
-uniform vec3 uDecalCircles[DECALS];
-uniform vec4 uDecalColors[DECALS]; // colour, opacity
-// Written out decal by decal with constant indices: a loop over the arrays, even of constant length,
-// may index them per pixel.
-#define DECAL_MIX(i) c = mix(c, uDecalColors[i].rgb, uDecalColors[i].a * step(q, dot(p, uDecalCircles[i].xy) + uDecalCircles[i].z))
+// surface, so a build tests exactly as many as there are, written out decal by decal with constant
+// indices (a loop, even of constant length, may index the arrays per pixel).
+#define DECAL_MIX(i) v = DECAL_OFFSET(i); c = mix(c, vDecalColors[i].rgb, vDecalColors[i].a * step(dot(v, v), vDecalCircles[i].z))
 vec3 ApplyDecals(vec3 c) {
-    vec2 p = GROUND_XZ;
-    float q = dot(p, p);
+    vec2 v;
     DECAL_MIX(0);
 #if DECALS > 1
     DECAL_MIX(1);
@@ -294,7 +350,7 @@ void main() {
     c *= texture(uTexture, vUV);
 #endif
 #ifdef TEXTURED
-    vec3 lit = c.rgb + uEmissive;
+    vec3 lit = c.rgb + vEmissive;
 #else
     vec3 lit = c.rgb; // the emissive colour is in vLit
 #endif
@@ -312,22 +368,22 @@ void main() {
 #ifdef SMOOTH_NORMALS
     // Renormalised: on curved meshes the highlight is narrower than the spacing of their vertices.
     vec3 n = normalize(vSpecNormal);
-    float nh = dot(n, normalize(vToEye * inv - uLightDir));
-    float nl = -dot(n, uLightDir);
+    float nh = dot(n, normalize(vToEye * inv - vLightDir.xyz));
+    float nl = -dot(n, vLightDir.xyz);
 #else
-    float el = -dot(vToEye, uLightDir) * inv; // e . l, both unit
+    float el = -dot(vToEye, vLightDir.xyz) * inv; // e . l, both unit
     float nh = (vSpecDots.x * inv + vSpecDots.y) * inversesqrt(max(2.0 + 2.0 * el, 1e-8));
     float nl = vSpecDots.y;
 #endif
-    float spec = uSpecular.x * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
-    lit += uLightColor * spec;
+    float spec = vLightDir.w * Highlight(clamp(nh, 0.0, 1.0)) * step(0.0001, nl);
+    lit += vLightColor.rgb * spec;
 #endif
     lit = ApplyDecals(lit);
 #if defined(FOG_PIXEL)
-    float fog = uFog.z * clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), c.a);
+    float fog = clamp((eyeDistance - vFogRamp.x) * vFogRamp.y, 0.0, 1.0);
+    fragColor = vec4(mix(lit, vFogColor, fog), c.a);
 #elif defined(FOG_VERTEX)
-    fragColor = vec4(mix(lit, uFogColor, vFog), c.a);
+    fragColor = vec4(mix(lit, vFogColor, vFog), c.a);
 #else
     fragColor = vec4(lit, c.a);
 #endif
