@@ -137,7 +137,11 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-enum class Surface { Plain, Fogged, FoggedOneDecal, FoggedFourDecals, FlatHighlight, FoggedPlainVertexFog, Unlit };
+// Plain: no fog, highlight or decal; Fogged: fog per pixel (the floor is large against its distance);
+// with one or four decals over it; FlatHighlight: a whole-exponent highlight, no fog;
+// FoggedFineVertexFog: a floor a tenth as wide in cells 10 units across, which takes the fog per
+// vertex (its triangles are many more, so read it against Fogged with that in mind); Unlit.
+enum class Surface { Plain, Fogged, FoggedOneDecal, FoggedFourDecals, FlatHighlight, FoggedFineVertexFog, Unlit };
 
 void BM_LitSurfacePixels(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -150,7 +154,7 @@ void BM_LitSurfacePixels(benchmark::State& state) {
     }
     const auto surface = static_cast<Surface>(state.range(0));
     // Cells small enough for the fog per vertex where that is the case measured.
-    const bool fine = surface == Surface::FoggedPlainVertexFog;
+    const bool fine = surface == Surface::FoggedFineVertexFog;
     Mesh floor = CreatePlane(Vec2(fine ? 400.0f : 4000.0f), fine ? 40 : 16);
     Material material(surface == Surface::Unlit ? ShaderKind::Unlit : ShaderKind::Lit);
     material.color = Color(0.8f, 0.66f, 0.45f, 1);
