@@ -1,11 +1,11 @@
 // Frame cost of many lit objects with few materials, headless (SDL offscreen, EGL on Mesa).
 // Counters: draw calls and triangles per frame, and the renderer's own CPU time for Render().
 #include "platform/render/render.h"
+#include "process_cpu.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 using namespace platform;
@@ -131,11 +131,7 @@ namespace {
 // thread of the process per frame, the rasteriser's included; read the builds against each other.
 constexpr int Layers = 8;
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 // Plain: no fog, highlight or decal; Fogged: fog per pixel (the floor is large against its distance);
 // with one or four decals over it; FlatHighlight: a whole-exponent highlight, no fog;
