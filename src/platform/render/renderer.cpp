@@ -814,7 +814,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
             for (int fog = 0; fog < FogModes; ++fog)
                 ok = ok && im.Link(im.unlit[textured][coloured][fog], shaders::MeshVertex, shaders::UnlitFragment,
                                    "unlit",
-                                   (texturedDefine + (coloured ? "" : "#define NO_VERTEX_COLOUR 1\n") +
+                                   (texturedDefine + "#define UNLIT 1\n" + (coloured ? "" : "#define NO_VERTEX_COLOUR 1\n") +
                                     FogDefine(static_cast<FogMode>(fog)))
                                        .c_str());
     }

@@ -29,8 +29,24 @@ uniform vec3 uCameraPos;
 #if defined(TEXTURED) || defined(LINE)
 out vec2 vUV;
 #endif
-#if defined(FOG_VERTEX) || (defined(LIT) && defined(FOG_PIXEL))
+#if defined(FOG_VERTEX) || ((defined(LIT) || defined(UNLIT)) && defined(FOG_PIXEL))
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
+#endif
+#ifdef UNLIT
+// The unlit fragment's constants as flat inputs too (see the lit ones below).
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform int uMode;        // 0 opaque, 1 alpha-blended, 2 additive
+flat out vec4 vBase;      // colour
+flat out vec4 vEmissiveMode; // emissive; 1 for additive, else 0
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+uniform vec3 uFogColor;
+flat out vec3 vFogColor;
+#endif
+#ifdef FOG_PIXEL
+flat out vec2 vFogRamp;   // start, 1 / (end - start); both 0 with fog off
+flat out vec3 vEye;
+#endif
 #endif
 #ifdef FOG_VERTEX
 out float vFog;
@@ -173,6 +189,17 @@ void main() {
 #endif
 #ifdef GROUND_XZ
     vGroundXZ = world.xz;
+#endif
+#ifdef UNLIT
+    vBase = uColor;
+    vEmissiveMode = vec4(uEmissive, uMode == 2 ? 1.0 : 0.0);
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+    vFogColor = uFogColor;
+#endif
+#ifdef FOG_PIXEL
+    vFogRamp = uFog.xy * uFog.z;
+    vEye = uCameraPos;
+#endif
 #endif
 #ifdef LIT
 #if defined(FOG_PIXEL) || defined(FOG_VERTEX)
@@ -390,25 +417,39 @@ void main() {
 }
 )";
 
+// Built with UNLIT defined: its constants come as flat inputs (see MeshVertex).
 constexpr const char* UnlitFragment = IRONSTRIDE_FRAGMENT_COMMON R"(
-uniform vec3 uEmissive;
-uniform int uMode; // 0 opaque, 1 alpha-blended, 2 additive (premultiplied, so fog fades it to nothing)
+flat in vec4 vBase;
+flat in vec4 vEmissiveMode; // emissive; 1 for additive (premultiplied, so fog fades it to nothing)
+#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
+flat in vec3 vFogColor;
+#endif
+#ifdef FOG_PIXEL
+flat in vec2 vFogRamp;
+flat in vec3 vEye;
+#endif
 void main() {
 #ifdef TEXTURED
-    vec4 c = uColor * texture(uTexture, vUV);
+    vec4 c = vBase * texture(uTexture, vUV);
 #else
-    vec4 c = uColor;
+    vec4 c = vBase;
 #endif
 #ifndef NO_VERTEX_COLOUR
     c *= vColor;
 #endif
-    c.rgb += uEmissive;
-    float fog = FogAmount();
-    if (uMode == 2) {
-        fragColor = vec4(c.rgb * c.a * (1.0 - fog), 0.0);
-    } else {
-        fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
-    }
+    c.rgb += vEmissiveMode.rgb;
+#if defined(FOG_PIXEL)
+    float fog = clamp((length(vWorldPos - vEye) - vFogRamp.x) * vFogRamp.y, 0.0, 1.0);
+    vec3 fogged = mix(c.rgb, vFogColor, fog);
+#elif defined(FOG_VERTEX)
+    float fog = vFog;
+    vec3 fogged = mix(c.rgb, vFogColor, fog);
+#else
+    float fog = 0.0;
+    vec3 fogged = c.rgb;
+#endif
+    // Both sides are worked out on a software rasteriser anyway; a select keeps each exact.
+    fragColor = vEmissiveMode.w > 0.5 ? vec4(c.rgb * c.a * (1.0 - fog), 0.0) : vec4(fogged, c.a);
 }
 )";
 
