@@ -1,6 +1,7 @@
 // Frame cost of many lit objects with few materials, headless (SDL offscreen, EGL on Mesa).
 // Counters: draw calls and triangles per frame, and the renderer's own CPU time for Render().
 #include "platform/render/render.h"
+#include "process_cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,5 +120,69 @@ void BM_CulledFrame(benchmark::State& state) {
     state.counters["culled"] = w.renderer->Stats().culledItems;
 }
 BENCHMARK(BM_CulledFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// What a pixel of a lit surface costs in each shader build: a wide floor filling the screen, drawn
+// `Layers` times at the same depth (each layer passes the depth test and is shaded again), so the
+// rasteriser's per-pixel work outweighs the frame's fixed costs. `cpu_ms` is the CPU time of every
+// thread of the process per frame, the rasteriser's included; read the builds against each other.
+constexpr int Layers = 8;
+
+using bench::ProcessCpuSeconds;
+
+// Plain: no fog, highlight or decal; Fogged: fog per pixel (the floor is large against its distance);
+// with one or four decals over it; FlatHighlight: a whole-exponent highlight, no fog;
+// FoggedFineVertexFog: a floor a tenth as wide in cells 10 units across, which takes the fog per
+// vertex (its triangles are many more, so read it against Fogged with that in mind); Unlit.
+enum class Surface { Plain, Fogged, FoggedOneDecal, FoggedFourDecals, FlatHighlight, FoggedFineVertexFog, Unlit };
+
+void BM_LitSurfacePixels(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = Window::Create({1280, 720, true, "bench"}, &error);
+    auto renderer = window ? Renderer::Create(*window, {}, &error) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(("no headless GL context: " + error).c_str());
+        return;
+    }
+    const auto surface = static_cast<Surface>(state.range(0));
+    // Cells small enough for the fog per vertex where that is the case measured.
+    const bool fine = surface == Surface::FoggedFineVertexFog;
+    Mesh floor = CreatePlane(Vec2(fine ? 400.0f : 4000.0f), fine ? 40 : 16);
+    Material material(surface == Surface::Unlit ? ShaderKind::Unlit : ShaderKind::Lit);
+    material.color = Color(0.8f, 0.66f, 0.45f, 1);
+    if (surface == Surface::FoggedOneDecal || surface == Surface::FoggedFourDecals)
+        material.SetFloat("ReceivesDecals", 1);
+    if (surface == Surface::FlatHighlight) {
+        material.SetFloat("Specular", 0.3f);
+        material.SetFloat("Shininess", 24);
+    }
+    RenderFrame frame;
+    frame.camera.position = Vec3(0, 20, 0);
+    frame.camera.rotation = Euler(35, 0, 0);
+    frame.environment.fog = surface != Surface::Plain && surface != Surface::FlatHighlight && surface != Surface::Unlit;
+    const int decals = surface == Surface::FoggedOneDecal ? 1 : surface == Surface::FoggedFourDecals ? 4 : 0;
+    for (int d = 0; d < decals; ++d)
+        frame.decals.push_back({Vec2(-30.0f + 20.0f * static_cast<float>(d), 60.0f), 25.0f, 0.0f, Color(1, 0, 0, 0.2f)});
+    for (int i = 0; i < Layers; ++i)
+        frame.items.push_back({&floor, 0, &material, TRS(Vec3(0, 0, fine ? 190.0f : 0.0f), QuatIdentity, Vec3(1))});
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
+        renderer->Render(frame);
+        benchmark::DoNotOptimize(window->ReadPixels());
+        window->SwapBuffers();
+        cpu += ProcessCpuSeconds() - start;
+    }
+    Report(state, *renderer);
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_LitSurfacePixels)
+    ->ArgNames({"surface"})
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 // against the empty one: the software rasteriser makes the absolute numbers a property of the machine.
 #include "game_frames.h"
 #include "limit_frame.h"
+#include "process_cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,13 +39,7 @@ BENCHMARK(ShippedHeaviestBattleFrame)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
-// CPU time of every thread of the process, the rasteriser's included: on a busy machine it tells
-// the work done apart from the waiting for a core.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 // The limit frame is built from the battle frame the renderer was handed last, at full fire.
 void BattleAgainstLimitFrame(benchmark::State& state) {

@@ -26,4 +26,12 @@ class GroundDecal : public Component {
 // and the most fogged.
 std::vector<DecalItem> NearestDecals(std::span<const DecalItem> decals, Vec3 eye);
 
+// Bit i set where decals[i] (i < 32) can tint a point of the sphere (centre, radius): the circle
+// reaches the sphere's outline seen from above. A surface none reaches is drawn without the test.
+uint32_t DecalsReaching(std::span<const DecalItem> decals, Vec3 centre, float radius);
+
+// The farthest a point the decal can tint lies along `forward` (unit) from `eye`, among points
+// whose height is within [yMin, yMax]: past it, along that direction, the decal tints nothing.
+float DecalFarthestAlong(const DecalItem& decal, Vec3 eye, Vec3 forward, float yMin, float yMax);
+
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,7 @@ struct GpuMesh {
     bool valid = false;
     std::vector<std::pair<uint32_t, uint32_t>> ranges; // first index, index count per sub-mesh
     std::vector<bool> flat; // per sub-mesh: every triangle's vertex normals are one (flat shading)
+    std::vector<bool> oneColourFaces; // per sub-mesh: and its vertex colours are one too
     bool coloured = false;  // some vertex colour is not white
     int64_t lastUsed = 0;
 };
@@ -53,6 +55,7 @@ struct GpuTexture {
 
 struct Program {
     GLuint id = 0;
+    bool failed = false; // a build linked when first needed that did not link
     std::unordered_map<std::string, GLint> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -180,9 +183,11 @@ struct Renderer::Impl {
     Clock::time_point lastFrameStart{};
     bool hasLastFrame = false;
 
-    // lit[textured][highlight][fog][decals tested: 0 to MaxDecalsPerFrame], unlit[textured][vertex colours][fog]: see shaders.h for what each
-    // build leaves out.
-    Program lit[2][HighlightKinds][FogModes][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky, screen[2]; // screen[textured]
+    // lit[textured][highlight][fog][lit colour one per face][decals tested: 0 to MaxDecalsPerFrame],
+    // unlit[textured][vertex colours][fog]: see shaders.h for what each build leaves out.
+    Program lit[2][HighlightKinds][FogModes][2][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky,
+        screen[2]; // screen[textured]
+    std::unordered_map<int, Program> powerBuilds; // lit builds with the highlight's exponent in them, by LitProgram's key
     std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
     const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
     Mat4 currentViewProj{1.0f};
@@ -212,6 +217,8 @@ struct Renderer::Impl {
     std::vector<Vertex> dynamicVertices;
     std::vector<float> depthScratch;  // per item: distance from its bounds' centre to the eye
     std::vector<float> radiusScratch; // per item: WorldRadius, for culling and the fog choice
+    std::vector<Vec3> centreScratch;  // per item: its bounds' centre in the world, for the decals
+    std::vector<float> heightScratch; // per item: half its world bounds' height, for the decals
     struct Run {
         size_t begin, end; // in `order`
         float nearest;     // depth of its first (nearest) item
@@ -262,6 +269,10 @@ struct Renderer::Impl {
         glUseProgram(p.id);
         GLint tex = p.U("uTexture");
         if (tex >= 0) glUniform1i(tex, 0);
+        // Unbounded unless a piece of a mesh is being drawn (DrawInSlabs): clip distances that are
+        // not enabled are to be ignored, but a driver that clipped by them anyway would clip nothing.
+        GLint slab = p.U("uViewSlab");
+        if (slab >= 0) glUniform2f(slab, -1e30f, 1e30f);
         return true;
     }
 
@@ -325,6 +336,7 @@ struct Renderer::Impl {
         std::vector<uint32_t> indices;
         g.ranges.clear();
         g.flat.clear();
+        g.oneColourFaces.clear();
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& t = mesh.Triangles(s);
             g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(t.size()));
@@ -335,6 +347,10 @@ struct Renderer::Impl {
                 flat = glm::dot(a, verts[t[i + 1]].normal) > 0.9999f && glm::dot(a, verts[t[i + 2]].normal) > 0.9999f;
             }
             g.flat.push_back(flat);
+            bool oneColour = flat;
+            for (size_t i = 0; oneColour && i + 2 < t.size(); i += 3)
+                oneColour = verts[t[i]].color == verts[t[i + 1]].color && verts[t[i]].color == verts[t[i + 2]].color;
+            g.oneColourFaces.push_back(oneColour);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -435,39 +451,59 @@ struct Renderer::Impl {
         glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
         glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(Vec3(e.ambientSky)));
         glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(Vec3(e.ambientGround)));
-        const GLint circlesAt = p.U("uDecalCircles");
-        if (circlesAt < 0) return;
+    }
+
+    // The decals of `mask` (bits into frameDecals), in order, into a build made for that many.
+    void SetDecalUniforms(Program& p, uint32_t mask) {
         Vec3 circles[MaxDecalsPerFrame];
         Vec4 colors[MaxDecalsPerFrame];
+        GLsizei n = 0;
         for (size_t i = 0; i < frameDecals.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
             const DecalItem& d = frameDecals[i];
-            circles[i] = Vec3(2.0f * d.centre, d.radius * d.radius - glm::dot(d.centre, d.centre));
-            colors[i] = Vec4(d.color);
+            circles[n] = Vec3(d.centre, d.radius * d.radius);
+            colors[n] = Vec4(d.color);
+            ++n;
         }
-        // A build for n decals is used only in frames with n; its arrays take exactly that many.
-        const auto n = static_cast<GLsizei>(frameDecals.size());
         if (n == 0) return;
-        glUniform3fv(circlesAt, n, glm::value_ptr(circles[0]));
+        glUniform3fv(p.U("uDecalCircles"), n, glm::value_ptr(circles[0]));
         glUniform4fv(p.U("uDecalColors"), n, glm::value_ptr(colors[0]));
     }
 
-    // The builds with decals are linked when first drawn with (most highlight and fog kinds never
-    // receive any), and given the frame's uniforms then; one that fails to link draws untinted.
-    Program& LitProgram(int textured, int highlight, int fog, int decals) {
-        Program& p = lit[textured][highlight][fog][decals];
-        if (decals == 0 || p.id) return p;
-        if (!Link(p, shaders::MeshVertex, shaders::LitFragment, "lit",
-                  (LitDefines(textured, static_cast<Highlight>(highlight), static_cast<FogMode>(fog)) +
-                   "#define DECALS " + std::to_string(decals) + "\n")
-                      .c_str())) {
-            p.id = 0;
-            return lit[textured][highlight][fog][0];
+    // The builds with decals or a lit colour per face are linked when first drawn with (most
+    // combinations never are), and given the frame's uniforms then; one that fails to link falls
+    // back to the plain build, which draws the same but untinted.
+    // `power`: the highlight's whole exponent, for the builds that have it built in (0: none).
+    Program& LitProgram(int textured, int highlight, int fog, bool faceLit, int decals, int power) {
+        Program& base = lit[textured][highlight][fog][faceLit][decals];
+        Program* p = &base;
+        if (power > 0) {
+            const int key = ((((textured * HighlightKinds + highlight) * FogModes + fog) * 2 + faceLit) *
+                                 (MaxDecalsPerFrame + 1) +
+                             decals) *
+                                64 +
+                            power;
+            p = &powerBuilds[key];
+        } else if ((decals == 0 && !faceLit) || base.id) {
+            return base;
         }
-        SetFrameUniforms(p, *currentFrame, currentViewProj);
-        return p;
+        if (p->id) return *p;
+        if (p->failed) return p == &base ? lit[textured][highlight][fog][0][0] : LitProgram(textured, highlight, fog, faceLit, decals, 0);
+        std::string defines = LitDefines(textured, static_cast<Highlight>(highlight), static_cast<FogMode>(fog));
+        if (faceLit) defines += "#define FACE_LIT 1\n";
+        if (decals > 0) defines += "#define DECALS " + std::to_string(decals) + "\n";
+        if (power > 0) defines += "#define SHININESS_POWER " + std::to_string(power) + "\n";
+        if (!Link(*p, shaders::MeshVertex, shaders::LitFragment, "lit", defines.c_str())) {
+            p->id = 0;
+            p->failed = true; // not tried again each frame
+            return LitProgram(textured, highlight, fog, faceLit, decals, 0);
+        }
+        SetFrameUniforms(*p, *currentFrame, currentViewProj);
+        return *p;
     }
-    static std::string LitDefines(int textured, Highlight kind, FogMode fog) {
+    std::string LitDefines(int textured, Highlight kind, FogMode fog) const {
         std::string defines = textured ? "#define LIT 1\n#define TEXTURED 1\n" : "#define LIT 1\n";
+        if (!gles) defines += "#define VIEW_SLAB 1\n";
         if (kind == Highlight::PerVertex) defines += "#define SPECULAR_VERTEX 1\n";
         else if (kind != Highlight::None) defines += "#define SPECULAR 1\n";
         if (kind == Highlight::FlatWholePower || kind == Highlight::SmoothWholePower)
@@ -478,11 +514,19 @@ struct Renderer::Impl {
     }
 
     // `textured`: the material has a texture, or the caller binds one in its place (particles).
-    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces, bool vertexColours) {
+    // `oneColourFaces`: each face has one normal and one vertex colour (see GpuMesh); `decals`: how
+    // many decals reach the geometry (0 for materials that receive none).
+    Program& ProgramFor(const Material& m, bool textured, FogMode fog, bool flatFaces, bool oneColourFaces,
+                        bool vertexColours, int decals) {
         switch (m.shader) {
-        case ShaderKind::Lit:
-            return LitProgram(textured, static_cast<int>(HighlightOf(m, flatFaces)), static_cast<int>(fog),
-                              m.GetFloat("ReceivesDecals", 0.0f) > 0.0f ? static_cast<int>(frameDecals.size()) : 0);
+        case ShaderKind::Lit: {
+            const Highlight highlight = HighlightOf(m, flatFaces);
+            // A highlight worked out at the vertices varies across a face, and is in the lit colour.
+            const bool faceLit = oneColourFaces && highlight != Highlight::PerVertex;
+            const bool wholePower = highlight == Highlight::FlatWholePower || highlight == Highlight::SmoothWholePower;
+            return LitProgram(textured, static_cast<int>(highlight), static_cast<int>(fog), faceLit, decals,
+                              wholePower ? static_cast<int>(ShininessOf(m)) : 0);
+        }
         case ShaderKind::Line:
             return line;
         default:
@@ -506,8 +550,11 @@ struct Renderer::Impl {
         for (auto& byTexture : lit)
             for (auto& bySpecular : byTexture)
                 for (auto& byFog : bySpecular)
-                    for (Program& p : byFog)
-                        if (p.id) f(p); // builds with decals: only those linked
+                    for (auto& byFaces : byFog)
+                        for (Program& p : byFaces)
+                            if (p.id) f(p); // builds linked when first needed: only those linked
+        for (auto& [key, p] : powerBuilds)
+            if (p.id) f(p);
         for (auto& byTexture : unlit)
             for (auto& byColours : byTexture)
                 for (Program& p : byColours)
@@ -515,12 +562,21 @@ struct Renderer::Impl {
         f(line);
     }
 
-    // Binds a material's program, blending and uniforms. Returns the program. `flatFaces`: the
-    // geometry is flat-shaded (see GpuMesh::flat); `vertexColours`: some vertex colour is not white.
+    static bool ReceivesDecals(const Material& m) { return m.GetFloat("ReceivesDecals", 0.0f) > 0.0f; }
+
+    // Binds a material's program, blending and uniforms. Returns the program. `flatFaces` and
+    // `oneColourFaces`: see GpuMesh; `vertexColours`: some vertex colour is not white; `decalMask`:
+    // the frame's decals that reach the geometry (bits into frameDecals), tinting it if the material
+    // receives decals.
     Program& ApplyMaterial(const Material& m, bool textureBoundByCaller = false, FogMode fog = FogMode::Pixel,
-                           bool flatFaces = false, bool vertexColours = true) {
-        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces, vertexColours);
+                           bool flatFaces = false, bool oneColourFaces = false, bool vertexColours = true,
+                           uint32_t decalMask = 0) {
+        if (!ReceivesDecals(m)) decalMask = 0;
+        const int decals = std::popcount(decalMask);
+        Program& p = ProgramFor(m, m.texture || textureBoundByCaller, fog, flatFaces, oneColourFaces,
+                                vertexColours, decals);
         glUseProgram(p.id);
+        if (decals > 0) SetDecalUniforms(p, decalMask);
         glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
         glUniform2fv(p.U("uTexScale"), 1, glm::value_ptr(m.textureScale));
         glUniform3fv(p.U("uEmissive"), 1, glm::value_ptr(Vec3(m.emissive)));
@@ -566,6 +622,78 @@ struct Renderer::Impl {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         return p;
+    }
+
+    // --- one large mesh in pieces along the view --------------------------------------------------
+    // Depths along the view at which an opaque run is cut, each piece drawn clipped to its range
+    // with the build it needs: nearer than `fogFree` no pixel is fogged, past `decalFree` none is
+    // tinted. A piece costs a draw and the clipping of the run's triangles, so only runs of large
+    // items are cut, and only where a cut falls within them. Neighbouring pieces overlap by
+    // `margin` each way, so that rounding in the clipping leaves no gap between them; the overlap
+    // is drawn twice, alike.
+    struct SlabCuts {
+        float at[2];
+        int count = 0;
+        float fogFree = -1e30f, decalFree = 1e30f, margin = 0.0f;
+    };
+    SlabCuts CutsFor(const RenderFrame& f, size_t begin, size_t end, const Material& m, FogMode fog,
+                     uint32_t decals) const {
+        SlabCuts cuts;
+        const RenderCamera& cam = f.camera;
+        if (gles || cam.orthographic || m.shader != ShaderKind::Lit) return cuts;
+        const Vec3 forward = Rotate(cam.rotation, axis::Forward);
+        float nearest = 1e30f, farthest = -1e30f, largest = 0.0f, yMin = 1e30f, yMax = -1e30f;
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t item = order[i];
+            const float along = glm::dot(centreScratch[item] - cam.position, forward);
+            nearest = std::min(nearest, along - radiusScratch[item]);
+            farthest = std::max(farthest, along + radiusScratch[item]);
+            largest = std::max(largest, radiusScratch[item]);
+            yMin = std::min(yMin, centreScratch[item].y - heightScratch[item]);
+            yMax = std::max(yMax, centreScratch[item].y + heightScratch[item]);
+        }
+        const Environment& e = f.environment;
+        if (fog == FogMode::Pixel && e.fog && largest >= 0.25f * e.fogStart) {
+            // A point at depth z along the view lies at most z * sqrt(1 + tan^2 h + tan^2 v) from the
+            // eye, h and v the half angles of the view: the frustum's corner rays are the longest.
+            const float tanV = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tanH = tanV * cam.Aspect();
+            cuts.fogFree = e.fogStart / std::sqrt(1.0f + tanH * tanH + tanV * tanV);
+        }
+        if (decals) {
+            float reach = -1e30f, smallest = 1e30f;
+            for (size_t i = 0; i < frameDecals.size(); ++i)
+                if (decals & (1u << i)) {
+                    reach = std::max(reach, DecalFarthestAlong(frameDecals[i], cam.position, forward, yMin, yMax));
+                    smallest = std::min(smallest, frameDecals[i].radius);
+                }
+            if (largest >= smallest) cuts.decalFree = reach;
+        }
+        // Rounding in `along` grows with the coordinates' size: about 1e-7 of them.
+        cuts.margin = 1e-2f + 1e-5f * (Length(cam.position) + std::max(std::fabs(nearest), std::fabs(farthest)));
+        for (const float z : {cuts.fogFree - cuts.margin, cuts.decalFree + cuts.margin})
+            if (z > nearest && z < farthest) cuts.at[cuts.count++] = z;
+        if (cuts.count == 2 && cuts.at[1] < cuts.at[0]) std::swap(cuts.at[0], cuts.at[1]);
+        return cuts;
+    }
+
+    template <class Draw>
+    void DrawInSlabs(const SlabCuts& cuts, const Material& m, FogMode fog, bool flat, bool oneColour, bool coloured,
+                     uint32_t decals, Draw&& draw) {
+        const Vec3 forward = Rotate(currentFrame->camera.rotation, axis::Forward);
+        glEnable(GL_CLIP_DISTANCE0);
+        glEnable(GL_CLIP_DISTANCE1);
+        for (int piece = 0; piece <= cuts.count; ++piece) {
+            const float nearest = piece == 0 ? -1e30f : cuts.at[piece - 1] - cuts.margin;
+            const float farthest = piece == cuts.count ? 1e30f : cuts.at[piece] + cuts.margin;
+            Program& p = ApplyMaterial(m, false, farthest <= cuts.fogFree ? FogMode::None : fog, flat, oneColour,
+                                       coloured, nearest >= cuts.decalFree ? 0u : decals);
+            glUniform3fv(p.U("uViewForward"), 1, glm::value_ptr(forward));
+            glUniform2f(p.U("uViewSlab"), nearest, farthest);
+            draw();
+            glUniform2f(p.U("uViewSlab"), -1e30f, 1e30f); // see Link
+        }
+        glDisable(GL_CLIP_DISTANCE0);
+        glDisable(GL_CLIP_DISTANCE1);
     }
 
     // Dynamic geometry: identity model matrix through constant attributes.
@@ -677,16 +805,16 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
         const std::string texturedDefine = textured ? "#define TEXTURED 1\n" : "";
         for (int highlight = 0; highlight < HighlightKinds; ++highlight)
             for (int fog = 0; fog < FogModes; ++fog)
-                ok = ok && im.Link(im.lit[textured][highlight][fog][0], shaders::MeshVertex, shaders::LitFragment,
+                ok = ok && im.Link(im.lit[textured][highlight][fog][0][0], shaders::MeshVertex, shaders::LitFragment,
                                    "lit",
-                                   Impl::LitDefines(textured, static_cast<Highlight>(highlight),
+                                   im.LitDefines(textured, static_cast<Highlight>(highlight),
                                                     static_cast<FogMode>(fog))
                                        .c_str());
         for (int coloured = 0; coloured < 2; ++coloured)
             for (int fog = 0; fog < FogModes; ++fog)
                 ok = ok && im.Link(im.unlit[textured][coloured][fog], shaders::MeshVertex, shaders::UnlitFragment,
                                    "unlit",
-                                   (texturedDefine + (coloured ? "" : "#define NO_VERTEX_COLOUR 1\n") +
+                                   (texturedDefine + "#define UNLIT 1\n" + (coloured ? "" : "#define NO_VERTEX_COLOUR 1\n") +
                                     FogDefine(static_cast<FogMode>(fog)))
                                        .c_str());
     }
@@ -897,6 +1025,8 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     std::vector<float>& radius = radiusScratch;
     depth.assign(items.size(), 0.0f);
     radius.assign(items.size(), 0.0f);
+    centreScratch.assign(items.size(), Vec3(0.0f));
+    heightScratch.assign(items.size(), 0.0f);
     for (uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
         if (!it.mesh || !it.material || it.subMesh < 0 || it.subMesh >= it.mesh->SubMeshCount()) {
@@ -913,6 +1043,9 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         order.push_back(i);
         depth[i] = Distance(centre, eye);
         radius[i] = r;
+        centreScratch[i] = centre;
+        const Vec3 e = it.mesh->GetBounds().extents;
+        heightScratch[i] = std::fabs(it.world[0].y) * e.x + std::fabs(it.world[1].y) * e.y + std::fabs(it.world[2].y) * e.z;
     }
     // Opaque: grouped by material, mesh and sub-mesh into instanced runs, the runs drawn nearest
     // first and each run's instances near to far, so that the depth test rejects hidden pixels
@@ -952,7 +1085,8 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
 
     const Material* boundMaterial = nullptr;
     FogMode boundFog = FogMode::Pixel;
-    bool boundFlat = false, boundColoured = true;
+    bool boundFlat = false, boundOneColour = false, boundColoured = true;
+    uint32_t boundDecals = 0;
     bool skyDrawn = false;
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
@@ -980,23 +1114,41 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
                 fog = std::max(fog, FogFor(f.environment, depth[order[i]], radius[order[i]], weight));
         }
         const bool flat = g->flat[static_cast<size_t>(first.subMesh)];
-        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat || g->coloured != boundColoured) {
-            ApplyMaterial(*first.material, false, fog, flat, g->coloured);
+        const bool oneColour = g->oneColourFaces[static_cast<size_t>(first.subMesh)];
+        // Only the decals that reach one of the run's items are tested on its pixels.
+        uint32_t decals = 0;
+        if (!frameDecals.empty() && ReceivesDecals(*first.material))
+            for (size_t i = k; i < end; ++i)
+                decals |= DecalsReaching(frameDecals, centreScratch[order[i]], radius[order[i]]);
+        if (first.material != boundMaterial || fog != boundFog || flat != boundFlat || oneColour != boundOneColour ||
+            g->coloured != boundColoured || decals != boundDecals) {
+            ApplyMaterial(*first.material, false, fog, flat, oneColour, g->coloured, decals);
+            boundDecals = decals;
             boundMaterial = first.material;
             boundFog = fog;
             boundFlat = flat;
+            boundOneColour = oneColour;
             boundColoured = g->coloured;
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));
         const auto [firstIndex, count] = g->ranges[static_cast<size_t>(first.subMesh)];
         const GLsizei n = static_cast<GLsizei>(end - k);
-        if (count > 0) {
+        auto draw = [&] {
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)), n);
             stats.drawCalls++;
             stats.triangles += static_cast<int64_t>(count / 3) * n;
+        };
+        if (count > 0) {
+            const SlabCuts cuts = CutsFor(f, k, end, *first.material, fog, decals);
+            if (cuts.count == 0) {
+                draw();
+            } else {
+                DrawInSlabs(cuts, *first.material, fog, flat, oneColour, g->coloured, decals, draw);
+                boundMaterial = nullptr; // the pieces left other builds bound
+            }
         }
         k = end;
     }

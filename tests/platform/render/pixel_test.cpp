@@ -280,6 +280,80 @@ TEST_F(PixelTest, DecalTintsReceivingSurfacesInsideItsCircle) {
     }
 }
 
+// Two receiving surfaces each under a different decal: each is tinted by its own, whichever draws
+// first (the builds with one decal take the colour and circle they are given per draw).
+TEST_F(PixelTest, EachReceivingSurfaceIsTintedByTheDecalsOverIt) {
+    Mesh box = CreateBox(Vec3(1.6f, 4, 1));
+    Material left(ShaderKind::Lit), right(ShaderKind::Lit);
+    left.color = right.color = Color(0.5f, 0.45f, 0.3f, 1);
+    const DecalItem red{Vec2(-1, 2.5f), 0.5f, 0.0f, Color(0.95f, 0.12f, 0.08f, 0.6f)};
+    const DecalItem blue{Vec2(1, 2.5f), 0.5f, 0.0f, Color(0.1f, 0.2f, 0.9f, 0.6f)};
+    frame.items = {{&box, 0, &left, TRS(Vec3(-1, 0, 3), QuatIdentity, Vec3(1))},
+                   {&box, 0, &right, TRS(Vec3(1, 0, 3), QuatIdentity, Vec3(1))}};
+    const PixelImage plain = Draw();
+    left.SetFloat("ReceivesDecals", 1);
+    right.SetFloat("ReceivesDecals", 1);
+    const Mat4 viewProj = frame.camera.ViewProjection();
+    auto column = [&](float x) {
+        const Vec4 c = viewProj * Vec4(x, 0, 2.5f, 1);
+        return static_cast<int>((c.x / c.w * 0.5f + 0.5f) * W);
+    };
+    for (const bool swap : {false, true}) {
+        frame.decals = swap ? std::vector<DecalItem>{blue, red} : std::vector<DecalItem>{red, blue};
+        const PixelImage tinted = Draw();
+        for (const DecalItem* d : {&red, &blue}) {
+            SCOPED_TRACE(testing::Message() << "decal at x " << d->centre.x << (swap ? ", listed second" : ""));
+            const int px = column(d->centre.x);
+            const Color expected(glm::mix(Vec3(plain.PixelBottomUp(px, H / 2)), Vec3(d->color), d->color.w), 1);
+            const Color got = tinted.PixelBottomUp(px, H / 2);
+            EXPECT_TRUE(Near(got, expected)) << glm::to_string(got) << " vs " << glm::to_string(expected);
+        }
+    }
+}
+
+// A floor far longer than the fog's start, under a decal, seen along its length: every pixel of it
+// is fogged by its own distance and tinted where the circle is, from the bottom row to the
+// horizon, at the middle of the view and near its side (the renderer may draw such a surface in
+// pieces with different builds; none may be fogged wrongly, tinted wrongly or missing).
+TEST_F(PixelTest, ALongFloorIsFoggedAndTintedRightAlongItsLength) {
+    Mesh floor = CreateBox(Vec3(1));
+    Material ground(ShaderKind::Lit);
+    ground.color = Color(0.5f, 0.45f, 0.3f, 1);
+    frame.camera.position = Vec3(0, 2, 0);
+    frame.camera.rotation = Euler(12, 0, 0);
+    frame.light.rotation = Euler(60, 20, 0);
+    frame.items = {{&floor, 0, &ground, TRS(Vec3(0, -0.5f, 150), QuatIdentity, Vec3(120, 1, 300))}};
+    const DecalItem zone{Vec2(0, 9), 5.0f, 0.0f, Color(0.95f, 0.12f, 0.08f, 0.4f)};
+    Environment& e = frame.environment;
+    e.fogStart = 12;
+    e.fogEnd = 60;
+    e.fogColor = Color(0.7f, 0.75f, 0.8f, 1);
+    const PixelImage clear = Draw(); // no fog, no tint: the lit colour
+    e.fog = true;
+    ground.SetFloat("ReceivesDecals", 1);
+    frame.decals = {zone};
+    const PixelImage got = Draw();
+    int checked = 0;
+    for (const int px : {W / 2, W / 10}) {
+        for (int py = 0; py < H; ++py) {
+            const CameraRay ray = frame.camera.ScreenPointToRay(Vec2(px + 0.5f, py + 0.5f));
+            if (ray.direction.y > -0.02f) break; // the horizon: a pixel there spans too much floor
+            const Vec3 p = ray.GetPoint(-ray.origin.y / ray.direction.y);
+            const float rim = glm::length(Vec2(p.x, p.z) - zone.centre) - zone.radius;
+            if (std::fabs(rim) < 0.3f) continue; // the circle's edge passes through the pixel
+            SCOPED_TRACE(testing::Message() << "pixel " << px << ", " << py << ", distance " << Distance(p, ray.origin));
+            Vec3 lit(clear.PixelBottomUp(px, py));
+            if (rim < 0) lit = glm::mix(lit, Vec3(zone.color), zone.color.w);
+            const float fog = Clamp01((Distance(p, frame.camera.position) - e.fogStart) / (e.fogEnd - e.fogStart));
+            const Color expected(glm::mix(lit, Vec3(e.fogColor), fog), 1);
+            EXPECT_TRUE(Near(got.PixelBottomUp(px, py), expected))
+                << glm::to_string(got.PixelBottomUp(px, py)) << " vs " << glm::to_string(expected);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, H / 2);
+}
+
 TEST_F(PixelTest, BackFacesAreCulledAndDoubleSidedDrawsThem) {
     Mesh quad = CreateQuad(Vec2(4));
     Material m(ShaderKind::Unlit);
