@@ -5,24 +5,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 using namespace platform;
 
+namespace {
 
-TEST(Sky, ShowsThroughBlendedItemsAndOnlyWhereNothingOpaqueIs) {
-    constexpr int W = 64, H = 48;
-    std::string error;
-    auto window = Window::Create({W, H, true, "test"}, &error);
-    ASSERT_TRUE(window) << error;
-    auto renderer = Renderer::Create(*window, {}, &error);
-    ASSERT_TRUE(renderer) << error;
-    const Color sky(0.2f, 0.4f, 0.6f, 1);
+// A headless window and renderer of W x H pixels, and a frame whose camera fills it, without fog.
+template <int W, int H> class SkyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        window = Window::Create({W, H, true, "test"}, &error);
+        ASSERT_TRUE(window) << error;
+        renderer = Renderer::Create(*window, {}, &error);
+        ASSERT_TRUE(renderer) << error;
+        frame.camera.pixelWidth = W;
+        frame.camera.pixelHeight = H;
+        frame.environment.fog = false;
+    }
+    PixelImage Draw() {
+        renderer->Render(frame);
+        return window->ReadPixels();
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
     RenderFrame frame;
-    frame.camera.pixelWidth = W;
-    frame.camera.pixelHeight = H;
+};
+
+using SmallSky = SkyTest<64, 48>;
+using WideSky = SkyTest<192, 108>;
+
+} // namespace
+
+TEST_F(SmallSky, ShowsThroughBlendedItemsAndOnlyWhereNothingOpaqueIs) {
+    constexpr int W = 64, H = 48;
+    const Color sky(0.2f, 0.4f, 0.6f, 1);
     frame.environment.skyZenith = frame.environment.skyHorizon = frame.environment.skyGround = sky;
-    frame.environment.fog = false;
     Mesh quad = CreateQuad(Vec2(1));
     Material glass(ShaderKind::Transparent);
     glass.color = Color(1, 1, 1, 0.5f);
@@ -32,8 +52,7 @@ TEST(Sky, ShowsThroughBlendedItemsAndOnlyWhereNothingOpaqueIs) {
     // The glass fills the left half of the view, an opaque wall the right half.
     frame.items.push_back({&quad, 0, &glass, TRS(Vec3(-1.5f, 0, 2), QuatIdentity, Vec3(3, 3, 1))});
     frame.items.push_back({&quad, 0, &wall, TRS(Vec3(1.5f, 0, 2), QuatIdentity, Vec3(3, 3, 1))});
-    renderer->Render(frame);
-    PixelImage img = window->ReadPixels();
+    const PixelImage img = Draw();
     const Color through = img.PixelBottomUp(W / 8, H / 2), wallPixel = img.PixelBottomUp(W * 7 / 8, H / 2);
     const Color expected = (sky + Color(1)) * 0.5f;
     for (int c = 0; c < 3; ++c) {
@@ -60,20 +79,11 @@ Vec3 SkyColour(const Environment& e, const DirectionalLight& light, Vec3 directi
 // Behind a wall beside the eye, a box and the ground, every pixel they leave shows the gradient and
 // the sun as they are meant to look, and every pixel they cover shows them: the sky is drawn only
 // over part of the screen, with no hole where it must show.
-TEST(Sky, ShowsItsGradientAndSunWhereverNothingOpaqueIs) {
+TEST_F(WideSky, ShowsItsGradientAndSunWhereverNothingOpaqueIs) {
     constexpr int W = 192, H = 108;
-    std::string error;
-    auto window = Window::Create({W, H, true, "test"}, &error);
-    ASSERT_TRUE(window) << error;
-    auto renderer = Renderer::Create(*window, {}, &error);
-    ASSERT_TRUE(renderer) << error;
-    RenderFrame frame;
-    frame.camera.pixelWidth = W;
-    frame.camera.pixelHeight = H;
     frame.camera.position = Vec3(0, 1.7f, 0);
     frame.camera.rotation = Euler(-8, 0, 0); // a little up: horizon, ground band and sun in view
     frame.camera.farClip = 300;
-    frame.environment.fog = false;
     frame.light.rotation = Euler(12, 170, 0); // the sun ahead, 12 degrees up
     frame.light.intensity = 1.1f;
     Mesh ground = CreatePlane(Vec2(1), 8), box = CreateBox(Vec3(1), {4, 2, 2});
@@ -83,8 +93,7 @@ TEST(Sky, ShowsItsGradientAndSunWhereverNothingOpaqueIs) {
     frame.items.push_back({&ground, 0, &red, TRS(Vec3(0), QuatIdentity, Vec3(400, 1, 400))});
     frame.items.push_back({&box, 0, &green, TRS(Vec3(3, 2, 12), Euler(0, 25, 0), Vec3(3, 4, 3))});
     frame.items.push_back({&box, 0, &green, TRS(Vec3(-1.5f, 1.7f, 0.5f), QuatIdentity, Vec3(0.4f, 4, 3))});
-    renderer->Render(frame);
-    const PixelImage img = window->ReadPixels();
+    const PixelImage img = Draw();
 
     int sky = 0, covered = 0, sun = 0;
     for (int y = 0; y < H; ++y)
