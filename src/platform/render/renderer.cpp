@@ -1,6 +1,7 @@
 #include "platform/render/render.h"
 #include "platform/render/ground_decal.h"
 #include "platform/render/shaders.h"
+#include "platform/render/sky_cover.h"
 
 #include <epoxy/gl.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace platform {
@@ -191,7 +193,10 @@ struct Renderer::Impl {
     std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
     const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
     Mat4 currentViewProj{1.0f};
-    GLuint emptyVao = 0;
+    GLuint skyVao = 0, skyVbo = 0;
+    size_t skyCapacity = 0; // bytes
+    SkyCover skyCover;
+    std::vector<Vec2> skyVertices;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0; // bytes
     GLuint dynamicVao = 0, dynamicVbo = 0;
@@ -774,7 +779,8 @@ struct Renderer::Impl {
     }
 
     void Render(const RenderFrame& f);
-    void DrawSky(const RenderFrame& f, const Mat4& viewProj);
+    // `opaque`: the frame's opaque items, those drawn already.
+    void DrawSky(const RenderFrame& f, const Mat4& viewProj, std::span<const uint32_t> opaque);
     void DrawItems(const RenderFrame& f, const Mat4& viewProj);
     void DrawTrails(const RenderFrame& f, const Mat4& viewProj);
     void DrawParticles(const RenderFrame& f, const Mat4& viewProj);
@@ -835,7 +841,12 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     }
     im.fontPath = options.fontPath;
 
-    glGenVertexArrays(1, &im.emptyVao);
+    glGenVertexArrays(1, &im.skyVao);
+    glGenBuffers(1, &im.skyVbo);
+    glBindVertexArray(im.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
     glGenBuffers(1, &im.instanceBuffer);
     glGenVertexArrays(1, &im.dynamicVao);
     glGenBuffers(1, &im.dynamicVbo);
@@ -899,7 +910,8 @@ Renderer::~Renderer() {
     });
     for (Program* p : {&im.sky, &im.screen[0], &im.screen[1]})
         if (p->id) glDeleteProgram(p->id);
-    glDeleteVertexArrays(1, &im.emptyVao);
+    glDeleteVertexArrays(1, &im.skyVao);
+    glDeleteBuffers(1, &im.skyVbo);
     glDeleteVertexArrays(1, &im.dynamicVao);
     glDeleteBuffers(1, &im.dynamicVbo);
     glDeleteBuffers(1, &im.instanceBuffer);
@@ -992,7 +1004,25 @@ void Renderer::Impl::Render(const RenderFrame& f) {
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void Renderer::Impl::DrawSky(const RenderFrame& f, const Mat4& viewProj) {
+void Renderer::Impl::DrawSky(const RenderFrame& f, const Mat4& viewProj, std::span<const uint32_t> opaque) {
+    // Only over what the opaque pass may have left: a software rasteriser walks and depth-tests
+    // every block a triangle touches, even behind the cockpit and the ground.
+    const ScreenViewport game = GameRect(window->Width(), window->Height());
+    skyCover.Begin(game.width, game.height);
+    for (uint32_t i : opaque) {
+        const DrawItem& it = f.items[i];
+        const auto g = meshes.find(it.mesh->Id());
+        if (g == meshes.end() || !g->second.valid || g->second.version != it.mesh->Version()) continue; // not drawn
+        const SkyOccluderShape& shape = skyCover.ShapeOf(*it.mesh, it.subMesh);
+        if (shape.kind != SkyOccluderShape::Kind::None) skyCover.Add(shape, viewProj * it.world, it.material->doubleSided);
+    }
+    skyVertices.clear();
+    const Vec2 toNdc(2.0f / static_cast<float>(std::max(game.width, 1)), 2.0f / static_cast<float>(std::max(game.height, 1)));
+    for (const SkyRect& r : skyCover.Rects()) {
+        const Vec2 lo = Vec2(r.x0, r.y0) * toNdc - 1.0f, hi = Vec2(r.x1, r.y1) * toNdc - 1.0f;
+        skyVertices.insert(skyVertices.end(), {lo, {lo.x, hi.y}, hi, lo, hi, {hi.x, lo.y}});
+    }
+    if (skyVertices.empty()) return; // every pixel covered
     // After the opaque pass, at the far plane behind the depth test: a software rasteriser shades
     // only the pixels nothing covers.
     glEnable(GL_DEPTH_TEST);
@@ -1008,10 +1038,15 @@ void Renderer::Impl::DrawSky(const RenderFrame& f, const Mat4& viewProj) {
     glUniform3fv(sky.U("uGround"), 1, glm::value_ptr(Vec3(f.environment.skyGround)));
     glUniform3fv(sky.U("uLightDir"), 1, glm::value_ptr(Normalize(f.light.Direction())));
     glUniform3fv(sky.U("uLightColor"), 1, glm::value_ptr(Vec3(f.light.color) * f.light.intensity));
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    const size_t bytes = skyVertices.size() * sizeof(Vec2);
+    skyCapacity = std::max(bytes, skyCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCapacity), nullptr, GL_STREAM_DRAW); // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), skyVertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size()));
     stats.drawCalls++;
-    stats.triangles++;
+    stats.triangles += static_cast<int64_t>(skyVertices.size() / 3);
 }
 
 void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
@@ -1091,7 +1126,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
     for (size_t k = 0; k < order.size();) {
         const DrawItem& first = items[order[k]];
         if (!skyDrawn && PassOf(first.material->shader) == Pass::Blended) {
-            DrawSky(f, viewProj); // between the opaque and the blended items
+            DrawSky(f, viewProj, {order.data(), k}); // between the opaque and the blended items
             skyDrawn = true;
             boundMaterial = nullptr;
         }
@@ -1152,7 +1187,7 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         }
         k = end;
     }
-    if (!skyDrawn) DrawSky(f, viewProj);
+    if (!skyDrawn) DrawSky(f, viewProj, order);
 }
 
 void Renderer::Impl::DrawTrails(const RenderFrame& f, const Mat4&) {

@@ -456,47 +456,8 @@ void main() {
 // LineFragment: the path strip, in its own file.
 #include "platform/render/line_shader.h"
 
-// The view ray's direction is worked out at the three corners and interpolated: for a perspective
-// (or orthographic) camera the points on the near and far planes are linear in screen position, so
-// their difference is exact at every pixel, and the fragment is left one normalize and the colours.
-constexpr const char* SkyVertex = R"(
-precision highp float;
-uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-    // One triangle covering the screen, from the vertex number alone.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: drawn last, only where nothing else is
-}
-)";
-
-constexpr const char* SkyFragment = R"(
-precision highp float;
-in vec3 vRay;
-layout(location = 0) out vec4 fragColor;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-// Per pixel one pow (a software rasteriser runs both sides of a branch, so the two gradients share
-// it) and the sun's integer powers as products.
-void main() {
-    vec3 d = normalize(vRay);
-    bool up = d.y >= 0.0;
-    float t = pow(up ? d.y : min(-d.y * 3.0, 1.0), up ? 0.55 : 0.6);
-    vec3 c = mix(uHorizon, up ? uZenith : uGround, t);
-    // A soft sun where the light comes from.
-    float s = max(dot(d, -uLightDir), 0.0);
-    float s4 = (s * s) * (s * s), s12 = s4 * s4 * s4, s24 = s12 * s12, s48 = s24 * s24, s96 = s48 * s48;
-    float s192 = s96 * s96, s600 = s192 * s192 * s192 * s24;
-    c += uLightColor * (s600 * 0.9 + s12 * 0.12);
-    fragColor = vec4(c, 1.0);
-}
-)";
+// SkyVertex, SkyFragment: the gradient sky and the sun, in their own file.
+#include "platform/render/sky_shaders.h"
 
 // Screen-space quads and text: positions in pixels from the bottom-left, colour x texture.
 constexpr const char* ScreenVertex = R"(

@@ -403,7 +403,9 @@ TEST_F(PixelTest, DrawCallsGrowWithMaterialsNotObjects) {
             {&cube, 0, i % 2 ? &a : &b, TRS(Vec3((i % 20) - 10, (i / 20) - 5, 20), QuatIdentity, Vec3(1))});
     Draw();
     EXPECT_EQ(renderer->Stats().drawCalls, 1 + 2); // sky + one per material
-    EXPECT_EQ(renderer->Stats().triangles, 1 + 200 * 12);
+    const int64_t sky = renderer->Stats().triangles - 200 * 12; // rectangles round the boxes
+    EXPECT_GE(sky, 2);
+    EXPECT_LE(sky, 2 * 120 / 4 * 3); // at most a few per band of rows
     EXPECT_EQ(renderer->Stats().items, 200);
     EXPECT_EQ(renderer->Stats().culledItems, 0);
 }
