@@ -1167,7 +1167,11 @@ void Renderer::Impl::DrawItems(const RenderFrame& f, const Mat4& viewProj) {
         }
         glBindVertexArray(g->vao);
         SetupInstanceAttributes(k * sizeof(Instance));
-        const auto [firstIndex, count] = g->ranges[static_cast<size_t>(first.subMesh)];
+        // Plain names, not a structured binding: the draw lambda below captures them, which
+        // clang 15 refuses for bindings.
+        const auto& range = g->ranges[static_cast<size_t>(first.subMesh)];
+        const auto firstIndex = range.first;
+        const auto count = range.second;
         const GLsizei n = static_cast<GLsizei>(end - k);
         auto draw = [&] {
             glDrawElementsInstanced(
