@@ -206,6 +206,17 @@ bool DecodeBufferViewImages(tinygltf::Model& model, const std::function<bool(con
     return true;
 }
 
+// tinygltf reports most faults through `err`, but some malformed files (an index past the end of an
+// empty list) make it throw from a checked vector access instead: those are refused the same way.
+template <class Parse> bool ParseGuarded(std::string& err, Parse&& parse) {
+    try {
+        return parse();
+    } catch (const std::exception& e) {
+        err = std::string("malformed: ") + e.what();
+        return false;
+    }
+}
+
 } // namespace
 
 bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const std::string& confineTo) {
@@ -226,8 +237,10 @@ bool LoadGltf(const std::string& path, ModelData& out, std::string* error, const
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    const bool ok = ParseGuarded(err, [&] {
+        return binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
+                      : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    });
     if (!ok) return fail(err.empty() ? "cannot be read" : err);
     if (!DecodeBufferViewImages(model, fail)) return false;
     return ConvertModel(model, out, fail);
@@ -249,9 +262,11 @@ bool LoadGltfMemory(const uint8_t* bytes, size_t size, bool binary, const std::s
     tinygltf::Model model;
     std::string err, warn;
     const auto length = static_cast<unsigned int>(size);
-    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, length, nowhere.string())
-                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes), length,
-                                                  nowhere.string());
+    const bool ok = ParseGuarded(err, [&] {
+        return binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, length, nowhere.string())
+                      : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes),
+                                                   length, nowhere.string());
+    });
     if (!ok) return fail(err.empty() ? "cannot be read" : err);
     if (!DecodeBufferViewImages(model, fail)) return false;
     return ConvertModel(model, out, fail);
