@@ -52,6 +52,9 @@ inline float NormalizeAngle(float degrees) {
     return a >= 360.0f ? 0.0f : a;
 }
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
+// Every component finite: what comes from outside or from a singular matrix is checked with it.
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(Vec4 v) { return Finite(Vec3(v)) && std::isfinite(v.w); }
 
 // --- vectors ---------------------------------------------------------------------------------
 inline float Length(Vec3 v) { return glm::length(v); }

@@ -65,10 +65,6 @@ const NavBuildSettings& NavigationMesh::Settings() const {
 
 namespace {
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 dtQueryFilter MakeFilter(uint32_t areaMask) {
     dtQueryFilter filter;
     filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffffu));

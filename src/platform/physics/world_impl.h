@@ -152,8 +152,7 @@ template <class Slot> uint32_t AllocateSlot(std::vector<Slot>& slots, std::vecto
 }
 
 btTransform ToBt(Vec3 position, Quat rotation);
-// Every component finite: Bullet takes positions, sizes and rotations unchecked.
-inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Every component finite (Finite(Vec3) is math.h's): Bullet takes positions, sizes and rotations unchecked.
 inline bool Finite(Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

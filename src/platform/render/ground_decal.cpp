@@ -10,14 +10,12 @@ void GroundDecal::Describe(TypeBuilder<GroundDecal>& t) {
     t.Field("color", &GroundDecal::color).Range(0, 1);
 }
 
-std::vector<DecalItem> NearestDecals(std::span<const DecalItem> decals, Vec3 eye) {
-    std::vector<DecalItem> out(decals.begin(), decals.end());
+void KeepNearestDecals(std::vector<DecalItem>& out, Vec3 eye) {
     const Vec2 e(eye.x, eye.z);
     auto gap = [&](const DecalItem& d) { return std::max(glm::length(d.centre - e) - d.radius, 0.0f); };
     std::stable_sort(out.begin(), out.end(),
                      [&](const DecalItem& a, const DecalItem& b) { return gap(a) < gap(b); });
     if (out.size() > MaxDecalsPerFrame) out.resize(MaxDecalsPerFrame);
-    return out;
 }
 
 uint32_t DecalsReaching(std::span<const DecalItem> decals, Vec3 centre, float radius) {

@@ -24,7 +24,8 @@ class GroundDecal : public Component {
 // The at most MaxDecalsPerFrame decals nearest `eye` (by distance to their rim; 0 inside), nearest
 // first. Farther ones are left out of the frame: they are the smallest on screen
 // and the most fogged.
-std::vector<DecalItem> NearestDecals(std::span<const DecalItem> decals, Vec3 eye);
+// Sorts and cuts `decals` in place, so that a frame's list keeps its storage.
+void KeepNearestDecals(std::vector<DecalItem>& decals, Vec3 eye);
 
 // Bit i set where decals[i] (i < 32) can tint a point of the sphere (centre, radius): the circle
 // reaches the sphere's outline seen from above. A surface none reaches is drawn without the test.

@@ -190,7 +190,7 @@ struct Renderer::Impl {
     Program lit[2][HighlightKinds][FogModes][2][MaxDecalsPerFrame + 1], unlit[2][2][FogModes], line, sky,
         screen[2]; // screen[textured]
     std::unordered_map<int, Program> powerBuilds; // lit builds with the highlight's exponent in them, by LitProgram's key
-    std::vector<DecalItem> visibleDecals, frameDecals; // this frame's; at most MaxDecalsPerFrame drawn
+    std::vector<DecalItem> frameDecals; // this frame's, in view; at most MaxDecalsPerFrame drawn
     const RenderFrame* currentFrame = nullptr;         // during Render, for builds linked mid-frame
     Mat4 currentViewProj{1.0f};
     GLuint skyVao = 0, skyVbo = 0;
@@ -978,10 +978,10 @@ void Renderer::Impl::Render(const RenderFrame& f) {
     // Decals out of view are left out: each one costs every receiving pixel a test. Receiving
     // surfaces are taken to lie within a radius of the decal's height.
     const Frustum view(viewProj);
-    visibleDecals.clear();
+    frameDecals.clear();
     for (const DecalItem& d : f.decals)
-        if (view.SphereVisible(Vec3(d.centre.x, d.height, d.centre.y), d.radius)) visibleDecals.push_back(d);
-    frameDecals = NearestDecals(visibleDecals, f.camera.position);
+        if (view.SphereVisible(Vec3(d.centre.x, d.height, d.centre.y), d.radius)) frameDecals.push_back(d);
+    KeepNearestDecals(frameDecals, f.camera.position);
     currentFrame = &f;
     currentViewProj = viewProj;
     ForEachMeshProgram([&](Program& p) { SetFrameUniforms(p, f, viewProj); });

@@ -32,19 +32,25 @@ out vec2 vUV;
 #if defined(FOG_VERTEX) || ((defined(LIT) || defined(UNLIT)) && defined(FOG_PIXEL))
 uniform vec3 uFog;        // start, 1 / (end - start), on (0/1)
 #endif
-#ifdef UNLIT
-// The unlit fragment's constants as flat inputs too (see the lit ones below).
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform int uMode;        // 0 opaque, 1 alpha-blended, 2 additive
-flat out vec4 vBase;      // colour
-flat out vec4 vEmissiveMode; // emissive; 1 for additive, else 0
+#if defined(LIT) || defined(UNLIT)
+// What the lit and unlit fragments need of the frame and the material goes to them as flat inputs:
+// llvmpipe reads a flat input for next to nothing, a uniform at a cost on every pixel (a fogged
+// pixel costs about a fifth more with the fog's uniforms read in the fragment).
 #if defined(FOG_PIXEL) || defined(FOG_VERTEX)
 uniform vec3 uFogColor;
 flat out vec3 vFogColor;
 #endif
 #ifdef FOG_PIXEL
 flat out vec2 vFogRamp;   // start, 1 / (end - start); both 0 with fog off
+#endif
+#endif
+#ifdef UNLIT
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform int uMode;        // 0 opaque, 1 alpha-blended, 2 additive
+flat out vec4 vBase;      // colour
+flat out vec4 vEmissiveMode; // emissive; 1 for additive, else 0
+#ifdef FOG_PIXEL
 flat out vec3 vEye;
 #endif
 #endif
@@ -52,16 +58,6 @@ flat out vec3 vEye;
 out float vFog;
 #endif
 #ifdef LIT
-// What the lit fragment needs of the frame and the material goes to it as flat inputs: llvmpipe
-// reads a flat input for next to nothing, a uniform at a cost on every pixel (a fogged pixel costs
-// about a fifth more with the fog's uniforms read in the fragment).
-#if defined(FOG_PIXEL) || defined(FOG_VERTEX)
-uniform vec3 uFogColor;
-flat out vec3 vFogColor;
-#endif
-#ifdef FOG_PIXEL
-flat out vec2 vFogRamp;   // start, 1 / (end - start); both 0 with fog off
-#endif
 #if defined(TEXTURED)
 uniform vec3 uEmissive;
 flat out vec3 vEmissive;

@@ -203,10 +203,6 @@ bool TooSmall(Vec2 low, Vec2 high, int width, int height) {
              size.x * size.y >= static_cast<float>(width) * static_cast<float>(height) / 200.0f);
 }
 
-bool Finite(Vec4 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 // Signed distances inside the near plane and inside the far plane's margin (clip space).
 float InsideNear(Vec4 c) {
     return c.z + c.w;

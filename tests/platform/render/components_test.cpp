@@ -165,7 +165,8 @@ TEST(RenderComponentsTest, GroundDecalsFollowTheirObjectsAndTheNearestAreKept) {
     // Rims at 5, 0 (inside), 40, 2, 9 and 30 units from the eye at the origin.
     const std::vector<DecalItem> all = {{Vec2(10, 0), 5},  {Vec2(1, 1), 3},  {Vec2(0, 50), 10},
                                         {Vec2(0, -6), 4}, {Vec2(-12, 0), 3}, {Vec2(0, 40), 10}};
-    const std::vector<DecalItem> kept = NearestDecals(all, Vec3(0, 20, 0));
+    std::vector<DecalItem> kept = all;
+    KeepNearestDecals(kept, Vec3(0, 20, 0));
     ASSERT_EQ(kept.size(), static_cast<size_t>(MaxDecalsPerFrame));
     const Vec2 expected[] = {Vec2(1, 1), Vec2(0, -6), Vec2(10, 0), Vec2(-12, 0)};
     for (int i = 0; i < MaxDecalsPerFrame; ++i) EXPECT_EQ(kept[i].centre, expected[i]) << i;
