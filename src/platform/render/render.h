@@ -158,6 +158,7 @@ struct FrameStats {
     int skippedItems = 0;         // items with no mesh or material, an invalid mesh or a bad sub-mesh
     int items2D = 0;              // Render2D items since the last Render
     int culledItems = 0;          // items whose bounds lie outside the camera's view
+    int texturesUploaded = 0;     // images put on the GPU (new or changed) since Render() began
     double cpuMilliseconds = 0;   // time inside Render()
     double frameMilliseconds = 0; // since the previous Render() began (0 on the first frame)
     int64_t frameIndex = 0;
@@ -196,6 +197,10 @@ class Renderer {
     void Render2D(const std::vector<Draw2DItem>& items);
     // The atlas Render2D uses for `pixelSize` (also for measuring text before drawing it).
     const FontPtr& FontForSize(float pixelSize);
+    // Puts the texture on the GPU now if it is not there as it is, and counts it as used this frame.
+    // Textures undrawn for 120 frames leave the GPU; uploading an image and its mip levels costs
+    // milliseconds, so a screen shown later keeps its images there by preparing them each frame.
+    void Prepare(const Texture& texture);
     const FrameStats& Stats() const;
     int MsaaSamples() const; // in use: 1 when not multisampling
     // The 3D label font (RendererOptions::fontPath at 48 px, mipmapped for distance).

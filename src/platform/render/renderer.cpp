@@ -53,6 +53,7 @@ struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     int64_t lastUsed = 0;
+    bool pinned = false; // the renderer's own font atlases: kept while the renderer lives
 };
 
 struct Program {
@@ -374,6 +375,7 @@ struct Renderer::Impl {
         GpuTexture& g = textures[tex->Id()];
         g.lastUsed = stats.frameIndex;
         if (g.id && g.version == tex->Version()) return g.id;
+        stats.texturesUploaded++;
         if (!g.id) glGenTextures(1, &g.id);
         g.version = tex->Version();
         glBindTexture(GL_TEXTURE_2D, g.id);
@@ -397,6 +399,17 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return g.id;
     }
+    // Uploads `tex` if it is not on the GPU as it is, keeping the caller's binding.
+    void Prepare(const Texture& tex, bool pin = false) {
+        GpuTexture& g = textures[tex.Id()];
+        g.pinned = g.pinned || pin;
+        g.lastUsed = stats.frameIndex;
+        if (g.id && g.version == tex.Version()) return;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        TextureId(&tex);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
 
     void Evict() {
         for (auto it = meshes.begin(); it != meshes.end();) {
@@ -410,7 +423,7 @@ struct Renderer::Impl {
             }
         }
         for (auto it = textures.begin(); it != textures.end();) {
-            if (stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
+            if (!it->second.pinned && stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
             } else {
@@ -840,6 +853,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
         return nullptr;
     }
     im.fontPath = options.fontPath;
+    im.Prepare(*im.font->Atlas(), /*pin=*/true);
 
     glGenVertexArrays(1, &im.skyVao);
     glGenBuffers(1, &im.skyVbo);
@@ -935,6 +949,9 @@ void Renderer::Render2D(const std::vector<Draw2DItem>& items) {
 }
 const FontPtr& Renderer::FontForSize(float pixelSize) {
     return _impl->FontForSize(pixelSize);
+}
+void Renderer::Prepare(const Texture& texture) {
+    _impl->Prepare(texture);
 }
 const FrameStats& Renderer::Stats() const {
     return _impl->stats;
@@ -1304,6 +1321,9 @@ const FontPtr& Renderer::Impl::FontForSize(float pixelSize) {
         // Sampled at about one texel per pixel (two across: the atlas is oversampled horizontally
         // for bilinear filtering); mip levels would only blur it.
         baked->Atlas()->mipmaps = false;
+        // On the GPU for good: text shown again after a while (a menu reopened) would otherwise
+        // upload its atlas again in that frame.
+        Prepare(*baked->Atlas(), /*pin=*/true);
     } else {
         Error(why); // the file was readable at start: fall back to scaling the label font
         baked = font;

@@ -30,6 +30,13 @@ const Texture* UIRenderModule::Sprite(const std::string& path) {
     return _missing.get();
 }
 
+void UIRenderModule::PrepareSprites(const Scene& scene, Renderer& renderer) {
+    for (Component* c : scene.ComponentsOfType(TypeOf<UIImage>())) {
+        const std::string& path = static_cast<const UIImage*>(c)->sprite;
+        if (!path.empty()) renderer.Prepare(*Sprite(path));
+    }
+}
+
 void UIRenderModule::Render(Scene& scene) {
     const RenderModule* render = scene.FindModule<RenderModule>();
     Vec2 screen(1);
@@ -42,6 +49,7 @@ void UIRenderModule::Render(Scene& scene) {
     _items.clear();
     Renderer* renderer = render ? render->renderer() : nullptr;
     if (!renderer) return;
+    PrepareSprites(scene, *renderer);
     for (const UIDrawItem& d : _frame.drawItems) {
         Draw2DItem item;
         item.min = d.screen.min;

@@ -5,7 +5,9 @@
 // every frame, so UI rects, raycasts and layout groups behave the same.
 //
 // Screen size and renderer come from the scene's RenderModule (the InputModule's screen size when
-// there is none). Sprites are image paths in the default asset database, loaded on first use.
+// there is none). Sprites are image paths in the default asset database, loaded and kept on the GPU
+// while an image names them, shown or not: a panel opened later (the pause menu) then shows without
+// reading and uploading its images in the frame it opens.
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
 
@@ -25,6 +27,7 @@ class UIRenderModule : public SceneModule {
 
   private:
     const Texture* Sprite(const std::string& path);
+    void PrepareSprites(const Scene& scene, Renderer& renderer);
 
     UIFrame _frame;
     std::vector<Draw2DItem> _items;
