@@ -40,16 +40,19 @@ BENCHMARK(ShippedHeaviestBattleFrame)
     ->Unit(benchmark::kMillisecond);
 
 using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
 
 // The limit frame is built from the battle frame the renderer was handed last, at full fire.
 void BattleAgainstLimitFrame(benchmark::State& state) {
     GameApp& game = bench::DrawnGame("Game");
     double battleSeconds = 0, limitSeconds = 0, battleCpuSeconds = 0, limitCpuSeconds = 0;
+    double battleMainSeconds = 0, limitMainSeconds = 0;
     int64_t triangles = 0;
     bench::EachHeaviestBattle(state, game, [&] {
-        const double battleCpuStart = ProcessCpuSeconds();
+        const double battleCpuStart = ProcessCpuSeconds(), battleMainStart = ThreadCpuSeconds();
         const double battle = bench::TimeFrames(game, game.app.scene());
         const double battleCpu = (ProcessCpuSeconds() - battleCpuStart) / TimedFrames;
+        battleMainSeconds += (ThreadCpuSeconds() - battleMainStart) / TimedFrames;
         const platform::RenderFrame& drawn = game.app.scene().Module<platform::RenderModule>().lastFrame();
         const bench::LimitFrame limit(drawn);
         if (!limit.error().empty()) {
@@ -57,7 +60,7 @@ void BattleAgainstLimitFrame(benchmark::State& state) {
             return;
         }
         platform::Window& window = *game.app.window();
-        const double limitCpuStart = ProcessCpuSeconds();
+        const double limitCpuStart = ProcessCpuSeconds(), limitMainStart = ThreadCpuSeconds();
         auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < TimedFrames; ++i) {
             limit.Draw(window.Width(), window.Height());
@@ -67,6 +70,7 @@ void BattleAgainstLimitFrame(benchmark::State& state) {
         const double limitFrame =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / TimedFrames;
         const double limitCpu = (ProcessCpuSeconds() - limitCpuStart) / TimedFrames;
+        limitMainSeconds += (ThreadCpuSeconds() - limitMainStart) / TimedFrames;
         battleCpuSeconds += battleCpu;
         limitCpuSeconds += limitCpu;
         state.SetIterationTime(battle);
@@ -85,6 +89,8 @@ void BattleAgainstLimitFrame(benchmark::State& state) {
     state.counters["battle_cpu_ms"] = battleCpuSeconds / n * 1e3;
     state.counters["limit_cpu_ms"] = limitCpuSeconds / n * 1e3;
     state.counters["cpu_ratio"] = battleCpuSeconds / limitCpuSeconds;
+    state.counters["battle_main_cpu_ms"] = battleMainSeconds / n * 1e3;
+    state.counters["limit_main_cpu_ms"] = limitMainSeconds / n * 1e3;
     state.counters["limit_triangles"] = double(triangles);
 }
 BENCHMARK(BattleAgainstLimitFrame)
