@@ -53,7 +53,6 @@ struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     int64_t lastUsed = 0;
-    bool pinned = false; // the renderer's own font atlases: kept while the renderer lives
 };
 
 struct Program {
@@ -400,9 +399,8 @@ struct Renderer::Impl {
         return g.id;
     }
     // Uploads `tex` if it is not on the GPU as it is, keeping the caller's binding.
-    void Prepare(const Texture& tex, bool pin = false) {
+    void Prepare(const Texture& tex) {
         GpuTexture& g = textures[tex.Id()];
-        g.pinned = g.pinned || pin;
         g.lastUsed = stats.frameIndex;
         if (g.id && g.version == tex.Version()) return;
         GLint bound = 0;
@@ -423,7 +421,7 @@ struct Renderer::Impl {
             }
         }
         for (auto it = textures.begin(); it != textures.end();) {
-            if (!it->second.pinned && stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
+            if (stats.frameIndex - it->second.lastUsed > EvictAfterFrames) {
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
             } else {
@@ -853,7 +851,6 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
         return nullptr;
     }
     im.fontPath = options.fontPath;
-    im.Prepare(*im.font->Atlas(), /*pin=*/true);
 
     glGenVertexArrays(1, &im.skyVao);
     glGenBuffers(1, &im.skyVbo);
@@ -1321,9 +1318,6 @@ const FontPtr& Renderer::Impl::FontForSize(float pixelSize) {
         // Sampled at about one texel per pixel (two across: the atlas is oversampled horizontally
         // for bilinear filtering); mip levels would only blur it.
         baked->Atlas()->mipmaps = false;
-        // On the GPU for good: text shown again after a while (a menu reopened) would otherwise
-        // upload its atlas again in that frame.
-        Prepare(*baked->Atlas(), /*pin=*/true);
     } else {
         Error(why); // the file was readable at start: fall back to scaling the label font
         baked = font;

@@ -160,36 +160,28 @@ TEST_F(UIPixels, SpritesLoadFromTheAssetFolderUprightAndMissingOnesShowMagenta) 
     EXPECT_NE(errors[0].find("ui/none.png"), std::string::npos) << errors[0];
 }
 
-// A menu opened long after the start (the pause menu) uploads nothing in the frame it opens: its
-// images were put on the GPU while it was hidden, and a text size shown before keeps its atlas
-// although nothing drew with it for longer than the renderer keeps unused textures.
-TEST_F(UIPixels, AMenuOpenedLaterFindsItsImagesAndTextOnTheGpu) {
+// A menu opened long after the start (the pause menu) finds its images on the GPU: they were
+// loaded and uploaded while it was hidden, and kept there although nothing drew them for longer
+// than the renderer keeps unused textures.
+TEST_F(UIPixels, AMenuOpenedLaterFindsItsImagesOnTheGpu) {
     const auto dir = std::filesystem::path(IRONSTRIDE_BINARY_DIR) / "ui_draw_assets";
     std::filesystem::create_directories(dir / "ui");
     ASSERT_TRUE(detail::WritePng((dir / "ui/menu.png").string(), 1, 1, {0, 0, 255, 255}, nullptr));
     ASSERT_TRUE(AssetDatabase::Default().AddRoot(dir));
 
-    Object* title = Element("Title", {20, 100}, {180, 140});
-    UIText* text = title->AddComponent<UIText>();
-    text->text = "PAUSED";
-    text->fontSize = 26;
     Object* menu = Element("Menu", {60, 20}, {140, 80});
     menu->AddComponent<UIImage>()->sprite = "ui/menu.png";
     menu->SetActive(false);
 
-    Frame();
-    EXPECT_GE(renderer->Stats().texturesUploaded, 2); // the title's atlas, the hidden menu's image
-    title->SetActive(false);
+    EXPECT_FALSE(AnyNotSky(Frame(), 0, 0, W, H));
+    EXPECT_EQ(renderer->Stats().texturesUploaded, 1);
     for (int i = 0; i < 240; ++i) // past the 120 frames after which unused textures are freed
         scene->Step(1.0f / 30.0f);
-    EXPECT_FALSE(AnyNotSky(Frame(), 0, 0, W, H));
 
-    title->SetActive(true);
     menu->SetActive(true);
     PixelImage img = Frame();
     EXPECT_EQ(renderer->Stats().texturesUploaded, 0);
     EXPECT_TRUE(Near(img.PixelBottomUp(100, 50), Color(0, 0, 1, 1)));
-    EXPECT_TRUE(AnyNotSky(img, 20, 100, 180, 140));
 }
 
 // A HUD over a lit scene on a phone-shaped screen, saved for a person to look at.
