@@ -4,23 +4,19 @@
 // process-wide state (pools, systems, caches) is carried into it. Timed: the frames from 2.2 s to
 // 3.2 s into the battle. Wall time is the manual time; the process's CPU time per frame is the
 // `cpu_us` counter beside it.
+#include "cpu_time.h"
 #include "game_app.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 namespace {
 
 constexpr int TimedFrames = 60;
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 void AppNoRenderHeaviestBattleFrame(benchmark::State& state) {
     static bench::GameApp game(1280, 720, /*noRender=*/true);

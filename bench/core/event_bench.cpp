@@ -12,11 +12,10 @@
 #include "core/event.h"
 #include "platform/scene/scene.h"
 
+#include "../cpu_time.h"
 #include "../spread.h"
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,11 +63,7 @@ template <class Events> void Paired(benchmark::State& state, const Listeners& wo
     // About 20 microseconds a block, far above the clock's own cost.
     const int block = std::max(1, 2000 / int(events.size()));
     // The thread's CPU clock costs a system call (~0.2 microseconds), about 1% of a block.
-    auto now = [] {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
+    auto now = bench::ThreadCpuSeconds;
     double eventSeconds = 0, functionSeconds = 0;
     auto raiseEvents = [&] {
         for (int b = 0; b < block; ++b)

@@ -1,7 +1,7 @@
 // Frame cost of many lit objects with few materials, headless (SDL offscreen, EGL on Mesa).
 // Counters: draw calls and triangles per frame, and the renderer's own CPU time for Render().
 #include "platform/render/render.h"
-#include "process_cpu.h"
+#include "cpu_time.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,14 +4,13 @@
 // window and renderer: a scene with only a camera and a light, the floor of a frame's cost; and the heaviest
 // shipped battle with the guns firing (bench/heaviest_battle.h). The battle's figure is meant to be read
 // against the empty one: the software rasteriser makes the absolute numbers a property of the machine.
+#include "cpu_time.h"
 #include "game_frames.h"
 #include "limit_frame.h"
-#include "process_cpu.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 
